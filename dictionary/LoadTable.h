@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dictionary/PinyinDictionary.h"
+
+namespace quillet {
+
+// Splits at every CR LF, left to right, keeping empty items: n separators give n + 1
+// items; an empty text gives an empty list. A lone CR or LF stays inside its item.
+std::vector<std::u16string> SplitTableText(std::u16string_view text);
+
+// Turns the stored bytes of one table into its list: code page 936 decoded strictly,
+// trailing U+0000 padding dropped, then split at CR LF. On malformed bytes the list is
+// empty and `error` says why.
+std::vector<std::u16string> DecodeTable(std::span<const std::uint8_t> stored, std::string& error);
+
+// Loads one of the six tables compiled into the program by its name (any ASCII case).
+// A table that cannot be found or decoded comes out empty, with `error` set; it never
+// carries over the data of another table.
+std::vector<std::u16string> LoadTable(std::string_view name, std::string& error);
+
+// Fills the whole dictionary from the compiled-in tables, in the order DistinctWord,
+// MuchWord, MuchWordPY, MuchWordPYSD, OnlyWordPY, OnlyWordPYSD, then sets both bounds.
+// Returns one message per table that could not be loaded (empty when all is well).
+std::vector<std::string> LoadPinyinDictionary(PinyinDictionary& dictionary);
+
+// The same from tables held in memory (tests and tools); `stored` is indexed like kTableNames.
+std::vector<std::string> LoadPinyinDictionary(PinyinDictionary& dictionary,
+                                              const std::span<const std::uint8_t> (&stored)[6]);
+
+}  // namespace quillet

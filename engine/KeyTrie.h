@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillet {
+
+// A trie over UTF-16 code units holding every key of one table, compiled once. Walking it
+// from a text position yields every key that starts there, in one pass over at most the
+// longest key. The root's children sit in a direct 64K array (the first character is the
+// hot path); deeper nodes keep their children sorted in one flat array.
+class KeyTrie {
+public:
+    static constexpr std::int32_t kNoRow = -1;
+
+    // Adds a key for a row; a key added twice keeps the lowest row. Empty keys are ignored.
+    void Add(std::u16string_view key, std::int32_t row);
+    // Freezes the trie into its compact form; Add must not be called afterwards.
+    void Compile();
+
+    // Calls visit(length, row) for every key that matches text at `pos`, shortest first.
+    template <typename Visit>
+    void MatchesAt(std::u16string_view text, std::size_t pos, Visit&& visit) const {
+        std::int32_t node = rootChild_.empty() ? -1 : rootChild_[text[pos]];
+        std::size_t len = 1;
+        while (node >= 0) {
+            const Node& n = nodes_[static_cast<std::size_t>(node)];
+            if (n.row != kNoRow) visit(len, n.row);
+            if (pos + len >= text.size() || n.childCount == 0) return;
+            node = FindChild(n, text[pos + len]);
+            ++len;
+        }
+    }
+
+    bool empty() const { return nodes_.empty(); }
+
+private:
+    struct Node {
+        std::int32_t row = kNoRow;
+        std::uint32_t firstChild = 0;  // index into childChars_/childNodes_
+        std::uint32_t childCount = 0;
+    };
+    std::int32_t FindChild(const Node& n, char16_t c) const;
+
+    // Build-time form.
+    struct BuildNode {
+        std::int32_t row = kNoRow;
+        std::vector<std::pair<char16_t, std::int32_t>> children;
+    };
+    std::vector<BuildNode> build_;
+    std::vector<std::int32_t> buildRoot_;
+
+    // Compiled form. Node 0..N-1; the root itself is implicit.
+    std::vector<Node> nodes_;
+    std::vector<char16_t> childChars_;
+    std::vector<std::int32_t> childNodes_;
+    std::vector<std::int32_t> rootChild_;
+};
+
+}  // namespace quillet

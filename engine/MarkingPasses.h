@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dictionary/PinyinDictionary.h"
+#include "engine/ReplacementPass.h"
+#include "engine/Yield.h"
+
+namespace quillet {
+
+// The five passes over the dictionary tables, compiled once at start-up:
+//   MarkHanzi          DistinctWord[i]  -> DistinctWord[i] + "@$"
+//   ConvertWordsPY     MuchWord[i]      -> MuchWordPY[i]
+//   ConvertWordsPYSD   MuchWord[i]      -> MuchWordPYSD[i]
+//   ConvertCharsPY     DistinctWord[i]  -> OnlyWordPY[i] + " @$"
+//   ConvertCharsPYSD   DistinctWord[i]  -> OnlyWordPYSD[i] + " @$"
+// Rows 0 .. DistinctWordLastIndex / MuchWordLastIndex take part. A pass whose table is
+// unusable (a pinyin table shorter than its key table, an empty or clashing reading) is
+// refused: it is left empty, so it changes nothing, and Problems() says why.
+class MarkingPasses {
+public:
+    explicit MarkingPasses(const PinyinDictionary& dictionary);
+
+    const std::vector<std::string>& Problems() const { return problems_; }
+
+    std::u16string MarkHanzi(std::u16string_view sourceText, const YieldFn& yield = {}) const;
+    std::u16string ConvertWordsPY(std::u16string_view workText, const YieldFn& yield = {}) const;
+    std::u16string ConvertWordsPYSD(std::u16string_view workText, const YieldFn& yield = {}) const;
+    std::u16string ConvertCharsPY(std::u16string_view workText, const YieldFn& yield = {}) const;
+    std::u16string ConvertCharsPYSD(std::u16string_view workText, const YieldFn& yield = {}) const;
+
+private:
+    ReplacementPass markHanzi_, wordsPY_, wordsPYSD_, charsPY_, charsPYSD_;
+    std::vector<std::string> problems_;
+};
+
+}  // namespace quillet

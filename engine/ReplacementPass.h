@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/KeyTrie.h"
+#include "engine/Yield.h"
+
+namespace quillet {
+
+// One marking pass: a list of rows (key -> replacement) applied as if each row, from the
+// first to the last, replaced every occurrence of its key in the whole text before the
+// next row starts, scanning left to right without overlap and never rescanning inserted
+// text.
+//
+// Instead of one scan per row, all keys are compiled into a KeyTrie and the text is
+// scanned once. Every occurrence of a key is a candidate; a candidate is taken when none
+// of its characters is taken by a lower row or by an earlier taken occurrence of the same
+// row. A candidate that is not taken blocks nothing. This gives exactly the row-by-row
+// result as long as no replacement is empty and no replacement contains a character of
+// the key of a later row: then nothing a row inserts can ever be part of a later match.
+// Compile() checks that condition and refuses tables that break it.
+class ReplacementPass {
+public:
+    struct Row {
+        std::u16string_view key;
+        std::u16string replacement;
+    };
+
+    // Compiles rows 0..rows.size()-1. On a table that breaks the condition above, returns
+    // nullopt and sets `error` to a message that names the offending row.
+    ReplacementPass() = default;  // no rows: changes nothing
+
+    static std::optional<ReplacementPass> Compile(const std::vector<Row>& rows, std::string& error);
+
+    std::u16string Apply(std::u16string_view text, const YieldFn& yield = {}) const;
+
+    std::size_t RowCount() const { return replacements_.size(); }
+
+private:
+    KeyTrie trie_;
+    std::vector<std::u16string> replacements_;
+};
+
+}  // namespace quillet
