@@ -45,8 +45,8 @@ std::optional<std::u16string> DecodeCp936(std::span<const std::uint8_t> bytes,
             int8_t badLen = sizeof(bad);
             UErrorCode s2 = U_ZERO_ERROR;
             ucnv_getInvalidChars(conv.get(), bad, &badLen, &s2);
-            *errorOffset = (src - reinterpret_cast<const char*>(bytes.data())) -
-                           (U_SUCCESS(s2) ? badLen : 0);
+            *errorOffset =
+                (src - reinterpret_cast<const char*>(bytes.data())) - (U_SUCCESS(s2) ? badLen : 0);
         }
         return std::nullopt;
     }

@@ -52,7 +52,8 @@ std::vector<std::string> FillDictionary(PinyinDictionary& d,
             continue;
         }
         *fields[i] = DecodeTable(stored[i], error);
-        if (!error.empty()) problems.push_back(std::string("table ") + kTableNames[i] + ": " + error);
+        if (!error.empty())
+            problems.push_back(std::string("table ") + kTableNames[i] + ": " + error);
     }
     constexpr auto kMax = static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max());
     for (auto* field : fields) {

@@ -12,7 +12,7 @@ namespace quillet {
 // longest key. The root's children sit in a direct 64K array (the first character is the
 // hot path); deeper nodes keep their children sorted in one flat array.
 class KeyTrie {
-public:
+  public:
     static constexpr std::int32_t kNoRow = -1;
 
     // Adds a key for a row; a key added twice keeps the lowest row. Empty keys are ignored.
@@ -36,7 +36,7 @@ public:
 
     bool empty() const { return nodes_.empty(); }
 
-private:
+  private:
     struct Node {
         std::int32_t row = kNoRow;
         std::uint32_t firstChild = 0;  // index into childChars_/childNodes_

@@ -1,1 +1,89 @@
 #include "engine/MarkingPasses.h"
+
+namespace quillet {
+
+namespace {
+
+using Rows = std::vector<ReplacementPass::Row>;
+
+// Compiles one pass, or leaves it empty and records why.
+ReplacementPass CompileOrRefuse(const Rows& rows, const char* what,
+                                std::vector<std::string>& problems) {
+    std::string error;
+    auto pass = ReplacementPass::Compile(rows, error);
+    if (!pass) {
+        problems.push_back(std::string(what) + " refused: " + error);
+        return ReplacementPass();
+    }
+    return std::move(*pass);
+}
+
+// Rows 0..lastIndex of a key table with the readings of a pinyin table, or nothing when
+// the pinyin table is too short to give every key its reading.
+bool BuildRows(const std::vector<std::u16string>& keys, std::int32_t lastIndex,
+               const std::vector<std::u16string>& readings, const char* readingName,
+               std::u16string_view suffix, Rows& rows, std::vector<std::string>& problems) {
+    const std::size_t count = lastIndex < 0 ? 0 : static_cast<std::size_t>(lastIndex) + 1;
+    if (count > keys.size()) return false;  // bounds are always set from the key tables
+    if (readings.size() < count) {
+        problems.push_back(std::string("table ") + readingName + " has " +
+                           std::to_string(readings.size()) + " rows, fewer than the " +
+                           std::to_string(count) + " of its key table");
+        return false;
+    }
+    rows.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        std::u16string replacement = readings[i];
+        replacement += suffix;
+        rows.push_back({keys[i], std::move(replacement)});
+    }
+    return true;
+}
+
+}  // namespace
+
+MarkingPasses::MarkingPasses(const PinyinDictionary& d) {
+    const std::size_t distinct =
+        d.DistinctWordLastIndex < 0 ? 0 : static_cast<std::size_t>(d.DistinctWordLastIndex) + 1;
+    if (distinct <= d.DistinctWord.size()) {
+        Rows rows;
+        rows.reserve(distinct);
+        for (std::size_t i = 0; i < distinct; ++i)
+            rows.push_back({d.DistinctWord[i], d.DistinctWord[i] + u"@$"});
+        markHanzi_ = CompileOrRefuse(rows, "hanzi table DistinctWord", problems_);
+    }
+    Rows rows;
+    if (BuildRows(d.MuchWord, d.MuchWordLastIndex, d.MuchWordPY, "MuchWordPY", u"", rows,
+                  problems_))
+        wordsPY_ = CompileOrRefuse(rows, "word table MuchWordPY", problems_);
+    rows.clear();
+    if (BuildRows(d.MuchWord, d.MuchWordLastIndex, d.MuchWordPYSD, "MuchWordPYSD", u"", rows,
+                  problems_))
+        wordsPYSD_ = CompileOrRefuse(rows, "word table MuchWordPYSD", problems_);
+    rows.clear();
+    if (BuildRows(d.DistinctWord, d.DistinctWordLastIndex, d.OnlyWordPY, "OnlyWordPY", u" @$", rows,
+                  problems_))
+        charsPY_ = CompileOrRefuse(rows, "character table OnlyWordPY", problems_);
+    rows.clear();
+    if (BuildRows(d.DistinctWord, d.DistinctWordLastIndex, d.OnlyWordPYSD, "OnlyWordPYSD", u" @$",
+                  rows, problems_))
+        charsPYSD_ = CompileOrRefuse(rows, "character table OnlyWordPYSD", problems_);
+}
+
+std::u16string MarkingPasses::MarkHanzi(std::u16string_view t, const YieldFn& y) const {
+    return markHanzi_.Apply(t, y);
+}
+std::u16string MarkingPasses::ConvertWordsPY(std::u16string_view t, const YieldFn& y) const {
+    return wordsPY_.Apply(t, y);
+}
+std::u16string MarkingPasses::ConvertWordsPYSD(std::u16string_view t, const YieldFn& y) const {
+    return wordsPYSD_.Apply(t, y);
+}
+std::u16string MarkingPasses::ConvertCharsPY(std::u16string_view t, const YieldFn& y) const {
+    return charsPY_.Apply(t, y);
+}
+std::u16string MarkingPasses::ConvertCharsPYSD(std::u16string_view t, const YieldFn& y) const {
+    return charsPYSD_.Apply(t, y);
+}
+
+}  // namespace quillet

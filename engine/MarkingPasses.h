@@ -20,7 +20,7 @@ namespace quillet {
 // unusable (a pinyin table shorter than its key table, an empty or clashing reading) is
 // refused: it is left empty, so it changes nothing, and Problems() says why.
 class MarkingPasses {
-public:
+  public:
     explicit MarkingPasses(const PinyinDictionary& dictionary);
 
     const std::vector<std::string>& Problems() const { return problems_; }
@@ -31,7 +31,7 @@ public:
     std::u16string ConvertCharsPY(std::u16string_view workText, const YieldFn& yield = {}) const;
     std::u16string ConvertCharsPYSD(std::u16string_view workText, const YieldFn& yield = {}) const;
 
-private:
+  private:
     ReplacementPass markHanzi_, wordsPY_, wordsPYSD_, charsPY_, charsPYSD_;
     std::vector<std::string> problems_;
 };

@@ -1,1 +1,113 @@
 #include "engine/ReplacementPass.h"
+
+#include <algorithm>
+
+namespace quillet {
+
+namespace {
+
+struct Candidate {
+    std::uint32_t pos;
+    std::uint32_t len;
+    std::int32_t row;
+};
+
+std::string RowError(std::size_t row, const char* what) {
+    return "row " + std::to_string(row) + " " + what;
+}
+
+}  // namespace
+
+std::optional<ReplacementPass> ReplacementPass::Compile(const std::vector<Row>& rows,
+                                                        std::string& error) {
+    error.clear();
+    // lastRowWith[c]: the highest row whose key contains the code unit c.
+    std::vector<std::int32_t> lastRowWith(0x10000, -1);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        for (char16_t c : rows[i].key) lastRowWith[c] = static_cast<std::int32_t>(i);
+
+    ReplacementPass pass;
+    pass.replacements_.reserve(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const Row& r = rows[i];
+        pass.replacements_.push_back(r.replacement);
+        if (r.key.empty()) continue;  // finding nothing replaces nothing
+        if (r.replacement.empty()) {
+            error = RowError(i, "has an empty reading");
+            return std::nullopt;
+        }
+        for (char16_t c : r.replacement) {
+            if (lastRowWith[c] > static_cast<std::int32_t>(i)) {
+                error = RowError(i, "has a reading that contains a character of the key of row ") +
+                        std::to_string(lastRowWith[c]);
+                return std::nullopt;
+            }
+        }
+        pass.trie_.Add(r.key, static_cast<std::int32_t>(i));
+    }
+    pass.trie_.Compile();
+    return pass;
+}
+
+std::u16string ReplacementPass::Apply(std::u16string_view text, const YieldFn& yield) const {
+    YieldPoint yieldPoint(yield);
+    std::u16string out;
+    if (trie_.empty()) {
+        out.assign(text);
+        return out;
+    }
+    out.reserve(text.size() + text.size() / 2);
+
+    std::size_t copied = 0;  // text before this position is already in `out`
+    std::vector<Candidate> cluster;
+    std::vector<Candidate> taken;
+    std::vector<char> busy;
+    std::size_t clusterEnd = 0;
+
+    auto emit = [&](const Candidate& c) {
+        out.append(text.substr(copied, c.pos - copied));
+        out.append(replacements_[static_cast<std::size_t>(c.row)]);
+        copied = c.pos + c.len;
+    };
+
+    // Decides which candidates of a cluster of chained overlapping occurrences are taken:
+    // by row first, then left to right; a candidate is taken when none of its characters
+    // is already taken.
+    auto resolveCluster = [&]() {
+        if (cluster.size() == 1) {
+            emit(cluster.front());
+        } else if (!cluster.empty()) {
+            const std::size_t base = cluster.front().pos;
+            busy.assign(clusterEnd - base, 0);
+            std::sort(cluster.begin(), cluster.end(), [](const Candidate& a, const Candidate& b) {
+                return a.row != b.row ? a.row < b.row : a.pos < b.pos;
+            });
+            taken.clear();
+            for (const Candidate& c : cluster) {
+                char* first = busy.data() + (c.pos - base);
+                if (std::find(first, first + c.len, 1) != first + c.len) continue;
+                std::fill(first, first + c.len, 1);
+                taken.push_back(c);
+            }
+            std::sort(taken.begin(), taken.end(),
+                      [](const Candidate& a, const Candidate& b) { return a.pos < b.pos; });
+            for (const Candidate& c : taken) emit(c);
+        }
+        cluster.clear();
+    };
+
+    for (std::size_t pos = 0; pos < text.size(); ++pos) {
+        if (pos >= clusterEnd && !cluster.empty()) resolveCluster();
+        trie_.MatchesAt(text, pos, [&](std::size_t len, std::int32_t row) {
+            cluster.push_back(
+                {static_cast<std::uint32_t>(pos), static_cast<std::uint32_t>(len), row});
+            clusterEnd = std::max(clusterEnd, pos + len);
+        });
+        yieldPoint.Step();
+    }
+    resolveCluster();
+    out.append(text.substr(copied));
+    return out;
+}
+
+}  // namespace quillet

@@ -24,7 +24,7 @@ namespace quillet {
 // the key of a later row: then nothing a row inserts can ever be part of a later match.
 // Compile() checks that condition and refuses tables that break it.
 class ReplacementPass {
-public:
+  public:
     struct Row {
         std::u16string_view key;
         std::u16string replacement;
@@ -40,7 +40,7 @@ public:
 
     std::size_t RowCount() const { return replacements_.size(); }
 
-private:
+  private:
     KeyTrie trie_;
     std::vector<std::u16string> replacements_;
 };

@@ -17,7 +17,7 @@ struct RunAbandoned : std::exception {
 
 // Counts units of work and calls the yield function once per kInterval units.
 class YieldPoint {
-public:
+  public:
     static constexpr std::size_t kInterval = 4096;
 
     explicit YieldPoint(const YieldFn& fn) : fn_(fn ? &fn : nullptr) {}
@@ -31,7 +31,7 @@ public:
         }
     }
 
-private:
+  private:
     const YieldFn* fn_;
     std::size_t done_ = 0;
 };

@@ -1,0 +1,62 @@
+#pragma once
+
+// The conversion as it is defined: one whole-text replacement per table row, from the
+// first row to the last. Far too slow for real use; the fast engine is checked against it.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dictionary/PinyinDictionary.h"
+
+namespace quillet::oracle {
+
+// Replaces every occurrence of key, scanning left to right; matches do not overlap and
+// inserted text is never scanned again. An empty key changes nothing.
+inline std::u16string ReplaceAll(std::u16string_view text, std::u16string_view key,
+                                 std::u16string_view replacement) {
+    if (key.empty()) return std::u16string(text);
+    std::u16string out;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text.compare(i, key.size(), key) == 0) {
+            out.append(replacement);
+            i += key.size();
+        } else {
+            out.push_back(text[i++]);
+        }
+    }
+    return out;
+}
+
+inline std::u16string Pass(std::u16string_view start, const std::vector<std::u16string>& keys,
+                           std::int32_t lastIndex, const std::vector<std::u16string>* readings,
+                           std::u16string_view suffix) {
+    std::u16string result(start);
+    for (std::int32_t i = 0; i <= lastIndex; ++i) {
+        const auto& key = keys[static_cast<std::size_t>(i)];
+        std::u16string replacement =
+            readings ? (*readings)[static_cast<std::size_t>(i)] : key;  // MarkHanzi keeps the key
+        replacement += suffix;
+        result = ReplaceAll(result, key, replacement);
+    }
+    return result;
+}
+
+inline std::u16string MarkHanzi(const PinyinDictionary& d, std::u16string_view t) {
+    return Pass(t, d.DistinctWord, d.DistinctWordLastIndex, nullptr, u"@$");
+}
+inline std::u16string ConvertWordsPY(const PinyinDictionary& d, std::u16string_view t) {
+    return Pass(t, d.MuchWord, d.MuchWordLastIndex, &d.MuchWordPY, u"");
+}
+inline std::u16string ConvertWordsPYSD(const PinyinDictionary& d, std::u16string_view t) {
+    return Pass(t, d.MuchWord, d.MuchWordLastIndex, &d.MuchWordPYSD, u"");
+}
+inline std::u16string ConvertCharsPY(const PinyinDictionary& d, std::u16string_view t) {
+    return Pass(t, d.DistinctWord, d.DistinctWordLastIndex, &d.OnlyWordPY, u" @$");
+}
+inline std::u16string ConvertCharsPYSD(const PinyinDictionary& d, std::u16string_view t) {
+    return Pass(t, d.DistinctWord, d.DistinctWordLastIndex, &d.OnlyWordPYSD, u" @$");
+}
+
+}  // namespace quillet::oracle

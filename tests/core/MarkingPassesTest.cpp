@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "Fixtures.h"
+#include "LiteralOracle.h"
+#include "engine/MarkingPasses.h"
+
+namespace quillet {
+namespace {
+
+using testing::SmallDictionary;
+
+TEST(MarkingPasses, DocumentedExamplesOnSmallTables) {
+    const PinyinDictionary d = SmallDictionary();
+    const MarkingPasses passes(d);
+    ASSERT_TRUE(passes.Problems().empty());
+
+    // Rows are tried in table order, without a longest-match rule.
+    const std::u16string afterWords = passes.ConvertWordsPYSD(u"中华人民共和国");
+    EXPECT_EQ(afterWords, u"中Huá @$Rén @$民Gòng @$Hé @$Guó @$");
+    EXPECT_EQ(passes.ConvertCharsPYSD(afterWords), u"Zhōng @$Huá @$Rén @$Mín @$Gòng @$Hé @$Guó @$");
+
+    struct Case {
+        std::u16string in, wordsThenChars;
+        bool toned;
+    };
+    const Case cases[] = {
+        {u"仿佛", u"Fǎng @$Fú @$", true},  // a word listed twice takes its first reading
+        {u"爱国主义", u"ài @$Guó @$Zhǔ @$Yì @$", true},  // the shorter word stands first
+        {u"女儿", u"Nǚ @$ér @$", true},
+        {u"暴行", u"Bào @$Xíng @$", true},  // the word's reading, not the character's
+        {u"你好", u"Ni @$Hao @$", false},
+        {u"你好。\r\n世界", u"Ni @$Hao @$。\r\nShi @$Jie @$", false},
+        {u"abc", u"abc", false},
+        {u"。，！", u"。，！", true},
+        {u"", u"", true},
+        {u"a@$b 中 @$", u"a@$b Zhong @$ @$", false},
+        {u"\U00020000国", u"\U00020000Guó @$", true},  // a character outside the table stays
+    };
+    for (const Case& c : cases) {
+        const std::u16string got = c.toned ? passes.ConvertCharsPYSD(passes.ConvertWordsPYSD(c.in))
+                                           : passes.ConvertCharsPY(passes.ConvertWordsPY(c.in));
+        EXPECT_EQ(got, c.wordsThenChars);
+    }
+    EXPECT_EQ(passes.MarkHanzi(u"你好"), u"你@$好@$");
+    EXPECT_EQ(passes.MarkHanzi(u"abc"), u"abc");
+}
+
+TEST(MarkingPasses, YieldIsCalledAndCanAbandonTheRun) {
+    const MarkingPasses passes(SmallDictionary());
+    const std::u16string text(50000, u'中');
+    int calls = 0;
+    passes.ConvertCharsPY(text, [&] { return ++calls, true; });
+    EXPECT_GT(calls, 5);
+    EXPECT_THROW(passes.ConvertCharsPY(text, [] { return false; }), RunAbandoned);
+}
+
+// Tables whose readings could be matched by a later row, or are empty, are refused: the
+// pass is left empty and the problem is reported.
+TEST(MarkingPasses, RefusesTablesTheFastMatcherCannotReproduce) {
+    struct Case {
+        std::vector<std::u16string> words, readings;
+        bool refused;
+    };
+    const Case cases[] = {
+        {{u"甲乙", u"丙丁"}, {u"x @$y @$", u"z @$w @$"}, false},
+        {{u"戊己", u"甲丁"}, {u"", u"x @$y @$"}, true},            // empty reading
+        {{u"甲乙", u"丙丁"}, {u"丙 @$y @$", u"z @$w @$"}, true},   // contains a later key's char
+        {{u"甲乙", u"丙丁"}, {u"x @$y @$", u"丙 @$w @$"}, false},  // only earlier/own keys
+        {{u"", u"丙丁"}, {u"", u"z @$w @$"}, false},               // empty key: changes nothing
+    };
+    for (const Case& c : cases) {
+        PinyinDictionary d;
+        d.MuchWord = c.words;
+        d.MuchWordPY = d.MuchWordPYSD = c.readings;
+        d.MuchWordLastIndex = static_cast<std::int32_t>(c.words.size()) - 1;
+        const MarkingPasses passes(d);
+        EXPECT_EQ(!passes.Problems().empty(), c.refused) << ::testing::PrintToString(c.readings);
+        if (c.refused) {
+            EXPECT_EQ(passes.ConvertWordsPY(u"甲乙丙丁戊己"), u"甲乙丙丁戊己");
+        }
+    }
+    // A reading table shorter than its key table is reported, not read past its end.
+    PinyinDictionary d = SmallDictionary();
+    d.OnlyWordPY.resize(3);
+    const MarkingPasses passes(d);
+    ASSERT_EQ(passes.Problems().size(), 1u);
+    EXPECT_NE(passes.Problems()[0].find("OnlyWordPY"), std::string::npos);
+    EXPECT_EQ(passes.ConvertCharsPY(u"中"), u"中");
+    // A character listed twice would be marked twice.
+    d = SmallDictionary();
+    d.DistinctWord.push_back(u"中");
+    d.OnlyWordPY.push_back(u"X");
+    d.OnlyWordPYSD.push_back(u"X");
+    d.DistinctWordLastIndex++;
+    EXPECT_FALSE(MarkingPasses(d).Problems().empty());
+}
+
+TEST(MarkingPasses, CandidateThatIsNotTakenBlocksNothing) {
+    PinyinDictionary d;
+    d.MuchWord = {u"丁甲", u"甲甲"};
+    d.MuchWordPY = d.MuchWordPYSD = {u"x", u"y"};
+    d.MuchWordLastIndex = 1;
+    EXPECT_EQ(MarkingPasses(d).ConvertWordsPY(u"丁甲甲甲"), u"xy");
+    EXPECT_EQ(oracle::ConvertWordsPY(d, u"丁甲甲甲"), u"xy");
+}
+
+// Random tables and texts: the fast passes must equal the row-by-row replacement exactly.
+TEST(MarkingPasses, MatchTheRowByRowReplacementOnGeneratedTablesAndTexts) {
+    std::mt19937 rng(20261213);
+    const std::u16string hanzi = u"甲乙丙丁戊己庚辛";
+    const std::u16string others[] = {u"a",   u"。", u"\r\n",       u"\r",     u"\n",  u"@$",
+                                     u" @$", u" ",  u"\U00020000", u"\uFA11", u"\xFF"};
+    auto pick = [&](std::size_t n) {
+        return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng);
+    };
+    int compared = 0, refused = 0;
+    for (int round = 0; round < 400; ++round) {
+        PinyinDictionary d;
+        // Keys of 0..4 characters (duplicates and overlaps are frequent with 8 letters).
+        const std::size_t words = 1 + pick(12);
+        for (std::size_t i = 0; i < words; ++i) {
+            std::u16string key;
+            for (std::size_t n = pick(5); n > 0; --n) key.push_back(hanzi[pick(hanzi.size())]);
+            d.MuchWord.push_back(key);
+            std::u16string reading;
+            for (std::size_t n = 0; n < std::max<std::size_t>(key.size(), pick(8) == 0 ? 0 : 1);
+                 ++n)
+                reading += pick(10) == 0 ? std::u16string(1, hanzi[pick(hanzi.size())]) : u"Ab @$";
+            d.MuchWordPY.push_back(reading);
+        }
+        d.MuchWordPYSD = d.MuchWordPY;
+        d.MuchWordLastIndex = static_cast<std::int32_t>(words) - 1;
+        // Single characters, sometimes with a multi-character key.
+        for (std::size_t i = 0; i < 6; ++i) {
+            std::u16string key(1, hanzi[pick(hanzi.size())]);
+            if (pick(4) == 0) key.push_back(hanzi[pick(hanzi.size())]);
+            d.DistinctWord.push_back(key);
+            d.OnlyWordPY.push_back(pick(12) == 0 ? u"" : u"Zh");
+        }
+        d.OnlyWordPYSD = d.OnlyWordPY;
+        d.DistinctWordLastIndex = 5;
+
+        const MarkingPasses passes(d);
+        const bool wordsRefused =
+            std::any_of(passes.Problems().begin(), passes.Problems().end(),
+                        [](const auto& p) { return p.find("MuchWordPY ") != std::string::npos; });
+        const bool charsRefused =
+            std::any_of(passes.Problems().begin(), passes.Problems().end(),
+                        [](const auto& p) { return p.find("OnlyWordPY ") != std::string::npos; });
+        const bool markRefused =
+            std::any_of(passes.Problems().begin(), passes.Problems().end(),
+                        [](const auto& p) { return p.find("DistinctWord") != std::string::npos; });
+        refused += wordsRefused;
+        for (int t = 0; t < 20; ++t) {
+            std::u16string text;
+            for (std::size_t n = pick(40); n > 0; --n) {
+                if (pick(3) == 0)
+                    text += others[pick(std::size(others))];
+                else
+                    text.push_back(hanzi[pick(hanzi.size())]);
+            }
+            if (!wordsRefused) {
+                ASSERT_EQ(passes.ConvertWordsPY(text), oracle::ConvertWordsPY(d, text));
+                ++compared;
+            }
+            if (!charsRefused) {
+                ASSERT_EQ(passes.ConvertCharsPY(text), oracle::ConvertCharsPY(d, text));
+            }
+            if (!markRefused) {
+                ASSERT_EQ(passes.MarkHanzi(text), oracle::MarkHanzi(d, text));
+            }
+        }
+    }
+    EXPECT_GT(compared, 3000);
+    EXPECT_GT(refused, 20);  // the generator does produce tables the loader must refuse
+}
+
+}  // namespace
+}  // namespace quillet
