@@ -1,0 +1,30 @@
+// Writes data/unihan/Unihan_Readings-excerpt.txt: the kMandarin and kHanyuPinyin lines of
+// Unihan_Readings.txt (Debian package unicode-data) for the hanzi of U+4E00..U+9FA5 that
+// pinyin-pro's character dictionary has no reading for. Run it again only after changing
+// the pinned pinyin-pro version; the generator itself reads the committed excerpt.
+//   node extract-unihan.mjs [/usr/share/unicode/Unihan_Readings.txt.bz2]
+import fs from "node:fs";
+import path from "node:path";
+import { execFileSync } from "node:child_process";
+import { loadPinyinProChars, UNIHAN_EXCERPT, FIRST, LAST } from "./lib/sources.mjs";
+
+const src = process.argv[2] || "/usr/share/unicode/Unihan_Readings.txt.bz2";
+const text = execFileSync("bzcat", [src], { maxBuffer: 1 << 30 }).toString("utf8");
+const chars = await loadPinyinProChars();
+const wanted = new Set();
+for (let c = FIRST; c <= LAST; c++) if (!chars.has(String.fromCharCode(c))) wanted.add(c);
+
+const header = text.split("\n").filter((l) => l.startsWith("#")).slice(0, 10);
+const out = [
+  ...header,
+  "# Excerpt made by tools/tablegen/extract-unihan.mjs: the kMandarin and kHanyuPinyin lines of the",
+  `# ${wanted.size} code points of U+4E00..U+9FA5 that pinyin-pro's character dictionary lacks.`,
+  "#",
+];
+for (const line of text.split("\n")) {
+  const m = /^U\+([0-9A-F]+)\t(kMandarin|kHanyuPinyin)\t/.exec(line);
+  if (m && wanted.has(parseInt(m[1], 16))) out.push(line);
+}
+fs.mkdirSync(path.dirname(UNIHAN_EXCERPT), { recursive: true });
+fs.writeFileSync(UNIHAN_EXCERPT, out.join("\n") + "\n");
+console.log(`wrote ${out.length} lines to ${UNIHAN_EXCERPT}`);

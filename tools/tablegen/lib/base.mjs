@@ -1,0 +1,67 @@
+// The first recipe: single-character readings and dictionary words from the pinned sources.
+import { loadPinyinProChars, loadPinyinProWords, loadComplete, loadUnihanExcerpt, toKey, FIRST, LAST, isBlockHanzi } from "./sources.mjs";
+
+// Hanzi that no source gives a reading for. Each gets the Mandarin syllable of the unit or
+// word it stands for (from Unihan's kDefinition and the Cantonese reading kCantonese).
+export const NO_SOURCE_READINGS = {
+  "兙": "shí", // decagram, 十克
+  "兡": "bǎi", // hectogram, 百克 (Cantonese baak3)
+  "嗧": "jiā", // gallon, 加仑
+  "桛": "lòng", // reel (Cantonese lung6)
+  "烪": "guān", // (Cantonese gwaan1)
+  "瓧": "shí", // decagram, 十克
+  "瓰": "fēn", // decigram, 分克
+  "瓱": "háo", // milligram, 毫克 (Cantonese hou4)
+  "瓼": "lǐ", // (Cantonese lei5)
+  "甅": "lí", // centigram, 厘克 (Cantonese lei4)
+};
+
+// Returns { chars: Map hanzi -> key, charSource: Map hanzi -> "pinyin-pro" | "Unihan kMandarin" | ... }
+export async function buildChars() {
+  const pp = await loadPinyinProChars();
+  const unihan = loadUnihanExcerpt();
+  const chars = new Map(), charSource = new Map();
+  for (let c = FIRST; c <= LAST; c++) {
+    const ch = String.fromCharCode(c);
+    const hex = "U+" + c.toString(16).toUpperCase();
+    let raw, src;
+    if (pp.has(ch)) { raw = pp.get(ch)[0]; src = "pinyin-pro"; }
+    else if (unihan.get(ch)?.kMandarin) { raw = unihan.get(ch).kMandarin[0]; src = "Unihan kMandarin"; }
+    else if (unihan.get(ch)?.kHanyuPinyin) { raw = unihan.get(ch).kHanyuPinyin[0]; src = "Unihan kHanyuPinyin"; }
+    else if (NO_SOURCE_READINGS[ch]) { raw = NO_SOURCE_READINGS[ch]; src = "hand-assigned"; }
+    else throw new Error(`${ch} ${hex}: no reading in any source (rerun extract-unihan.mjs after changing pinyin-pro)`);
+    chars.set(ch, toKey(raw, `${src} reading "${raw}" of ${ch} ${hex}`));
+    charSource.set(ch, src);
+  }
+  return { chars, charSource };
+}
+
+// Dictionary words whose reading differs from their characters' own readings, in priority
+// order: longest first, then by frequency (complete.json), then curated before others, then
+// by code units. A word present in both lists keeps the curated reading.
+export async function buildDictionaryWords(chars) {
+  const curated = await loadPinyinProWords();
+  const complete = loadComplete();
+  const freq = new Map(complete.map((e) => [e.word, e.freq]));
+  const byWord = new Map();
+  const stats = { curated: curated.length, complete: complete.length, skippedShape: 0, skippedCount: 0, same: 0 };
+  const consider = (word, reading, isCurated, where) => {
+    if (byWord.has(word)) return;
+    const hz = [...word];
+    if (hz.length < 2 || hz.length > 32 || !hz.every(isBlockHanzi)) { stats.skippedShape++; return; }
+    const raw = reading.trim().split(/\s+/);
+    if (raw.length !== hz.length) { stats.skippedCount++; return; }
+    const syls = raw.map((r, k) => toKey(r, `${where} word ${word} syllable ${k + 1} "${r}"`));
+    byWord.set(word, { word, syls, curated: isCurated, freq: freq.get(word) ?? 0 });
+  };
+  for (const { word, reading } of curated) consider(word, reading, true, "pinyin-pro");
+  for (const { word, reading } of complete) consider(word, reading, false, "complete.json");
+  const rows = [];
+  for (const e of byWord.values()) {
+    if (e.syls.every((s, k) => s === chars.get(e.word[k]))) { stats.same++; continue; }
+    rows.push(e);
+  }
+  rows.sort((a, b) => b.word.length - a.word.length || b.freq - a.freq || (b.curated - a.curated) || (a.word < b.word ? -1 : a.word > b.word ? 1 : 0));
+  stats.rows = rows.length;
+  return { rows, stats };
+}
