@@ -46,6 +46,6 @@ const std::size_t kEmbeddedEntryCount = sizeof(kEmbeddedEntries) / sizeof(kEmbed
 }  // namespace quillet::detail
 " @ONLY)
     file(GENERATE OUTPUT "${out}" INPUT "${out}.in")
-    set_source_files_properties("${out}" PROPERTIES OBJECT_DEPENDS "${deps}")
+    set_source_files_properties("${out}" TARGET_DIRECTORY ${EMB_TARGET} PROPERTIES OBJECT_DEPENDS "${deps}")
     target_sources(${EMB_TARGET} PRIVATE "${out}")
 endfunction()
