@@ -1,0 +1,490 @@
+#include "app/Form1.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFrame>
+#include <QGroupBox>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+#include <new>
+#include <span>
+
+#include "app/AnimatedImage.h"
+#include "app/AssetFiles.h"
+#include "app/FilterKey.h"
+#include "app/RichTextBox.h"
+#include "app/Twips.h"
+#include "dictionary/LoadTable.h"
+#include "engine/ConversionRun.h"
+#include "resources/EmbeddedResources.h"
+
+namespace quillet {
+
+namespace {
+
+QString Q(std::u16string_view text) {
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// "宋体" first; where it is missing, an installed Song (serif) face, then a sans face, so
+// that hanzi never show as empty boxes.
+QFont SongFont(double points, bool bold = false, bool italic = false) {
+    QFont font;
+    font.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("NSimSun"),
+                      QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Source Han Serif SC"),
+                      QStringLiteral("AR PL UMing CN"), QStringLiteral("Noto Sans CJK SC"),
+                      QStringLiteral("Source Han Sans SC"), QStringLiteral("WenQuanYi Zen Hei"),
+                      QStringLiteral("WenQuanYi Micro Hei")});
+    font.setStyleHint(QFont::Serif);
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    font.setItalic(italic);
+    return font;
+}
+
+QByteArray EmbeddedBytes(const char* name) {
+    std::span<const std::uint8_t> bytes;
+    if (!FindEmbeddedResource(name, bytes)) return {};
+    return QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
+                                   static_cast<qsizetype>(bytes.size()));
+}
+
+void Place(QWidget* widget, int left, int top, int width, int height) {
+    widget->setGeometry(TwipsRect(left, top, width, height));
+}
+
+constexpr char16_t kCountKeys[] = u"0123456789.";
+
+}  // namespace
+
+Form1::Environment Form1::DefaultEnvironment() {
+    Environment environment;
+    environment.programFolder = [] { return QCoreApplication::applicationDirPath(); };
+    environment.loadDictionary = [](quillet::PinyinDictionary& dictionary) {
+        return LoadPinyinDictionary(dictionary);
+    };
+    return environment;
+}
+
+Form1::Form1(QWidget* parent) : Form1(DefaultEnvironment(), parent) {}
+
+Form1::Form1(Environment environment, QWidget* parent)
+    : QWidget(parent), environment_(std::move(environment)) {
+    const Environment defaults = DefaultEnvironment();
+    if (!environment_.programFolder) environment_.programFolder = defaults.programFolder;
+    if (!environment_.loadDictionary) environment_.loadDictionary = defaults.loadDictionary;
+
+    CreateControls();
+    connect(&run_, &QFutureWatcher<RunOutcome>::finished, this, &Form1::ConversionDone);
+    Form_Initialize();
+}
+
+Form1::~Form1() {
+    closing_ = true;
+    run_.waitForFinished();
+    if (!shutDown_) Form_QueryUnload();
+}
+
+QString Form1::AnimationFilePath() const {
+    return QDir(environment_.programFolder()).filePath(QLatin1String(kAnimationFileName));
+}
+
+QString Form1::SkinFilePath() const {
+    return QDir(environment_.programFolder()).filePath(QLatin1String(kSkinFileName));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Window and controls
+
+void Form1::CreateControls() {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Quillet   V1.0      联系：quillet@example.org"));
+    // A fixed dialog frame with a close button only. A tool window stays out of the task
+    // bar; the program quits explicitly when it closes (see main.cpp).
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(TwipsToPixels(8640), TwipsToPixels(5040));
+    setFont(SongFont(10.5, true, true));
+    QPixmap icon;
+    if (icon.loadFromData(EmbeddedBytes("ICON"))) setWindowIcon(QIcon(icon));
+
+    const QFont listFont = SongFont(9);
+    const QFont labelFont = SongFont(9.75);
+    const QFont boxFont = SongFont(10.5);
+
+    auto label = [&](const char* name, const QString& caption, int left) {
+        auto* l = new SkinLabel(caption, this);
+        l->setObjectName(QLatin1String(name));
+        l->setFont(labelFont);
+        Place(l, left, 240, 615, 255);
+        return l;
+    };
+    auto combo = [&](const char* name, int left) {
+        auto* c = new QComboBox(this);
+        c->setObjectName(QLatin1String(name));
+        c->setEditable(false);
+        c->setFont(listFont);
+        Place(c, left, 180, 1335, 300);
+        return c;
+    };
+    SkinLabel1 = label("SkinLabel1", QStringLiteral("声调"), 240);
+    Combo1 = combo("Combo1", 720);
+    SkinLabel2 = label("SkinLabel2", QStringLiteral("显示"), 2160);
+    Combo2 = combo("Combo2", 2640);
+    SkinLabel3 = label("SkinLabel3", QStringLiteral("大小写"), 4080);
+    Combo3 = combo("Combo3", 4680);
+    SkinLabel4 = label("SkinLabel4", QStringLiteral("横列"), 6120);
+
+    Text3 = new QLineEdit(QStringLiteral("10"), this);
+    Text3->setObjectName(QStringLiteral("Text3"));
+    Text3->setMaxLength(2);
+    Text3->setFont(listFont);
+    Place(Text3, 6600, 180, 855, 300);
+    Text3->installEventFilter(this);
+
+    Command1 = new QPushButton(QStringLiteral("转换"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setFont(listFont);
+    Command1->setAutoDefault(false);
+    Place(Command1, 7680, 180, 855, 300);
+    connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
+
+    auto groupFrame = [&](const char* name, const QString& caption, int top, int height) {
+        auto* g = new QGroupBox(caption, this);
+        g->setObjectName(QLatin1String(name));
+        g->setFont(listFont);
+        Place(g, 120, top, 8415, height);
+        return g;
+    };
+    auto box = [&](const char* name, QGroupBox* frame, int height) {
+        auto* b = new RichTextBox(frame);
+        b->setObjectName(QLatin1String(name));
+        b->setFont(boxFont);
+        Place(b, 120, 240, 8175, height);
+        return b;
+    };
+    Frame1 = groupFrame("Frame1", QStringLiteral("待转换内容"), 600, 1695);
+    text4 = box("text4", Frame1, 1335);
+
+    // The progress strip: three caption-less frames, each a window onto the inner band of
+    // an animation that is larger than the frame and sits up and to the left of its corner.
+    auto stripFrame = [&](const char* frameName, const char* imageName, int left,
+                          AnimatedImage*& image) {
+        auto* f = new QFrame(this);
+        f->setObjectName(QLatin1String(frameName));
+        f->setFrameShape(QFrame::NoFrame);
+        Place(f, left, 2300, 2895, 135);
+        image = new AnimatedImage(f);
+        image->setObjectName(QLatin1String(imageName));
+        Place(image, -120, -120, 3300, 285);
+        image->hide();
+        f->hide();
+        return f;
+    };
+    Frame3 = stripFrame("Frame3", "a_jd", 120, a_jd);
+    Frame4 = stripFrame("Frame4", "a_jd1", 3000, a_jd1);
+    Frame5 = stripFrame("Frame5", "a_jd2", 5650, a_jd2);
+
+    Frame2 = groupFrame("Frame2", QStringLiteral("转换后内容"), 2520, 2415);
+    text5 = box("text5", Frame2, 2055);
+
+    connect(text4, &RichTextBox::MouseUp, this,
+            [this](Qt::MouseButton b, Qt::KeyboardModifiers s, double x, double y) {
+                text4_MouseUp(b, s, x, y);
+            });
+    connect(text5, &RichTextBox::MouseUp, this,
+            [this](Qt::MouseButton b, Qt::KeyboardModifiers s, double x, double y) {
+                text5_MouseUp(b, s, x, y);
+            });
+
+    // Frames, labels and animations take no focus.
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{SkinLabel1, SkinLabel2, SkinLabel3, SkinLabel4, Frame1,
+                                         Frame2, Frame3, Frame4, Frame5, a_jd, a_jd1, a_jd2}) {
+        w->setFocusPolicy(Qt::NoFocus);
+    }
+    setTabOrder(Text3, Command1);
+    setTabOrder(Command1, Combo1);
+    setTabOrder(Combo1, Combo2);
+    setTabOrder(Combo2, Combo3);
+    setTabOrder(Combo3, text4);
+    setTabOrder(text4, text5);
+    Text3->setFocus();
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        move(screen->availableGeometry().center() - rect().center());
+    }
+}
+
+void Form1::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (shownOnce_) return;
+    shownOnce_ = true;
+    Text3->setFocus();
+    if (!dictionaryProblems_.isEmpty()) {
+        QTimer::singleShot(0, this, [this] {
+            ShowMessage(QStringLiteral("拼音词库无法载入，不能转换。\n\n") +
+                        dictionaryProblems_.join(QLatin1Char('\n')));
+        });
+    }
+}
+
+void Form1::ShowMessage(const QString& text) {
+    lastMessage_ = text;
+    // Window-modal and non-blocking: the event loop, and with it the window's painting and
+    // closing, keeps running while the message is up.
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Quillet"), text,
+                                QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    box->open();
+}
+
+void Form1::Beep() {
+    ++beepCount_;
+    QApplication::beep();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start-up and shut-down
+
+void Form1::Form_Initialize() {
+    // Every step below runs even when an earlier one failed.
+    MenuSource = 0;
+
+    for (auto item : {kToneMarked, kTonePlain}) Combo1->addItem(Q(item));
+    for (auto item : {kDisplayPinyin, kDisplayPinyinHanzi}) Combo2->addItem(Q(item));
+    for (auto item : {kCaseCapital, kCaseUpper, kCaseLower}) Combo3->addItem(Q(item));
+    Combo1->setCurrentIndex(0);
+    Combo2->setCurrentIndex(0);
+    Combo3->setCurrentIndex(0);
+
+    LoadDictionary();
+    WriteAssets();
+
+    // The animation and the skin are read from the files just written; where those could
+    // not be written, the controls play and apply the copies compiled into the program.
+    const QString animationFile = AnimationFilePath();
+    for (AnimatedImage* image : {a_jd, a_jd1, a_jd2}) {
+        image->SetFallback(EmbeddedBytes("LOGWITGIF"));
+        image->SetFileName(animationFile);
+    }
+    Skn.SetFallback(EmbeddedBytes("MAC"));
+    Skn.LoadSkin(SkinFilePath());
+    Skn.ApplySkin(this);
+}
+
+void Form1::LoadDictionary() {
+    dictionaryProblems_.clear();
+    try {
+        for (const std::string& problem : environment_.loadDictionary(PinyinDictionary)) {
+            dictionaryProblems_ << QString::fromStdString(problem);
+        }
+        if (PinyinDictionary.DistinctWord.empty()) {
+            dictionaryProblems_ << QStringLiteral("the character table DistinctWord is empty");
+        }
+        Passes = std::make_unique<const MarkingPasses>(PinyinDictionary);
+        for (const std::string& problem : Passes->Problems()) {
+            dictionaryProblems_ << QString::fromStdString(problem);
+        }
+    } catch (const std::exception& error) {
+        dictionaryProblems_ << QString::fromUtf8(error.what());
+    }
+}
+
+void Form1::WriteAssets() {
+    struct Asset {
+        QString path;
+        const char* resource;
+    };
+    for (const Asset& asset :
+         {Asset{AnimationFilePath(), "LOGWITGIF"}, Asset{SkinFilePath(), "MAC"}}) {
+        std::span<const std::uint8_t> bytes;
+        if (!FindEmbeddedResource(asset.resource, bytes)) {
+            qWarning("quillet: resource %s is missing from the program", asset.resource);
+            continue;
+        }
+        if (auto error = WriteAssetFile(asset.path, bytes)) {
+            qWarning("quillet: cannot write %s: %s (using the built-in copy)",
+                     qUtf8Printable(asset.path), qUtf8Printable(*error));
+        }
+    }
+}
+
+void Form1::Form_QueryUnload() {
+    shutDown_ = true;
+    // A run in progress is abandoned: the engine stops at its next yield.
+    closing_ = true;
+    run_.waitForFinished();
+    for (const QString& path : {AnimationFilePath(), SkinFilePath()}) {
+        if (auto error = DeleteAssetFile(path)) {
+            qWarning("quillet: cannot delete %s: %s", qUtf8Printable(path), qUtf8Printable(*error));
+        }
+    }
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+    if (!shutDown_) Form_QueryUnload();
+    event->accept();
+    emit Closed();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Items-per-line box
+
+void Form1::Text3_KeyPress(std::int16_t& keyAscii) {
+    keyAscii = FilterKey(keyAscii, kCountKeys, true, [this] { Beep(); });
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Text3 && FilterText3Event(event)) return true;
+    return QWidget::eventFilter(watched, event);
+}
+
+// Returns true when the event is to be discarded.
+bool Form1::FilterText3Event(QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        // Keys that type nothing (arrows, Home, End, Delete) and focus keys edit as usual.
+        switch (key->key()) {
+            case Qt::Key_Tab:
+            case Qt::Key_Backtab:
+            case Qt::Key_Delete:
+                return false;
+            default:
+                break;
+        }
+        const QString text = key->text();
+        if (text.isEmpty()) return false;
+        for (QChar c : text) {
+            std::int16_t code = static_cast<std::int16_t>(c.unicode());
+            Text3_KeyPress(code);
+            if (code == 0) return true;
+        }
+        return false;
+    }
+    if (event->type() == QEvent::InputMethod) {
+        auto* input = static_cast<QInputMethodEvent*>(event);
+        const QString commit = input->commitString();
+        if (commit.isEmpty()) return false;
+        QString kept;
+        for (QChar c : commit) {
+            std::int16_t code = static_cast<std::int16_t>(c.unicode());
+            Text3_KeyPress(code);
+            if (code != 0) kept += c;
+        }
+        if (kept != commit) {
+            input->setCommitString(kept, input->replacementStart(), input->replacementLength());
+        }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Boxes: the context menu of the boxes is opened from here.
+
+void Form1::text4_MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, double, double) {}
+
+void Form1::text5_MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, double, double) {}
+
+// ---------------------------------------------------------------------------------------------
+// Convert command
+
+void Form1::Command1_Click() {
+    // One run at a time: a press while a run is in progress is ignored.
+    if (converting_) return;
+    if (!PrepareConversion()) return;
+    if (!dictionaryProblems_.isEmpty() || !Passes) {
+        ShowMessage(QStringLiteral("拼音词库无法载入，不能转换。\n\n") +
+                    dictionaryProblems_.join(QLatin1Char('\n')));
+        return;
+    }
+    converting_ = true;
+    for (QWidget* control : std::initializer_list<QWidget*>{Combo1, Combo2, Combo3, Text3}) {
+        control->setEnabled(false);
+    }
+    text4->SetEnabled(false);
+    StartConversion();
+    SetBusy(true);
+    FinishConversion();
+}
+
+bool Form1::PrepareConversion() {
+    std::u16string count = Text3->text().toStdU16String();
+    const bool hasSource = quillet::PrepareConversion(count, text4->Text().toStdU16String());
+    const QString normalised = QString::fromStdU16String(count);
+    if (normalised != Text3->text()) Text3->setText(normalised);
+    return hasSource;
+}
+
+void Form1::StartConversion() { WorkText = text4->Text().toStdU16String(); }
+
+void Form1::FinishConversion() {
+    const ConversionOptions options = ReadConversionOptions(
+        Combo2->currentText().toStdU16String(), Combo1->currentText().toStdU16String(),
+        Text3->text().toStdU16String(), Combo3->currentText().toStdU16String());
+    SourceText = WorkText;
+    closing_ = false;
+
+    // The work runs off the window's thread so that painting, the animation and the close
+    // button keep working. The window does not touch WorkText or the dictionary until the
+    // run has ended, and waits for it before it goes away.
+    const MarkingPasses* passes = Passes.get();
+    const std::u16string_view work = WorkText;
+    std::atomic<bool>* closing = &closing_;
+    run_.setFuture(QtConcurrent::run([passes, options, work, closing]() -> RunOutcome {
+        RunOutcome outcome;
+        const YieldFn yield = [closing] { return !closing->load(); };
+        try {
+            outcome.result = quillet::FinishConversion(*passes, options, work, yield);
+        } catch (const RunAbandoned&) {
+            outcome.abandoned = true;
+        } catch (const std::bad_alloc&) {
+            outcome.failure = QStringLiteral("内存不足，转换没有完成。待转换内容没有改动。");
+        } catch (const std::exception& error) {
+            outcome.failure = QStringLiteral("转换没有完成：%1\n待转换内容没有改动。")
+                                  .arg(QString::fromUtf8(error.what()));
+        } catch (...) {
+            outcome.failure = QStringLiteral("转换没有完成。待转换内容没有改动。");
+        }
+        return outcome;
+    }));
+}
+
+void Form1::ConversionDone() {
+    RunOutcome outcome = run_.result();
+    if (outcome.result) {
+        try {
+            text5->SetText(QString::fromStdU16String(*outcome.result));
+            WorkText = std::move(*outcome.result);
+        } catch (const std::bad_alloc&) {
+            outcome.failure = QStringLiteral("内存不足，转换结果无法显示。");
+        }
+    }
+    for (QWidget* control : std::initializer_list<QWidget*>{Combo1, Combo2, Combo3, Text3}) {
+        control->setEnabled(true);
+    }
+    text4->SetEnabled(true);
+    SetBusy(false);
+    converting_ = false;
+    if (!outcome.failure.isEmpty() && !outcome.abandoned) ShowMessage(outcome.failure);
+    emit ConversionEnded();
+}
+
+void Form1::SetBusy(bool busy) {
+    for (QWidget* w : std::initializer_list<QWidget*>{a_jd, a_jd1, a_jd2, Frame3, Frame4, Frame5}) {
+        w->setVisible(busy);
+    }
+}
+
+}  // namespace quillet

@@ -1,0 +1,145 @@
+#pragma once
+
+#include <QFutureWatcher>
+#include <QStringList>
+#include <QWidget>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/SkinComponent.h"
+#include "dictionary/PinyinDictionary.h"
+#include "engine/MarkingPasses.h"
+
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+
+namespace quillet {
+
+class AnimatedImage;
+class RichTextBox;
+
+// The main window: option lists, count box, convert button, source and result boxes, the
+// progress strip and the skin labels. Each user action goes to one handler below, named
+// after the control and its event. The controls are public so that the handlers of later
+// commands and the tests can reach them by their names.
+class Form1 : public QWidget {
+    Q_OBJECT
+  public:
+    // Where the window finds its program folder and its dictionary. The defaults are the
+    // folder of the running program and the tables compiled into it; tests point them
+    // elsewhere.
+    struct Environment {
+        std::function<QString()> programFolder;
+        std::function<std::vector<std::string>(quillet::PinyinDictionary&)> loadDictionary;
+    };
+    static Environment DefaultEnvironment();
+
+    explicit Form1(QWidget* parent = nullptr);
+    explicit Form1(Environment environment, QWidget* parent = nullptr);
+    ~Form1() override;
+
+    // Asset file names, beside the program.
+    static constexpr const char* kAnimationFileName = "velkor1.dll";
+    static constexpr const char* kSkinFileName = "velkor2.dll";
+    QString AnimationFilePath() const;
+    QString SkinFilePath() const;
+
+    // --- Event handlers -------------------------------------------------------------------
+    void Form_Initialize();   // start-up, before the window is shown
+    void Form_QueryUnload();  // shut-down, when the window closes; never keeps it open
+    void Command1_Click();    // convert
+    void Text3_KeyPress(std::int16_t& keyAscii);
+    // A mouse button was released over a box (x, y in twips from the box's corner).
+    virtual void text4_MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, double x,
+                               double y);
+    virtual void text5_MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, double x,
+                               double y);
+
+    // --- Conversion steps -----------------------------------------------------------------
+    bool PrepareConversion();
+    void StartConversion();
+    void FinishConversion();
+
+    // --- State ----------------------------------------------------------------------------
+    bool IsConverting() const { return converting_; }
+    // Why conversions are refused: the dictionary could not be loaded. Empty when all is well.
+    const QStringList& DictionaryProblems() const { return dictionaryProblems_; }
+    // The text of the last message the window showed (empty when none).
+    const QString& LastMessage() const { return lastMessage_; }
+    int BeepCount() const { return beepCount_; }
+
+    std::int16_t MenuSource = 0;  // the box that opened the context menu: 0 none, 1 text4, 2 text5
+    quillet::PinyinDictionary PinyinDictionary;
+    std::unique_ptr<const MarkingPasses> Passes;
+    std::u16string WorkText;
+    std::u16string SourceText;
+
+    // --- Controls -------------------------------------------------------------------------
+    SkinLabel* SkinLabel1;
+    SkinLabel* SkinLabel2;
+    SkinLabel* SkinLabel3;
+    SkinLabel* SkinLabel4;
+    QComboBox* Combo1;  // tone style
+    QComboBox* Combo2;  // display mode
+    QComboBox* Combo3;  // letter case
+    QLineEdit* Text3;   // items per line
+    QPushButton* Command1;
+    QGroupBox* Frame1;
+    RichTextBox* text4;  // source
+    QFrame* Frame3;
+    AnimatedImage* a_jd;
+    QFrame* Frame4;
+    AnimatedImage* a_jd1;
+    QFrame* Frame5;
+    AnimatedImage* a_jd2;
+    QGroupBox* Frame2;
+    RichTextBox* text5;  // result
+    SkinComponent Skn;
+
+  signals:
+    // The conversion started by the convert button has ended (done, failed or abandoned).
+    void ConversionEnded();
+    // The window has closed and its shut-down routine has run.
+    void Closed();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    struct RunOutcome {
+        std::optional<std::u16string> result;
+        bool abandoned = false;
+        QString failure;
+    };
+
+    void CreateControls();
+    void LoadDictionary();
+    void WriteAssets();
+    void ConversionDone();
+    void SetBusy(bool busy);
+    void ShowMessage(const QString& text);
+    void Beep();
+    bool FilterText3Event(QEvent* event);
+
+    Environment environment_;
+    QStringList dictionaryProblems_;
+    QString lastMessage_;
+    int beepCount_ = 0;
+    bool converting_ = false;
+    bool shutDown_ = false;
+    bool shownOnce_ = false;
+    std::atomic<bool> closing_{false};
+    QFutureWatcher<RunOutcome> run_;
+};
+
+}  // namespace quillet

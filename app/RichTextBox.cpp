@@ -1,0 +1,141 @@
+#include "app/RichTextBox.h"
+
+#include <QFile>
+#include <QFontMetricsF>
+#include <QMouseEvent>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <cmath>
+#include <span>
+
+#include "app/Twips.h"
+#include "dictionary/Cp936.h"
+
+namespace quillet {
+
+namespace {
+// The document keeps U+2029 between blocks and U+2028 for a line break typed with
+// Shift+Enter; both show as a line break, and both read as CR LF.
+QString ToCrLf(const QString& raw) {
+    QString out;
+    out.reserve(raw.size() + raw.size() / 8);
+    for (QChar c : raw) {
+        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator) {
+            out += QLatin1String("\r\n");
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+QString FromAnyLineBreaks(const QString& text) {
+    QString out = text;
+    out.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    out.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return out;
+}
+}  // namespace
+
+RichTextBox::RichTextBox(QWidget* parent) : QPlainTextEdit(parent) {
+    // The right button belongs to the window's own menu for the box, not Qt's built-in one.
+    setContextMenuPolicy(Qt::PreventContextMenu);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    FitTabStopsToSyllables();
+}
+
+QString RichTextBox::Text() const { return ToCrLf(document()->toRawText()); }
+
+void RichTextBox::SetText(const QString& text) { setPlainText(FromAnyLineBreaks(text)); }
+
+QString RichTextBox::SelText() const { return ToCrLf(textCursor().selectedText()); }
+
+void RichTextBox::SetSelText(const QString& text) {
+    QTextCursor cursor = textCursor();
+    cursor.insertText(FromAnyLineBreaks(text));
+    setTextCursor(cursor);
+}
+
+void RichTextBox::SetSelStart(int start) {
+    const int end = qMax(0, document()->characterCount() - 1);
+    QTextCursor cursor = textCursor();
+    cursor.setPosition(qBound(0, start, end));
+    setTextCursor(cursor);
+}
+
+void RichTextBox::SetSelLength(int length) {
+    const int end = qMax(0, document()->characterCount() - 1);
+    QTextCursor cursor = textCursor();
+    const int anchor = qMin(cursor.anchor(), cursor.position());
+    cursor.setPosition(anchor);
+    cursor.setPosition(qBound(0, anchor + qMax(0, length), end), QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+}
+
+double RichTextBox::Top() const { return PixelsToTwips(geometry().top()); }
+
+std::optional<QString> RichTextBox::LoadFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return file.errorString();
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) return file.errorString();
+
+    QString text;
+    bool decoded = false;
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        QStringDecoder decoder(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE
+                                                            : QStringDecoder::Utf16BE);
+        text = decoder(bytes.mid(2));
+        decoded = !decoder.hasError();
+    } else {
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        text = utf8(bytes);
+        decoded = !utf8.hasError();
+        if (!decoded) {
+            const auto gbk = DecodeCp936(std::span<const std::uint8_t>(
+                reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                static_cast<std::size_t>(bytes.size())));
+            if (gbk) {
+                text = QString::fromStdU16String(*gbk);
+                decoded = true;
+            }
+        }
+    }
+    if (!decoded) return tr("The file is neither UTF-8, UTF-16 nor GBK text.");
+    if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
+    SetText(text);
+    return std::nullopt;
+}
+
+std::optional<QString> RichTextBox::SaveFile(const QString& path) const {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return file.errorString();
+    const QByteArray bytes = Text().toUtf8();
+    if (file.write(bytes) != bytes.size() || !file.commit()) return file.errorString();
+    return std::nullopt;
+}
+
+void RichTextBox::FitTabStopsToSyllables() {
+    const QFontMetricsF metrics(font());
+    qreal widest = metrics.horizontalAdvance(QChar(0x4E2D));  // one hanzi
+    for (const char16_t* syllable : {u"ZHUĀNG", u"CHUĀNG", u"SHUĀNG", u"ZHUÀNG", u"CHUÁNG"}) {
+        widest = qMax(widest, metrics.horizontalAdvance(QString::fromUtf16(syllable)));
+    }
+    setTabStopDistance(std::ceil(widest + metrics.horizontalAdvance(QLatin1Char(' ')) * 2));
+}
+
+void RichTextBox::mouseReleaseEvent(QMouseEvent* event) {
+    QPlainTextEdit::mouseReleaseEvent(event);
+    const QPointF inBox = viewport()->mapTo(this, event->position().toPoint());
+    emit MouseUp(event->button(), event->modifiers(), PixelsToTwips(inBox.x()),
+                 PixelsToTwips(inBox.y()));
+}
+
+void RichTextBox::changeEvent(QEvent* event) {
+    QPlainTextEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange) FitTabStopsToSyllables();
+}
+
+}  // namespace quillet

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QPlainTextEdit>
+#include <QString>
+#include <optional>
+
+namespace quillet {
+
+// The multi-line text box of the window (source and result). It holds plain text only;
+// QPlainTextEdit keeps a novel-sized text responsive because it lays out only what is in
+// view.
+//
+// Line breaks: the text read from the box has CR LF between lines, the form the converter
+// expects. Text written into it may use CR LF, LF or a lone CR; each becomes one line break.
+// Positions (SelStart, SelLength) count characters of the box, where a line break is one.
+class RichTextBox : public QPlainTextEdit {
+    Q_OBJECT
+  public:
+    explicit RichTextBox(QWidget* parent = nullptr);
+
+    // Whole text, with CR LF line breaks.
+    QString Text() const;
+    // Replaces the whole content; the box then shows exactly that text.
+    void SetText(const QString& text);
+
+    bool Enabled() const { return isEnabled(); }
+    void SetEnabled(bool enabled) { setEnabled(enabled); }
+
+    // The selected text with CR LF line breaks; empty when nothing is selected.
+    QString SelText() const;
+    // Replaces the selection; with no selection the text is inserted at the caret.
+    void SetSelText(const QString& text);
+    void SetSelStart(int start);
+    void SetSelLength(int length);
+
+    // The box's top edge inside its frame, in twips.
+    double Top() const;
+
+    // Loads a text file: UTF-8 (with or without byte-order mark), UTF-16 with a byte-order
+    // mark, or otherwise code page 936. On success the file's text replaces the whole
+    // content; on failure the box is unchanged and the message says why.
+    std::optional<QString> LoadFile(const QString& path);
+    // Saves the whole text as UTF-8 with CR LF line breaks, replacing an earlier file.
+    // Returns the reason on failure.
+    std::optional<QString> SaveFile(const QString& path) const;
+
+    // Sets tab stops wide enough that a column of pinyin syllables separated by TABs lines
+    // up with the column of hanzi below it, even for the longest syllable in capitals.
+    void FitTabStopsToSyllables();
+
+  signals:
+    // A mouse button was released over the box. x and y are twips from its top-left corner.
+    void MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, double x, double y);
+
+  protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+};
+
+}  // namespace quillet
