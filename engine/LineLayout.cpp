@@ -9,21 +9,38 @@ namespace {
 constexpr std::u16string_view kCrLf = u"\r\n";
 constexpr char16_t kTab = u'\t';
 
-// Splits at every occurrence of sep, keeping empty items; the views point into text.
-std::vector<std::u16string_view> SplitKeepingEmpty(std::u16string_view text,
-                                                   std::u16string_view sep) {
-    std::vector<std::u16string_view> items;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t at = text.find(sep, start);
-        if (at == std::u16string_view::npos) {
-            items.push_back(text.substr(start));
-            return items;
+// The items of a text split at every occurrence of a separator, keeping empty items:
+// m separators give m + 1 items. Only the item boundaries are stored.
+class SplitItems {
+  public:
+    SplitItems(std::u16string_view text, std::u16string_view sep)
+        : text_(text), sepSize_(sep.size()) {
+        // The separators start with '@' or ' ', so an upper bound of the count is cheap
+        // to reserve and costs only address space.
+        starts_.reserve(text.size() / sep.size() + 2);
+        starts_.push_back(0);
+        const char16_t first = sep.front();
+        const char16_t* data = text.data();
+        const std::size_t n = text.size();
+        for (std::size_t i = 0; i + sep.size() <= n; ++i) {
+            if (data[i] == first && text.compare(i, sep.size(), sep) == 0) {
+                starts_.push_back(i + sep.size());
+                i += sep.size() - 1;
+            }
         }
-        items.push_back(text.substr(start, at - start));
-        start = at + sep.size();
     }
-}
+    std::size_t size() const { return starts_.size(); }
+    std::u16string_view operator[](std::size_t k) const {
+        const std::size_t begin = starts_[k];
+        const std::size_t end = k + 1 < starts_.size() ? starts_[k + 1] - sepSize_ : text_.size();
+        return text_.substr(begin, end - begin);
+    }
+
+  private:
+    std::u16string_view text_;
+    std::size_t sepSize_;
+    std::vector<std::size_t> starts_;
+};
 
 bool BeginsWithCr(std::u16string_view item) { return !item.empty() && item.front() == u'\r'; }
 
@@ -34,11 +51,11 @@ bool BeginsWithCr(std::u16string_view item) { return !item.empty() && item.front
 std::u16string LayoutPinyinOnly(std::u16string_view converted, std::int32_t itemsPerLine,
                                 const YieldFn& yield) {
     YieldPoint yieldPoint(yield);
-    const auto items = SplitKeepingEmpty(converted, u"@$");
+    const SplitItems items(converted, u"@$");
     const std::int64_t n = itemsPerLine;
     const std::size_t last = items.size() - 1;
     std::u16string out;
-    out.reserve(converted.size() + converted.size() / 8);
+    out.reserve(converted.size() + 2 * items.size());
     for (std::size_t k = 0; k < last; ++k) {
         out.append(items[k]);
         // The remainder takes the sign of k, which is never negative; a negative n never
@@ -68,8 +85,8 @@ std::u16string LayoutPinyinOnly(std::u16string_view converted, std::int32_t item
 std::u16string LayoutPinyinHanzi(std::u16string_view converted, std::u16string_view marked,
                                  std::int32_t itemsPerLine, const YieldFn& yield) {
     YieldPoint yieldPoint(yield);
-    const auto pinyin = SplitKeepingEmpty(converted, u" @$");
-    const auto hanzi = SplitKeepingEmpty(marked, u"@$");
+    const SplitItems pinyin(converted, u" @$");
+    const SplitItems hanzi(marked, u"@$");
     // A source that holds marker characters of its own can leave the hanzi list shorter;
     // an item beyond its end is never read.
     auto hanziItem = [&](std::int64_t j) {
@@ -82,7 +99,8 @@ std::u16string LayoutPinyinHanzi(std::u16string_view converted, std::u16string_v
     std::int64_t lineNumber = 1;
     std::int64_t lineShift = 0;
     std::u16string out;
-    out.reserve(converted.size() + marked.size() + marked.size() / 4);
+    // Every item, its TAB and at most two CR LF pairs per item, with room for the tail twice.
+    out.reserve(converted.size() + marked.size() + 5 * (pinyin.size() + hanzi.size()));
 
     auto startOf = [&] { return (lineNumber - 1) * n + lineShift; };
     auto pinyinItem = [&](std::int64_t j) {

@@ -44,6 +44,8 @@ std::optional<ReplacementPass> ReplacementPass::Compile(const std::vector<Row>& 
             }
         }
         pass.trie_.Add(r.key, static_cast<std::int32_t>(i));
+        pass.maxGrowth_ =
+            std::max(pass.maxGrowth_, (r.replacement.size() + r.key.size() - 1) / r.key.size());
     }
     pass.trie_.Compile();
     return pass;
@@ -56,7 +58,10 @@ std::u16string ReplacementPass::Apply(std::u16string_view text, const YieldFn& y
         out.assign(text);
         return out;
     }
-    out.reserve(text.size() + text.size() / 2);
+    // Reserving the largest possible size costs only address space: pages that are never
+    // written are never touched, while growing step by step copies and faults in every
+    // intermediate buffer.
+    out.reserve(text.size() * maxGrowth_);
 
     std::size_t copied = 0;  // text before this position is already in `out`
     std::vector<Candidate> cluster;

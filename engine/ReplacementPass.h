@@ -43,6 +43,9 @@ class ReplacementPass {
   private:
     KeyTrie trie_;
     std::vector<std::u16string> replacements_;
+    // The most a row can grow the text, per character of its key (rounded up); used to
+    // reserve the result once instead of growing it step by step.
+    std::size_t maxGrowth_ = 1;
 };
 
 }  // namespace quillet

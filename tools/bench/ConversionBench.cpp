@@ -1,0 +1,147 @@
+// Speed of the conversion engine on real prose.
+//
+//   build/tools/bench/quillet_bench [--benchmark_filter=...]
+//
+// The prose comes from the annotated sentences the table generator learns from (their
+// marks removed), repeated to length. QUILLET_PROSE overrides the file.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+
+#include "../../tests/core/LiteralOracle.h"
+#include "dictionary/LoadTable.h"
+#include "engine/LineLayout.h"
+#include "engine/MarkingPasses.h"
+
+namespace {
+
+using namespace quillet;
+
+std::u16string FromUtf8(const std::string& s) {
+    std::u16string out;
+    for (std::size_t i = 0; i < s.size();) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        char32_t cp;
+        int n;
+        if (c < 0x80)
+            cp = c, n = 1;
+        else if (c < 0xE0)
+            cp = c & 0x1F, n = 2;
+        else if (c < 0xF0)
+            cp = c & 0x0F, n = 3;
+        else
+            cp = c & 0x07, n = 4;
+        for (int k = 1; k < n && i + k < s.size(); ++k) cp = (cp << 6) | (s[i + k] & 0x3F);
+        i += n;
+        if (cp == 0x2581) continue;  // the annotation mark
+        if (cp == u'\n') out += u'\r';
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            out += static_cast<char16_t>(0xD800 + (cp >> 10));
+            out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+        } else {
+            out += static_cast<char16_t>(cp);
+        }
+    }
+    return out;
+}
+
+const std::u16string& Prose() {
+    static const std::u16string prose = [] {
+        const char* path = std::getenv("QUILLET_PROSE");
+        std::ifstream in(path ? path : QUILLET_DEFAULT_PROSE, std::ios::binary);
+        if (!in) throw std::runtime_error("cannot read the prose file");
+        std::ostringstream s;
+        s << in.rdbuf();
+        return FromUtf8(s.str());
+    }();
+    return prose;
+}
+
+std::u16string ProseOfLength(std::size_t n) {
+    std::u16string text;
+    while (text.size() < n) text += Prose();
+    text.resize(n);
+    if (!text.empty() && text.back() == u'\r') text.back() = u'。';
+    return text;
+}
+
+struct Engine {
+    PinyinDictionary dictionary;
+    std::unique_ptr<MarkingPasses> passes;
+    Engine() {
+        LoadPinyinDictionary(dictionary);
+        passes = std::make_unique<MarkingPasses>(dictionary);
+    }
+};
+const Engine& Shared() {
+    static const Engine engine;
+    return engine;
+}
+
+void BM_LoadAndCompile(benchmark::State& state) {
+    for (auto _ : state) {
+        PinyinDictionary d;
+        LoadPinyinDictionary(d);
+        MarkingPasses passes(d);
+        benchmark::DoNotOptimize(passes.Problems().size());
+    }
+}
+BENCHMARK(BM_LoadAndCompile)->Unit(benchmark::kMillisecond);
+
+void BM_WordPassToned(benchmark::State& state) {
+    const auto text = ProseOfLength(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(Shared().passes->ConvertWordsPYSD(text));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_WordPassToned)->Arg(5000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void BM_CharPassToned(benchmark::State& state) {
+    const auto text =
+        Shared().passes->ConvertWordsPYSD(ProseOfLength(static_cast<std::size_t>(state.range(0))));
+    for (auto _ : state) benchmark::DoNotOptimize(Shared().passes->ConvertCharsPYSD(text));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_CharPassToned)->Arg(5000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void BM_MarkHanzi(benchmark::State& state) {
+    const auto text = ProseOfLength(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(Shared().passes->MarkHanzi(text));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_MarkHanzi)->Arg(5000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void BM_ConvertText(benchmark::State& state) {
+    const auto text = ProseOfLength(static_cast<std::size_t>(state.range(0)));
+    ConversionOptions options;
+    options.DisplayMode = std::u16string(state.range(1) ? kDisplayPinyinHanzi : kDisplayPinyin);
+    for (auto _ : state) benchmark::DoNotOptimize(ConvertText(*Shared().passes, options, text));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetLabel(state.range(1) ? "pinyin-hanzi, toned" : "pinyin only, toned");
+}
+BENCHMARK(BM_ConvertText)
+    ->Args({5000, 0})
+    ->Args({5000, 1})
+    ->Args({1000000, 0})
+    ->Args({1000000, 1})
+    ->Unit(benchmark::kMillisecond);
+
+// The row-by-row definition, for the ratio: one whole-text replace per table row.
+void BM_LiteralRowByRow(benchmark::State& state) {
+    const auto text = ProseOfLength(static_cast<std::size_t>(state.range(0)));
+    const auto& d = Shared().dictionary;
+    for (auto _ : state) {
+        auto converted = oracle::ConvertCharsPYSD(d, oracle::ConvertWordsPYSD(d, text));
+        benchmark::DoNotOptimize(converted);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_LiteralRowByRow)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();
