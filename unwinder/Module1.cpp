@@ -109,20 +109,22 @@ std::optional<std::string> ReplaceScriptFile(const fs::path& scriptPath, const s
     }
 
 #ifdef _WIN32
-    std::FILE* file = _wfopen(scriptPath.c_str(), L"wbx");
+    // Not "wbx": the C runtime some Windows toolchains link does not know the "x" flag.
+    std::FILE* file = _wfopen(scriptPath.c_str(), L"wb");
 #else
+    // "x": a file that appeared since the old one was deleted is not written through.
     std::FILE* file = std::fopen(scriptPath.c_str(), "wbx");
 #endif
     if (file == nullptr) return "cannot create the file: " + ErrnoText(errno);
 
-    errno = 0;
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    int writeError = errno;
+    const int writeError = written ? 0 : errno;
     const bool closed = std::fclose(file) == 0;
     if (written && closed) return std::nullopt;
-    if (writeError == 0) writeError = errno;
+    std::string problem = "cannot write the file: " + ErrnoText(written ? errno : writeError);
     fs::remove(scriptPath, error);
-    return "cannot write the file: " + ErrnoText(writeError);
+    if (error) problem += "; the incomplete file could not be deleted: " + error.message();
+    return problem;
 }
 
 }  // namespace
