@@ -73,6 +73,10 @@ Form1::Environment Form1::DefaultEnvironment() {
     environment.loadDictionary = [](quillet::PinyinDictionary& dictionary) {
         return LoadPinyinDictionary(dictionary);
     };
+    environment.convert = [](const MarkingPasses& passes, const ConversionOptions& options,
+                             std::u16string_view workText, const YieldFn& yield) {
+        return quillet::FinishConversion(passes, options, workText, yield);
+    };
     return environment;
 }
 
@@ -83,6 +87,7 @@ Form1::Form1(Environment environment, QWidget* parent)
     const Environment defaults = DefaultEnvironment();
     if (!environment_.programFolder) environment_.programFolder = defaults.programFolder;
     if (!environment_.loadDictionary) environment_.loadDictionary = defaults.loadDictionary;
+    if (!environment_.convert) environment_.convert = defaults.convert;
 
     CreateControls();
     connect(&run_, &QFutureWatcher<RunOutcome>::finished, this, &Form1::ConversionDone);
@@ -442,11 +447,12 @@ void Form1::FinishConversion() {
     const MarkingPasses* passes = Passes.get();
     const std::u16string_view work = WorkText;
     std::atomic<bool>* closing = &closing_;
-    run_.setFuture(QtConcurrent::run([passes, options, work, closing]() -> RunOutcome {
+    const ConvertFn convert = environment_.convert;
+    run_.setFuture(QtConcurrent::run([passes, options, work, closing, convert]() -> RunOutcome {
         RunOutcome outcome;
         const YieldFn yield = [closing] { return !closing->load(); };
         try {
-            outcome.result = quillet::FinishConversion(*passes, options, work, yield);
+            outcome.result = convert(*passes, options, work, yield);
         } catch (const RunAbandoned&) {
             outcome.abandoned = true;
         } catch (const std::bad_alloc&) {

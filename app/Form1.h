@@ -13,6 +13,7 @@
 
 #include "app/SkinComponent.h"
 #include "dictionary/PinyinDictionary.h"
+#include "engine/ConversionRun.h"
 #include "engine/MarkingPasses.h"
 
 class QComboBox;
@@ -33,12 +34,15 @@ class RichTextBox;
 class Form1 : public QWidget {
     Q_OBJECT
   public:
-    // Where the window finds its program folder and its dictionary. The defaults are the
-    // folder of the running program and the tables compiled into it; tests point them
-    // elsewhere.
+    // Where the window finds its program folder, its dictionary and its converter. The
+    // defaults are the folder of the running program, the tables compiled into it and the
+    // engine's FinishConversion; tests put other pieces in their place.
+    using ConvertFn = std::function<std::optional<std::u16string>(
+        const MarkingPasses&, const ConversionOptions&, std::u16string_view, const YieldFn&)>;
     struct Environment {
         std::function<QString()> programFolder;
         std::function<std::vector<std::string>(quillet::PinyinDictionary&)> loadDictionary;
+        ConvertFn convert;
     };
     static Environment DefaultEnvironment();
 

@@ -1,0 +1,598 @@
+// Drives the real window: start-up state, layout, the count box's key filter, conversions
+// through the convert button, the busy state, the asset files and shut-down.
+//
+// Conversions use the dictionary compiled into the program.
+#include <QClipboard>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMovie>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QtTest>
+#include <new>
+
+#include "app/AnimatedImage.h"
+#include "app/Form1.h"
+#include "app/RichTextBox.h"
+#include "app/Twips.h"
+#include "resources/EmbeddedResources.h"
+
+using quillet::Form1;
+
+namespace {
+
+QByteArray Embedded(const char* name) {
+    std::span<const std::uint8_t> bytes;
+    if (!quillet::FindEmbeddedResource(name, bytes)) return {};
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                      static_cast<qsizetype>(bytes.size()));
+}
+
+QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+std::unique_ptr<Form1> MakeForm(const QString& folder, Form1::Environment environment = {}) {
+    environment.programFolder = [folder] { return folder; };
+    return std::make_unique<Form1>(std::move(environment));
+}
+
+// Presses the convert button and waits until the run has ended. False when no run started.
+bool ConvertAndWait(Form1& form) {
+    QSignalSpy ended(&form, &Form1::ConversionEnded);
+    form.Command1->click();
+    if (!form.IsConverting()) return false;
+    return ended.wait(120000);
+}
+
+// A long source: many lines of ordinary prose, about `chars` characters.
+QString LongSource(int chars) {
+    const QString line = QStringLiteral("中华人民共和国成立于一九四九年，首都是北京。\r\n");
+    QString text;
+    text.reserve(chars + line.size());
+    while (text.size() < chars) text += line;
+    return text;
+}
+
+}  // namespace
+
+class Form1Test : public QObject {
+    Q_OBJECT
+  private:
+    QTemporaryDir folder_;
+    std::unique_ptr<Form1> form_;
+
+  private slots:
+    void init() {
+        QVERIFY(folder_.isValid());
+        form_ = MakeForm(folder_.path());
+    }
+    void cleanup() { form_.reset(); }
+
+    void initialState() {
+        Form1& f = *form_;
+        QVERIFY2(f.DictionaryProblems().isEmpty(), qPrintable(f.DictionaryProblems().join('\n')));
+        QCOMPARE(f.MenuSource, std::int16_t(0));
+
+        const QStringList tone{QStringLiteral("拼音带声调"), QStringLiteral("拼音无声调")};
+        const QStringList display{QStringLiteral("只显示拼音"), QStringLiteral("显示拼音汉字")};
+        const QStringList letterCase{QStringLiteral("首字母大写"), QStringLiteral("全部大写"),
+                                     QStringLiteral("全部小写")};
+        const std::pair<QComboBox*, QStringList> lists[] = {
+            {f.Combo1, tone}, {f.Combo2, display}, {f.Combo3, letterCase}};
+        for (const auto& [combo, items] : lists) {
+            QStringList shown;
+            for (int i = 0; i < combo->count(); ++i) shown << combo->itemText(i);
+            QCOMPARE(shown, items);
+            QCOMPARE(combo->currentIndex(), 0);
+            QVERIFY(!combo->isEditable());
+        }
+
+        QCOMPARE(f.Text3->text(), QStringLiteral("10"));
+        QCOMPARE(f.Text3->maxLength(), 2);
+        QCOMPARE(f.Command1->text(), QStringLiteral("转换"));
+        QCOMPARE(f.Frame1->title(), QStringLiteral("待转换内容"));
+        QCOMPARE(f.Frame2->title(), QStringLiteral("转换后内容"));
+        QVERIFY(f.text4->Text().isEmpty());
+        QVERIFY(f.text5->Text().isEmpty());
+        for (QWidget* w : std::initializer_list<QWidget*>{f.a_jd, f.a_jd1, f.a_jd2, f.Frame3,
+                                                          f.Frame4, f.Frame5}) {
+            QVERIFY2(w->isHidden(), qPrintable(w->objectName()));
+        }
+
+        QVERIFY(f.windowTitle().startsWith(QStringLiteral("Quillet   V1.0      ")));
+        QVERIFY(f.windowTitle().size() > 20);
+        QCOMPARE(f.size(), QSize(576, 336));
+        QCOMPARE(f.minimumSize(), f.maximumSize());
+        const Qt::WindowFlags flags = f.windowFlags();
+        QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+
+        // The skin from the asset file styles the window.
+        QVERIFY(!f.Skn.UsingFallback());
+        QCOMPARE(f.styleSheet(), QString::fromUtf8(Embedded("MAC")));
+        QVERIFY(!f.a_jd->UsingFallback());
+        QVERIFY(f.a_jd->Movie() && f.a_jd->Movie()->isValid());
+    }
+
+    void focusAndTabOrder() {
+        Form1& f = *form_;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QCOMPARE(QApplication::focusWidget(), f.Text3);
+        const QWidget* order[] = {f.Command1, f.Combo1, f.Combo2, f.Combo3, f.text4};
+        for (const QWidget* next : order) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), next);
+        }
+        QCOMPARE(f.Text3->text(), QStringLiteral("10"));
+    }
+
+    void layout_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("parent");
+        QTest::addColumn<QRect>("twips");
+        const struct {
+            const char* name;
+            const char* parent;
+            int l, t, w, h;
+        } rows[] = {
+            {"SkinLabel1", "Form1", 240, 240, 615, 255},
+            {"Combo1", "Form1", 720, 180, 1335, 300},
+            {"SkinLabel2", "Form1", 2160, 240, 615, 255},
+            {"Combo2", "Form1", 2640, 180, 1335, 300},
+            {"SkinLabel3", "Form1", 4080, 240, 615, 255},
+            {"Combo3", "Form1", 4680, 180, 1335, 300},
+            {"SkinLabel4", "Form1", 6120, 240, 615, 255},
+            {"Text3", "Form1", 6600, 180, 855, 300},
+            {"Command1", "Form1", 7680, 180, 855, 300},
+            {"Frame1", "Form1", 120, 600, 8415, 1695},
+            {"text4", "Frame1", 120, 240, 8175, 1335},
+            {"Frame3", "Form1", 120, 2300, 2895, 135},
+            {"a_jd", "Frame3", -120, -120, 3300, 285},
+            {"Frame4", "Form1", 3000, 2300, 2895, 135},
+            {"a_jd1", "Frame4", -120, -120, 3300, 285},
+            {"Frame5", "Form1", 5650, 2300, 2895, 135},
+            {"a_jd2", "Frame5", -120, -120, 3300, 285},
+            {"Frame2", "Form1", 120, 2520, 8415, 2415},
+            {"text5", "Frame2", 120, 240, 8175, 2055},
+        };
+        for (const auto& r : rows) {
+            QTest::newRow(r.name) << QString::fromLatin1(r.name) << QString::fromLatin1(r.parent)
+                                  << QRect(r.l, r.t, r.w, r.h);
+        }
+    }
+    void layout() {
+        QFETCH(QString, name);
+        QFETCH(QString, parent);
+        QFETCH(QRect, twips);
+        auto* w = form_->findChild<QWidget*>(name);
+        QVERIFY(w);
+        QCOMPARE(w->parentWidget()->objectName(), parent);
+        QCOMPARE(w->geometry(),
+                 quillet::TwipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
+    }
+
+    void fonts() {
+        Form1& f = *form_;
+        QCOMPARE(f.font().pointSizeF(), 10.5);
+        QVERIFY(f.font().bold() && f.font().italic());
+        QCOMPARE(f.Combo1->font().pointSizeF(), 9.0);
+        QCOMPARE(f.SkinLabel1->font().pointSizeF(), 9.75);
+        QCOMPARE(f.text4->font().pointSizeF(), 10.5);
+        QVERIFY(!f.text4->font().bold());
+        QCOMPARE(f.text4->font().families().value(0), QStringLiteral("宋体"));
+        // Hanzi are drawn with a real glyph, whatever face stands in for 宋体.
+        QVERIFY(QFontMetrics(f.text4->font()).inFont(QChar(0x4E2D)));
+    }
+
+    void keyFilter_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<int>("beeps");  // -1: not checked
+
+        using L = QStringList;
+        QTest::newRow("two digits") << "" << L{"1", "2"} << "12" << 0;
+        QTest::newRow("third character not taken") << "" << L{"1", "2", "3"} << "12" << -1;
+        QTest::newRow("letters") << "10" << L{"a", "A"} << "10" << 2;
+        QTest::newRow("space enter escape") << "10" << L{" ", "<Return>", "<Escape>"} << "10" << 3;
+        QTest::newRow("minus sign") << "" << L{"-"} << "" << 1;
+        QTest::newRow("full stops") << "" << L{".", "."} << ".." << 0;
+        QTest::newRow("one and full stop") << "" << L{"1", "."} << "1." << 0;
+        QTest::newRow("point five") << "" << L{".", "5"} << ".5" << 0;
+        QTest::newRow("backspace") << "10" << L{"<Backspace>"} << "1" << 0;
+        QTest::newRow("home delete") << "12" << L{"<Home>", "<Delete>"} << "2" << 0;
+        QTest::newRow("left backspace") << "12" << L{"<Left>", "<Backspace>"} << "2" << 0;
+        QTest::newRow("home end typing") << "1" << L{"<Home>", "2", "<End>"} << "21" << 0;
+        QTest::newRow("ctrl+v") << "1" << L{"<Ctrl+V>"} << "1" << 1;
+        QTest::newRow("ctrl+a then digit") << "12" << L{"<Ctrl+A>", "3"} << "12" << 1;
+        QTest::newRow("input method hanzi") << "" << L{"<IM:中>"} << "" << 1;
+        QTest::newRow("input method digit") << "" << L{"<IM:5>"} << "5" << 0;
+        QTest::newRow("input method mixed") << "" << L{"<IM:5a>"} << "5" << 1;
+        QTest::newRow("typed full-width digit") << "" << L{"<Text:１>"} << "" << 1;
+    }
+    void keyFilter() {
+        QFETCH(QString, before);
+        QFETCH(QStringList, keys);
+        QFETCH(QString, after);
+        QFETCH(int, beeps);
+
+        Form1& f = *form_;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QApplication::clipboard()->setText(QStringLiteral("99"));
+        f.Text3->setText(before);
+        f.Text3->setFocus();
+        const int beepsBefore = f.BeepCount();
+
+        QLineEdit* box = f.Text3;
+        for (const QString& key : keys) {
+            if (key == "<Return>")
+                QTest::keyClick(box, Qt::Key_Return);
+            else if (key == "<Escape>")
+                QTest::keyClick(box, Qt::Key_Escape);
+            else if (key == "<Backspace>")
+                QTest::keyClick(box, Qt::Key_Backspace);
+            else if (key == "<Delete>")
+                QTest::keyClick(box, Qt::Key_Delete);
+            else if (key == "<Home>")
+                QTest::keyClick(box, Qt::Key_Home);
+            else if (key == "<End>")
+                QTest::keyClick(box, Qt::Key_End);
+            else if (key == "<Left>")
+                QTest::keyClick(box, Qt::Key_Left);
+            // The window system delivers Ctrl+letter as a control character.
+            else if (key == "<Ctrl+V>")
+                QTest::sendKeyEvent(QTest::Click, box, Qt::Key_V, QStringLiteral("\x16"),
+                                    Qt::ControlModifier);
+            else if (key == "<Ctrl+A>")
+                QTest::sendKeyEvent(QTest::Click, box, Qt::Key_A, QStringLiteral("\x01"),
+                                    Qt::ControlModifier);
+            else if (key.startsWith("<IM:")) {
+                QInputMethodEvent commit;
+                commit.setCommitString(key.mid(4, key.size() - 5));
+                QApplication::sendEvent(box, &commit);
+            } else if (key.startsWith("<Text:")) {
+                QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, key.mid(6, key.size() - 7),
+                                    Qt::NoModifier);
+            } else {
+                QTest::keyClick(box, key.at(0).toLatin1());
+            }
+        }
+        QCOMPARE(box->text(), after);
+        if (beeps >= 0) QCOMPARE(f.BeepCount() - beepsBefore, beeps);
+    }
+
+    // The count box as the convert button reads it; source 中国, pinyin only, toned.
+    void countNormalisation_data() {
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<QString>("countAfter");
+        QTest::addColumn<QString>("result");
+        const QString oneLine = QStringLiteral("Zhōng Guó ");
+        const QString perLine = QStringLiteral("Zhōng \r\nGuó \r\n");
+        QTest::newRow("10") << "10"
+                            << "10" << oneLine;
+        QTest::newRow("empty") << ""
+                               << "1" << perLine;
+        QTest::newRow("0") << "0"
+                           << "1" << perLine;
+        QTest::newRow("lone point") << "."
+                                    << "1" << perLine;
+        QTest::newRow(".4") << ".4"
+                            << "1" << perLine;
+        QTest::newRow(".5") << ".5"
+                            << "1" << perLine;
+        QTest::newRow(".6") << ".6"
+                            << ".6" << perLine;
+        QTest::newRow("1.") << "1."
+                            << "1." << perLine;
+        QTest::newRow("2") << "2"
+                           << "2" << QStringLiteral("Zhōng Guó \r\n");
+        QTest::newRow("99") << "99"
+                            << "99" << oneLine;
+    }
+    void countNormalisation() {
+        QFETCH(QString, count);
+        QFETCH(QString, countAfter);
+        QFETCH(QString, result);
+        Form1& f = *form_;
+        f.Text3->setText(count);
+        f.text4->SetText(QStringLiteral("中国"));
+        QVERIFY(ConvertAndWait(f));
+        QCOMPARE(f.Text3->text(), countAfter);
+        QCOMPARE(f.text5->Text(), result);
+    }
+
+    void conversionCombinations_data() {
+        QTest::addColumn<int>("tone");
+        QTest::addColumn<int>("display");
+        QTest::addColumn<int>("letterCase");
+        QTest::addColumn<QString>("result");
+        // Source 爱国a: a toned syllable that begins with a marked vowel, one that does not,
+        // and a Latin letter that the letter case also reaches.
+        const char* tones[] = {"toned", "toneless"};
+        const char* displays[] = {"pinyin", "pinyin+hanzi"};
+        const char* cases[] = {"capital", "upper", "lower"};
+        const QString expected[2][2][3] = {
+            {{"ài Guó a", "ÀI GUÓ A", "ài guó a"},
+             {"ài\tGuó\ta\r\n爱\t国\ta", "ÀI\tGUÓ\tA\r\n爱\t国\tA", "ài\tguó\ta\r\n爱\t国\ta"}},
+            {{"Ai Guo a", "AI GUO A", "ai guo a"},
+             {"Ai\tGuo\ta\r\n爱\t国\ta", "AI\tGUO\tA\r\n爱\t国\tA", "ai\tguo\ta\r\n爱\t国\ta"}},
+        };
+        for (int t = 0; t < 2; ++t)
+            for (int d = 0; d < 2; ++d)
+                for (int c = 0; c < 3; ++c)
+                    QTest::addRow("%s %s %s", tones[t], displays[d], cases[c])
+                        << t << d << c << expected[t][d][c];
+    }
+    void conversionCombinations() {
+        QFETCH(int, tone);
+        QFETCH(int, display);
+        QFETCH(int, letterCase);
+        QFETCH(QString, result);
+        Form1& f = *form_;
+        f.Combo1->setCurrentIndex(tone);
+        f.Combo2->setCurrentIndex(display);
+        f.Combo3->setCurrentIndex(letterCase);
+        f.text4->SetText(QStringLiteral("爱国a"));
+        QVERIFY(ConvertAndWait(f));
+        QCOMPARE(f.text5->Text(), result);
+        QCOMPARE(f.text4->Text(), QStringLiteral("爱国a"));
+    }
+
+    // In the pinyin-with-hanzi layout each hanzi starts where its syllable starts.
+    void hanziStandUnderSyllables() {
+        Form1& f = *form_;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        f.Combo2->setCurrentIndex(1);
+        f.Combo3->setCurrentIndex(1);  // capitals: the widest syllables
+        f.Text3->setText(QStringLiteral("7"));
+        f.text4->SetText(QStringLiteral("中华人民共和国"));
+        QVERIFY(ConvertAndWait(f));
+        QVERIFY(f.text5->Text().startsWith(QStringLiteral("ZHŌNG\tHUÁ\t")));
+
+        const QTextDocument* doc = f.text5->document();
+        const QTextBlock pinyin = doc->findBlockByNumber(0);
+        const QTextBlock hanzi = doc->findBlockByNumber(1);
+        const auto itemStarts = [&](const QTextBlock& block) {
+            QList<int> xs{f.text5->cursorRect(QTextCursor(block)).left()};
+            const QString text = block.text();
+            for (int i = 0; i < text.size(); ++i) {
+                if (text[i] != QLatin1Char('\t') || i + 1 >= text.size()) continue;
+                QTextCursor c(block);
+                c.setPosition(block.position() + i + 1);
+                xs << f.text5->cursorRect(c).left();
+            }
+            return xs;
+        };
+        const QList<int> pinyinX = itemStarts(pinyin);
+        const QList<int> hanziX = itemStarts(hanzi);
+        QCOMPARE(pinyinX.size(), 7);
+        QCOMPARE(hanziX.mid(0, 7), pinyinX);
+        // All on one screen line: no wrapping broke the columns.
+        QCOMPARE(pinyin.layout()->lineCount(), 1);
+    }
+
+    void emptySourceChangesNothing() {
+        Form1& f = *form_;
+        QSignalSpy ended(&f, &Form1::ConversionEnded);
+        f.text5->SetText(QStringLiteral("earlier result"));
+        f.Text3->setText(QStringLiteral("0"));
+        f.Command1->click();
+        QVERIFY(!f.IsConverting());
+        QCOMPARE(f.Text3->text(), QStringLiteral("1"));
+        QCOMPARE(f.text5->Text(), QStringLiteral("earlier result"));
+        QVERIFY(f.Frame3->isHidden());
+        QVERIFY(f.a_jd->isHidden());
+        QVERIFY(f.Combo1->isEnabled() && f.Text3->isEnabled() && f.text4->Enabled());
+        QCOMPARE(ended.count(), 0);
+    }
+
+    void busyStateDuringRunAndAfter() {
+        Form1& f = *form_;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        const QString source = LongSource(200000);
+        f.text4->SetText(source);
+        QSignalSpy ended(&f, &Form1::ConversionEnded);
+        f.Command1->click();
+
+        // Busy: inputs locked, strip shown, button and result box usable.
+        QVERIFY(f.IsConverting());
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{f.Combo1, f.Combo2, f.Combo3, f.Text3, f.text4}) {
+            QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
+        }
+        QVERIFY(f.Command1->isEnabled());
+        QVERIFY(f.text5->isEnabled());
+        for (QWidget* w : std::initializer_list<QWidget*>{f.Frame3, f.Frame4, f.Frame5, f.a_jd,
+                                                          f.a_jd1, f.a_jd2}) {
+            QVERIFY2(w->isVisible(), qPrintable(w->objectName()));
+        }
+        // Locked controls ignore input; a second press starts no second run.
+        QTest::keyClick(f.Text3, '5');
+        QTest::keyClicks(f.text4, "abc");
+        f.Command1->click();
+        QCOMPARE(f.Text3->text(), QStringLiteral("10"));
+
+        QVERIFY(ended.wait(120000));
+        QTest::qWait(20);
+        QCOMPARE(ended.count(), 1);
+
+        // Idle again: everything unlocked, strip hidden, source intact, result written.
+        QVERIFY(!f.IsConverting());
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{f.Combo1, f.Combo2, f.Combo3, f.Text3, f.text4}) {
+            QVERIFY2(w->isEnabled(), qPrintable(w->objectName()));
+        }
+        for (QWidget* w : std::initializer_list<QWidget*>{f.Frame3, f.Frame4, f.Frame5, f.a_jd,
+                                                          f.a_jd1, f.a_jd2}) {
+            QVERIFY2(w->isHidden(), qPrintable(w->objectName()));
+        }
+        QCOMPARE(f.text4->Text(), source);
+        QVERIFY(f.text5->Text().startsWith(QStringLiteral("Zhōng Huá Rén Mín Gòng Hé Guó ")));
+        QVERIFY(!f.text5->Text().contains(QChar(0x4E2D)));
+    }
+
+    void progressAnimationPlays() {
+        Form1& f = *form_;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QMovie* movie = f.a_jd->Movie();
+        QVERIFY(movie);
+        QCOMPARE(movie->frameCount(), 10);
+        QSignalSpy frames(movie, &QMovie::frameChanged);
+        f.a_jd->show();
+        f.Frame3->show();
+        QTRY_VERIFY_WITH_TIMEOUT(frames.count() >= 3, 10000);
+        f.Frame3->hide();
+        QCOMPARE(movie->state(), QMovie::NotRunning);
+    }
+
+    void closeDuringRunAbandonsIt() {
+        Form1& f = *form_;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        f.text4->SetText(LongSource(1000000));
+        QSignalSpy ended(&f, &Form1::ConversionEnded);
+        QSignalSpy closed(&f, &Form1::Closed);
+        f.Command1->click();
+        QVERIFY(f.IsConverting());
+        QVERIFY(f.close());
+        QCOMPARE(closed.count(), 1);
+        QVERIFY(!QFile::exists(f.AnimationFilePath()));
+        QVERIFY(!QFile::exists(f.SkinFilePath()));
+        QVERIFY(ended.wait(10000));
+        QVERIFY(f.text5->Text().isEmpty());
+        QVERIFY(f.LastMessage().isEmpty());
+    }
+
+    void failureInsideRun() {
+        Form1::Environment environment;
+        environment.convert = [](auto&&...) -> std::optional<std::u16string> {
+            throw std::bad_alloc();
+        };
+        auto form = MakeForm(folder_.path(), environment);
+        Form1& f = *form;
+        f.text4->SetText(QStringLiteral("中国"));
+        f.text5->SetText(QStringLiteral("earlier result"));
+        QVERIFY(ConvertAndWait(f));
+        QVERIFY(f.LastMessage().contains(QStringLiteral("内存不足")));
+        QVERIFY(f.findChild<QMessageBox*>());
+        QCOMPARE(f.text4->Text(), QStringLiteral("中国"));
+        QCOMPARE(f.text5->Text(), QStringLiteral("earlier result"));
+        QVERIFY(f.Combo1->isEnabled() && f.Text3->isEnabled() && f.text4->Enabled());
+        QVERIFY(f.Frame3->isHidden());
+        QVERIFY(!f.IsConverting());
+    }
+
+    void dictionaryProblemsAreShown() {
+        Form1::Environment environment;
+        environment.loadDictionary = [](quillet::PinyinDictionary&) {
+            return std::vector<std::string>{"table MuchWord: not valid code page 936 text"};
+        };
+        auto form = MakeForm(folder_.path(), environment);
+        Form1& f = *form;
+        QVERIFY(!f.DictionaryProblems().isEmpty());
+        f.show();
+        QTRY_VERIFY(f.LastMessage().contains(QStringLiteral("MuchWord")));
+
+        f.text4->SetText(QStringLiteral("中国"));
+        f.text5->SetText(QStringLiteral("earlier result"));
+        f.Command1->click();
+        QVERIFY(!f.IsConverting());
+        QCOMPARE(f.text5->Text(), QStringLiteral("earlier result"));
+        QVERIFY(f.Combo1->isEnabled() && f.text4->Enabled());
+    }
+
+    void assetFilesWrittenAtStart() {
+        const QByteArray gif = Embedded("LOGWITGIF");
+        const QByteArray skin = Embedded("MAC");
+        QVERIFY(gif.startsWith("GIF89a"));
+        QVERIFY(!skin.isEmpty());
+        QCOMPARE(form_->AnimationFilePath(), folder_.filePath("velkor1.dll"));
+        QCOMPARE(form_->SkinFilePath(), folder_.filePath("velkor2.dll"));
+        QCOMPARE(ReadFile(folder_.filePath("velkor1.dll")), gif);
+        QCOMPARE(ReadFile(folder_.filePath("velkor2.dll")), skin);
+    }
+
+    void leftoverAssetFilesReplaced() {
+        form_.reset();  // closes: deletes the files
+        QTemporaryDir dir;
+        // Left over from an earlier run: longer than the fresh copies, and one read-only.
+        const QByteArray junk(300000, 'x');
+        for (const char* name : {"velkor1.dll", "velkor2.dll"}) {
+            QFile file(dir.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(junk);
+        }
+        QFile::setPermissions(dir.filePath("velkor2.dll"), QFileDevice::ReadOwner);
+        auto form = MakeForm(dir.path());
+        QCOMPARE(ReadFile(dir.filePath("velkor1.dll")), Embedded("LOGWITGIF"));
+        QCOMPARE(ReadFile(dir.filePath("velkor2.dll")), Embedded("MAC"));
+    }
+
+    void assetFilesDeletedAtClose() {
+        QVERIFY(form_->close());
+        QVERIFY(!QFile::exists(folder_.filePath("velkor1.dll")));
+        QVERIFY(!QFile::exists(folder_.filePath("velkor2.dll")));
+
+        // One file already gone: the other is still removed.
+        auto form = MakeForm(folder_.path());
+        QVERIFY(QFile::remove(folder_.filePath("velkor1.dll")));
+        QVERIFY(form->close());
+        QVERIFY(!QFile::exists(folder_.filePath("velkor2.dll")));
+
+        // Destroying the window without a close event runs the shut-down too.
+        form = MakeForm(folder_.path());
+        QVERIFY(QFile::exists(folder_.filePath("velkor2.dll")));
+        form.reset();
+        QVERIFY(!QFile::exists(folder_.filePath("velkor1.dll")));
+        QVERIFY(!QFile::exists(folder_.filePath("velkor2.dll")));
+    }
+
+    void secondCopyInSameFolder() {
+        auto second = MakeForm(folder_.path());
+        QCOMPARE(ReadFile(folder_.filePath("velkor1.dll")), Embedded("LOGWITGIF"));
+        // Whichever closes first deletes the files; the other keeps its animation and skin.
+        QVERIFY(second->close());
+        QVERIFY(!QFile::exists(folder_.filePath("velkor1.dll")));
+        QVERIFY(form_->a_jd->Movie() && form_->a_jd->Movie()->isValid());
+        QVERIFY(form_->close());
+    }
+
+    void unwritableFolderStillStarts() {
+        form_.reset();
+        // A folder that cannot be created or written: below a regular file.
+        QTemporaryDir dir;
+        QFile blocker(dir.filePath("file"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const QString folder = dir.filePath("file/sub");
+        auto form = MakeForm(folder);
+        Form1& f = *form;
+        QCOMPARE(f.Combo1->count(), 2);
+        QCOMPARE(f.Combo3->currentIndex(), 0);
+        QVERIFY(f.DictionaryProblems().isEmpty());
+        QVERIFY(f.PinyinDictionary.DistinctWordLastIndex > 0);
+        QVERIFY(!QFile::exists(f.AnimationFilePath()));
+        QCOMPARE(f.a_jd->FileName(), f.AnimationFilePath());
+        QVERIFY(f.a_jd->UsingFallback());
+        QVERIFY(f.a_jd->Movie() && f.a_jd->Movie()->isValid());
+        QVERIFY(f.Skn.UsingFallback());
+        QCOMPARE(f.styleSheet(), QString::fromUtf8(Embedded("MAC")));
+        QVERIFY(f.close());
+    }
+};
+
+QTEST_MAIN(Form1Test)
+#include "tst_form1.moc"
