@@ -32,36 +32,25 @@ void KeyTrie::Add(std::u16string_view key, std::int32_t row) {
 
 void KeyTrie::Compile() {
     nodes_.assign(build_.size(), Node{});
-    childChars_.clear();
-    childNodes_.clear();
+    std::size_t edgeCount = 0;
+    for (const auto& b : build_) edgeCount += b.children.size();
+    std::size_t capacity = 16;
+    while (capacity < edgeCount * 2) capacity *= 2;  // at most half full
+    edges_.assign(capacity, Edge{});
+    edgeMask_ = capacity - 1;
     for (std::size_t i = 0; i < build_.size(); ++i) {
-        auto& children = build_[i].children;
-        std::sort(children.begin(), children.end());
         nodes_[i].row = build_[i].row;
-        nodes_[i].firstChild = static_cast<std::uint32_t>(childChars_.size());
-        nodes_[i].childCount = static_cast<std::uint32_t>(children.size());
-        for (const auto& [c, n] : children) {
-            childChars_.push_back(c);
-            childNodes_.push_back(n);
+        nodes_[i].childCount = static_cast<std::uint32_t>(build_[i].children.size());
+        for (const auto& [c, n] : build_[i].children) {
+            std::size_t slot = Hash(static_cast<std::uint32_t>(i), c, edgeMask_);
+            while (edges_[slot].from != UINT32_MAX) slot = (slot + 1) & edgeMask_;
+            edges_[slot] = Edge{static_cast<std::uint32_t>(i), c, n};
         }
     }
     rootChild_ = std::move(buildRoot_);
     build_.clear();
     build_.shrink_to_fit();
     buildRoot_.clear();
-}
-
-std::int32_t KeyTrie::FindChild(const Node& n, char16_t c) const {
-    const char16_t* begin = childChars_.data() + n.firstChild;
-    const char16_t* end = begin + n.childCount;
-    if (n.childCount <= 8) {
-        for (const char16_t* p = begin; p != end; ++p)
-            if (*p == c) return childNodes_[static_cast<std::size_t>(p - childChars_.data())];
-        return -1;
-    }
-    const char16_t* p = std::lower_bound(begin, end, c);
-    if (p == end || *p != c) return -1;
-    return childNodes_[static_cast<std::size_t>(p - childChars_.data())];
 }
 
 }  // namespace quillet

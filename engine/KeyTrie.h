@@ -10,7 +10,8 @@ namespace quillet {
 // A trie over UTF-16 code units holding every key of one table, compiled once. Walking it
 // from a text position yields every key that starts there, in one pass over at most the
 // longest key. The root's children sit in a direct 64K array (the first character is the
-// hot path); deeper nodes keep their children sorted in one flat array.
+// hot path); deeper transitions live in one open-addressing hash table keyed by
+// (node, character), so each step costs about one memory access.
 class KeyTrie {
   public:
     static constexpr std::int32_t kNoRow = -1;
@@ -29,7 +30,7 @@ class KeyTrie {
             const Node& n = nodes_[static_cast<std::size_t>(node)];
             if (n.row != kNoRow) visit(len, n.row);
             if (pos + len >= text.size() || n.childCount == 0) return;
-            node = FindChild(n, text[pos + len]);
+            node = FindChild(node, text[pos + len]);
             ++len;
         }
     }
@@ -39,10 +40,24 @@ class KeyTrie {
   private:
     struct Node {
         std::int32_t row = kNoRow;
-        std::uint32_t firstChild = 0;  // index into childChars_/childNodes_
         std::uint32_t childCount = 0;
     };
-    std::int32_t FindChild(const Node& n, char16_t c) const;
+    struct Edge {
+        std::uint32_t from = UINT32_MAX;  // UINT32_MAX marks a free slot
+        char16_t c = 0;
+        std::int32_t to = -1;
+    };
+    static std::size_t Hash(std::uint32_t from, char16_t c, std::size_t mask) {
+        return ((from * 0x9E3779B1u) ^ (static_cast<std::uint32_t>(c) * 0x85EBCA6Bu)) & mask;
+    }
+    std::int32_t FindChild(std::int32_t node, char16_t c) const {
+        const auto from = static_cast<std::uint32_t>(node);
+        for (std::size_t i = Hash(from, c, edgeMask_);; i = (i + 1) & edgeMask_) {
+            const Edge& e = edges_[i];
+            if (e.from == from && e.c == c) return e.to;
+            if (e.from == UINT32_MAX) return -1;
+        }
+    }
 
     // Build-time form.
     struct BuildNode {
@@ -54,8 +69,8 @@ class KeyTrie {
 
     // Compiled form. Node 0..N-1; the root itself is implicit.
     std::vector<Node> nodes_;
-    std::vector<char16_t> childChars_;
-    std::vector<std::int32_t> childNodes_;
+    std::vector<Edge> edges_;
+    std::size_t edgeMask_ = 0;
     std::vector<std::int32_t> rootChild_;
 };
 

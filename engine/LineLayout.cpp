@@ -1,6 +1,10 @@
 #include "engine/LineLayout.h"
 
+#include <cstring>
+#include <stdexcept>
 #include <vector>
+
+#include "engine/TextWriter.h"
 
 namespace quillet {
 
@@ -15,18 +19,19 @@ class SplitItems {
   public:
     SplitItems(std::u16string_view text, std::u16string_view sep)
         : text_(text), sepSize_(sep.size()) {
-        // The separators start with '@' or ' ', so an upper bound of the count is cheap
-        // to reserve and costs only address space.
+        // An upper bound of the count costs only address space to reserve.
         starts_.reserve(text.size() / sep.size() + 2);
         starts_.push_back(0);
-        const char16_t first = sep.front();
+        // Both separators ("@$" and " @$") end in "@$" and cannot overlap themselves, so
+        // every "@$" with the right prefix is one, found by looking for '@' alone.
+        const std::size_t at = sep.size() - 2;  // where '@' sits in the separator
         const char16_t* data = text.data();
         const std::size_t n = text.size();
-        for (std::size_t i = 0; i + sep.size() <= n; ++i) {
-            if (data[i] == first && text.compare(i, sep.size(), sep) == 0) {
-                starts_.push_back(i + sep.size());
-                i += sep.size() - 1;
-            }
+        for (std::size_t i = NextAt(data, at, n); i + 1 < n; i = NextAt(data, i + 1, n)) {
+            if (data[i + 1] != u'$') continue;
+            if (at == 1 && data[i - 1] != sep[0]) continue;
+            starts_.push_back(static_cast<std::uint32_t>(i + 2));
+            ++i;
         }
     }
     std::size_t size() const { return starts_.size(); }
@@ -37,9 +42,25 @@ class SplitItems {
     }
 
   private:
+    // The position of the next '@' at or after i, or n. Looks at four code units at a time.
+    static std::size_t NextAt(const char16_t* data, std::size_t i, std::size_t n) {
+        constexpr std::uint64_t kAt = 0x0040004000400040ull;
+        constexpr std::uint64_t kLow = 0x0001000100010001ull;
+        constexpr std::uint64_t kHigh = 0x8000800080008000ull;
+        for (; i + 4 <= n; i += 4) {
+            std::uint64_t word;
+            std::memcpy(&word, data + i, sizeof word);
+            const std::uint64_t x = word ^ kAt;  // a unit that is '@' becomes 0
+            if (((x - kLow) & ~x & kHigh) != 0) break;
+        }
+        for (; i < n; ++i)
+            if (data[i] == u'@') return i;
+        return n;
+    }
+
     std::u16string_view text_;
     std::size_t sepSize_;
-    std::vector<std::size_t> starts_;
+    std::vector<std::uint32_t> starts_;
 };
 
 bool BeginsWithCr(std::u16string_view item) { return !item.empty() && item.front() == u'\r'; }
@@ -54,17 +75,18 @@ std::u16string LayoutPinyinOnly(std::u16string_view converted, std::int32_t item
     const SplitItems items(converted, u"@$");
     const std::int64_t n = itemsPerLine;
     const std::size_t last = items.size() - 1;
-    std::u16string out;
-    out.reserve(converted.size() + 2 * items.size());
+    TextWriter out(converted.size() + 2 * items.size());
+    std::int64_t column = 0;  // k mod n, kept as a counter
     for (std::size_t k = 0; k < last; ++k) {
-        out.append(items[k]);
+        out.Put(items[k]);
         // The remainder takes the sign of k, which is never negative; a negative n never
         // completes a line.
-        if (n != 0 && static_cast<std::int64_t>(k) % n == n - 1) out.append(kCrLf);
+        if (column == n - 1) out.Put(kCrLf);
+        if (++column == n) column = 0;
         yieldPoint.Step(items[k].size() + 1);
     }
-    out.append(items[last]);
-    return out;
+    out.Put(items[last]);
+    return out.Take();
 }
 
 // Pinyin with hanzi. Item k of the converted text (split at " @$") and item k of the marked
@@ -98,9 +120,8 @@ std::u16string LayoutPinyinHanzi(std::u16string_view converted, std::u16string_v
     const auto L = static_cast<std::int64_t>(pinyin.size()) - 1;
     std::int64_t lineNumber = 1;
     std::int64_t lineShift = 0;
-    std::u16string out;
     // Every item, its TAB and at most two CR LF pairs per item, with room for the tail twice.
-    out.reserve(converted.size() + marked.size() + 5 * (pinyin.size() + hanzi.size()));
+    TextWriter out(2 * converted.size() + marked.size() + 5 * (pinyin.size() + hanzi.size()) + 4);
 
     auto startOf = [&] { return (lineNumber - 1) * n + lineShift; };
     auto pinyinItem = [&](std::int64_t j) {
@@ -108,10 +129,10 @@ std::u16string LayoutPinyinHanzi(std::u16string_view converted, std::u16string_v
     };
     // Closes a layout line early before item k: the hanzi of items s .. k-1 (not beyond e).
     auto closeEarly = [&](std::int64_t s, std::int64_t e, std::int64_t k) {
-        if (!BeginsWithCr(pinyinItem(s))) out.append(kCrLf);
+        if (!BeginsWithCr(pinyinItem(s))) out.Put(kCrLf);
         for (std::int64_t j = s; j <= k - 1 && j <= e; ++j) {
-            out.append(hanziItem(j));
-            out.push_back(kTab);
+            out.Put(hanziItem(j));
+            out.Put(kTab);
             ++lineShift;
         }
     };
@@ -123,45 +144,48 @@ std::u16string LayoutPinyinHanzi(std::u16string_view converted, std::u16string_v
         const bool breakHere = BeginsWithCr(item);
         if (breakHere && n >= 2 && k == e) {
             closeEarly(s, e, k);
-            out.append(item);
-            out.push_back(kTab);
+            out.Put(item);
+            out.Put(kTab);
         } else if (breakHere && n >= 2 && k == s) {
-            out.append(item);
-            out.push_back(kTab);
+            out.Put(item);
+            out.Put(kTab);
         } else if (k == e) {
-            out.append(item);
-            if (!BeginsWithCr(pinyinItem(s))) out.append(kCrLf);
+            out.Put(item);
+            if (!BeginsWithCr(pinyinItem(s))) out.Put(kCrLf);
             for (std::int64_t j = s; j <= k; ++j) {
-                out.append(hanziItem(j));
-                out.push_back(kTab);
+                out.Put(hanziItem(j));
+                out.Put(kTab);
             }
-            out.append(kCrLf);
+            out.Put(kCrLf);
             ++lineNumber;
         } else if (breakHere && s < k) {
             closeEarly(s, e, k);
-            out.append(item);
-            out.push_back(kTab);
+            out.Put(item);
+            out.Put(kTab);
         } else {
-            out.append(item);
-            out.push_back(kTab);
+            out.Put(item);
+            out.Put(kTab);
         }
         yieldPoint.Step(item.size() + 1);
     }
 
     const std::u16string_view tail = pinyin[static_cast<std::size_t>(L)];
-    out.append(tail);
+    out.Put(tail);
     const std::int64_t s = startOf();
-    if (!BeginsWithCr(pinyinItem(s))) out.append(kCrLf);
+    if (!BeginsWithCr(pinyinItem(s))) out.Put(kCrLf);
     for (std::int64_t j = s; j <= L - 1; ++j) {
-        out.append(hanziItem(j));
-        out.push_back(kTab);
+        out.Put(hanziItem(j));
+        out.Put(kTab);
     }
-    out.append(tail);
-    return out;
+    out.Put(tail);
+    return out.Take();
 }
 
 std::u16string ConvertText(const MarkingPasses& passes, const ConversionOptions& options,
                            std::u16string_view workText, const YieldFn& yield) {
+    if (workText.size() > kMaxTextLength)
+        throw std::length_error("the text is too long to convert at once (more than " +
+                                std::to_string(kMaxTextLength / 1000000) + " million characters)");
     const std::u16string_view sourceText = workText;
     std::u16string converted;
     if (options.ToneStyle == kTonePlain) {

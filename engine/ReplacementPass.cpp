@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/TextWriter.h"
+
 namespace quillet {
 
 namespace {
@@ -48,10 +50,41 @@ std::optional<ReplacementPass> ReplacementPass::Compile(const std::vector<Row>& 
             std::max(pass.maxGrowth_, (r.replacement.size() + r.key.size() - 1) / r.key.size());
     }
     pass.trie_.Compile();
+    const bool singleUnit =
+        std::all_of(rows.begin(), rows.end(), [](const Row& r) { return r.key.size() <= 1; });
+    if (singleUnit) {
+        pass.singleUnitRow_.assign(0x10000, -1);
+        for (std::size_t i = rows.size(); i-- > 0;)  // the lowest row wins
+            if (!rows[i].key.empty())
+                pass.singleUnitRow_[rows[i].key[0]] = static_cast<std::int32_t>(i);
+    }
     return pass;
 }
 
+std::u16string ReplacementPass::ApplySingleUnitKeys(std::u16string_view text,
+                                                    const YieldFn& yield) const {
+    YieldPoint yieldPoint(yield);
+    TextWriter out(text.size() * maxGrowth_);
+    const char16_t* data = text.data();
+    const std::int32_t* rowOf = singleUnitRow_.data();
+    std::size_t copied = 0;
+    for (std::size_t block = 0; block < text.size(); block += YieldPoint::kInterval) {
+        const std::size_t end = std::min(text.size(), block + YieldPoint::kInterval);
+        for (std::size_t i = block; i < end; ++i) {
+            const std::int32_t row = rowOf[data[i]];
+            if (row < 0) continue;
+            out.Put(std::u16string_view(data + copied, i - copied));
+            out.Put(replacements_[static_cast<std::size_t>(row)]);
+            copied = i + 1;
+        }
+        yieldPoint.Step(end - block);
+    }
+    out.Put(std::u16string_view(data + copied, text.size() - copied));
+    return out.Take();
+}
+
 std::u16string ReplacementPass::Apply(std::u16string_view text, const YieldFn& yield) const {
+    if (!singleUnitRow_.empty()) return ApplySingleUnitKeys(text, yield);
     YieldPoint yieldPoint(yield);
     std::u16string out;
     if (trie_.empty()) {

@@ -46,6 +46,11 @@ class ReplacementPass {
     // The most a row can grow the text, per character of its key (rounded up); used to
     // reserve the result once instead of growing it step by step.
     std::size_t maxGrowth_ = 1;
+    // When every key is a single code unit no two candidates can overlap, and the row of a
+    // character is a direct lookup (the character passes and the marking pass).
+    std::vector<std::int32_t> singleUnitRow_;
+
+    std::u16string ApplySingleUnitKeys(std::u16string_view text, const YieldFn& yield) const;
 };
 
 }  // namespace quillet
