@@ -36,15 +36,14 @@ export async function buildChars() {
   return { chars, charSource };
 }
 
-// Dictionary words whose reading differs from their characters' own readings, in priority
-// order: longest first, then by frequency (complete.json), then curated before others, then
-// by code units. A word present in both lists keeps the curated reading.
-export async function buildDictionaryWords(chars) {
+// Every dictionary word with its reading: pinyin-pro's curated words, then complete.json;
+// a word in both keeps the curated reading. Only words of 2..32 hanzi of the block.
+export async function loadDictionaryEntries() {
   const curated = await loadPinyinProWords();
   const complete = loadComplete();
   const freq = new Map(complete.map((e) => [e.word, e.freq]));
   const byWord = new Map();
-  const stats = { curated: curated.length, complete: complete.length, skippedShape: 0, skippedCount: 0, same: 0 };
+  const stats = { curated: curated.length, complete: complete.length, skippedShape: 0, skippedCount: 0 };
   const consider = (word, reading, isCurated, where) => {
     if (byWord.has(word)) return;
     const hz = [...word];
@@ -56,12 +55,16 @@ export async function buildDictionaryWords(chars) {
   };
   for (const { word, reading } of curated) consider(word, reading, true, "pinyin-pro");
   for (const { word, reading } of complete) consider(word, reading, false, "complete.json");
-  const rows = [];
-  for (const e of byWord.values()) {
-    if (e.syls.every((s, k) => s === chars.get(e.word[k]))) { stats.same++; continue; }
-    rows.push(e);
-  }
-  rows.sort((a, b) => b.word.length - a.word.length || b.freq - a.freq || (b.curated - a.curated) || (a.word < b.word ? -1 : a.word > b.word ? 1 : 0));
-  stats.rows = rows.length;
-  return { rows, stats };
+  return { entries: [...byWord.values()], stats };
+}
+
+// The dictionary words whose reading differs from their characters' own readings, in priority
+// order: longest first, then higher frequency in complete.json first (0 where it lacks the
+// word), then curated before others, then by code units.
+export function selectWords(entries, chars, order = "length") {
+  const rows = entries.filter((e) => !e.syls.every((s, k) => s === chars.get(e.word[k])));
+  if (order === "freq") rows.sort((a, b) => b.freq - a.freq || b.word.length - a.word.length || (a.word < b.word ? -1 : 1));
+  else if (order === "density") rows.sort((a, b) => b.freq * b.word.length - a.freq * a.word.length || b.word.length - a.word.length || (a.word < b.word ? -1 : 1));
+  else rows.sort((a, b) => b.word.length - a.word.length || b.freq - a.freq || (b.curated - a.curated) || (a.word < b.word ? -1 : a.word > b.word ? 1 : 0));
+  return rows;
 }

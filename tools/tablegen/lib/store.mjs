@@ -13,7 +13,7 @@ export function spell(key) {
 }
 
 // DistinctWord is ordered by toneless reading, then by code point, so it runs from A to Z.
-export function buildTables(chars, wordRows) {
+export function buildTables(chars, wordRows, { check = true } = {}) {
   const fail = (msg) => { throw new Error(msg); };
   const hanzi = [...chars.keys()].map((ch) => ({ ch, ...spell(chars.get(ch)) }));
   hanzi.sort((a, b) => (a.toneless < b.toneless ? -1 : a.toneless > b.toneless ? 1 : a.ch.charCodeAt(0) - b.ch.charCodeAt(0)));
@@ -29,7 +29,7 @@ export function buildTables(chars, wordRows) {
     t.MuchWordPY.push(sp.map((s) => s.toneless + MARKER).join(""));
     t.MuchWordPYSD.push(sp.map((s) => s.toned + MARKER).join(""));
   }
-  checkTables(t, fail);
+  if (check) checkTables(t, fail);
   return t;
 }
 
@@ -68,8 +68,9 @@ export function checkTables(t, fail) {
 }
 
 // Stored bytes: items joined by CR LF; the two word-pinyin tables end with CR LF as well.
+let encoderChecked = false;
 export function storedBytes(t) {
-  checkEncoder();
+  if (!encoderChecked) { checkEncoder(); encoderChecked = true; }
   const out = {};
   for (const name of Object.keys(t)) {
     const trailing = name === "MuchWordPY" || name === "MuchWordPYSD";

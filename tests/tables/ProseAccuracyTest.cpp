@@ -1,0 +1,123 @@
+// The shipped tables on hand-checked prose (news and fiction, prose.txt): at least 99 % of the
+// hanzi get the right toned syllable through the real passes. The tone of 一 and 不 is not
+// compared, and "a/b" in the fixture accepts either reading.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "dictionary/LoadTable.h"
+#include "engine/MarkingPasses.h"
+
+namespace {
+
+std::u16string FromUtf8(const std::string& s) {
+    std::u16string out;
+    for (std::size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) {
+            out += c;
+            i += 1;
+        } else if ((c & 0xE0) == 0xC0) {
+            out += static_cast<char16_t>(((c & 0x1F) << 6) | (s[i + 1] & 0x3F));
+            i += 2;
+        } else {
+            out += static_cast<char16_t>(((c & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) |
+                                         (s[i + 2] & 0x3F));
+            i += 3;
+        }
+    }
+    return out;
+}
+
+// "Zhōng" -> "zhong1", "ài" -> "ai4", "Ba" -> "ba5"
+std::string ToneNumber(const std::u16string& syllable) {
+    static const std::map<char16_t, std::pair<const char*, int>> marked = {
+        {u'ā', {"a", 1}}, {u'á', {"a", 2}}, {u'ǎ', {"a", 3}}, {u'à', {"a", 4}}, {u'ē', {"e", 1}},
+        {u'é', {"e", 2}}, {u'ě', {"e", 3}}, {u'è', {"e", 4}}, {u'ī', {"i", 1}}, {u'í', {"i", 2}},
+        {u'ǐ', {"i", 3}}, {u'ì', {"i", 4}}, {u'ō', {"o", 1}}, {u'ó', {"o", 2}}, {u'ǒ', {"o", 3}},
+        {u'ò', {"o", 4}}, {u'ū', {"u", 1}}, {u'ú', {"u", 2}}, {u'ǔ', {"u", 3}}, {u'ù', {"u", 4}},
+        {u'ǘ', {"ü", 2}}, {u'ǚ', {"ü", 3}}, {u'ǜ', {"ü", 4}}};
+    std::string letters;
+    int tone = 5;
+    for (char16_t c : syllable) {
+        if (auto it = marked.find(c); it != marked.end()) {
+            letters += it->second.first;
+            tone = it->second.second;
+        } else if (c == u'ü') {
+            letters += "ü";
+        } else if (c >= u'A' && c <= u'Z') {
+            letters += static_cast<char>(c - u'A' + u'a');
+        } else {
+            letters += static_cast<char>(c);
+        }
+    }
+    return letters + std::to_string(tone);
+}
+
+bool IsPinyinLetter(char16_t c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= 0xE0 && c <= 0x1DC);
+}
+
+TEST(ShippedTablesOnProse, AtLeast99PercentOfHanziRight) {
+    quillet::PinyinDictionary dictionary;
+    ASSERT_TRUE(quillet::LoadPinyinDictionary(dictionary).empty());
+    const quillet::MarkingPasses passes(dictionary);
+    ASSERT_TRUE(passes.Problems().empty());
+
+    std::ifstream in(QUILLET_PROSE_FIXTURE);
+    ASSERT_TRUE(in) << "cannot open " << QUILLET_PROSE_FIXTURE;
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line[0] != '#') lines.push_back(line);
+    ASSERT_EQ(lines.size() % 2, 0u);
+    ASSERT_GE(lines.size(), 400u) << "the fixture should hold a few hundred sentences";
+
+    int total = 0, right = 0;
+    std::vector<std::string> misses;
+    for (std::size_t i = 0; i < lines.size(); i += 2) {
+        const std::u16string text = FromUtf8(lines[i]);
+        std::u16string hanzi;
+        for (char16_t c : text)
+            if (c >= 0x4E00 && c <= 0x9FA5) hanzi += c;
+        const std::u16string converted = passes.ConvertCharsPYSD(passes.ConvertWordsPYSD(text));
+        // Each item ends with its syllable; whatever stood before the hanzi precedes it.
+        std::vector<std::string> got;
+        std::size_t start = 0;
+        for (auto at = converted.find(u" @$"); at != std::u16string::npos;
+             start = at + 3, at = converted.find(u" @$", start)) {
+            std::size_t b = at;
+            while (b > start && IsPinyinLetter(converted[b - 1])) --b;
+            got.push_back(ToneNumber(converted.substr(b, at - b)));
+        }
+        std::istringstream wantStream(lines[i + 1]);
+        std::vector<std::string> want;
+        for (std::string w; wantStream >> w;) want.push_back(w);
+        ASSERT_EQ(got.size(), hanzi.size()) << lines[i];
+        ASSERT_EQ(want.size(), hanzi.size()) << lines[i];
+        for (std::size_t k = 0; k < hanzi.size(); ++k) {
+            ++total;
+            const bool toneFree = hanzi[k] == u'一' || hanzi[k] == u'不';
+            bool ok = false;
+            std::istringstream alternatives(want[k]);
+            for (std::string a; std::getline(alternatives, a, '/');)
+                ok = ok ||
+                     (toneFree ? a.substr(0, a.size() - 1) == got[k].substr(0, got[k].size() - 1)
+                               : a == got[k]);
+            if (ok)
+                ++right;
+            else
+                misses.push_back(want[k] + " -> " + got[k] + " in " + lines[i]);
+        }
+    }
+    ASSERT_GT(total, 0);
+    const double share = static_cast<double>(right) / total;
+    std::string listed;
+    for (const auto& m : misses) listed += "\n  " + m;
+    EXPECT_GE(share, 0.99) << right << " of " << total << " hanzi right; misses:" << listed;
+}
+
+}  // namespace

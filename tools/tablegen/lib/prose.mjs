@@ -1,0 +1,45 @@
+// The hand-checked prose fixture tests/tables/prose.txt: pairs of lines, a sentence and then
+// its expected syllables in tone-number form (zhong1 guo2; 5 = neutral tone), one per hanzi of
+// U+4E00..U+9FA5, separated by spaces; "a/b" accepts either reading. Lines starting with # and empty lines are skipped.
+// The tone of 一 and 不 is not compared (their tone changes are not counted).
+import fs from "node:fs";
+import path from "node:path";
+import { HERE } from "./sources.mjs";
+import { hanziRuns } from "./engine.mjs";
+
+export const PROSE_FIXTURE = path.resolve(HERE, "..", "..", "tests", "tables", "prose.txt");
+
+export function loadProse(file = PROSE_FIXTURE) {
+  const lines = fs.readFileSync(file, "utf8").split("\n").map((l) => l.replace(/\r$/, "").trim()).filter((l) => l && !l.startsWith("#"));
+  if (lines.length % 2) throw new Error(`${file}: a sentence without its pinyin line`);
+  const out = [];
+  for (let i = 0; i < lines.length; i += 2) {
+    const text = lines[i], want = lines[i + 1].split(/\s+/).map((s) => s.toLowerCase().replace(/v/g, "ü"));
+    const hanzi = hanziRuns(text).map(([, r]) => r).join("");
+    if (hanzi.length !== want.length) throw new Error(`${file}: "${text}" has ${hanzi.length} hanzi but ${want.length} syllables`);
+    for (const w of want) if (!/^[a-zü]+[1-5](\/[a-zü]+[1-5])*$/.test(w)) throw new Error(`${file}: "${text}": bad syllable "${w}"`);
+    out.push({ text, want });
+  }
+  return out;
+}
+
+const TONE_FREE = new Set(["一", "不"]);
+
+export function scoreProse(converter, sentences) {
+  let ok = 0, n = 0;
+  const errors = [];
+  for (const { text, want } of sentences) {
+    let k = 0;
+    for (const [, run] of hanziRuns(text)) {
+      const got = converter.convert(run);
+      for (let i = 0; i < run.length; i++, k++) {
+        n++;
+        const accepted = want[k].split("/");
+        const same = TONE_FREE.has(run[i]) ? accepted.some((w) => w.slice(0, -1) === got[i].slice(0, -1)) : accepted.includes(got[i]);
+        if (same) ok++;
+        else errors.push({ hanzi: run[i], want: want[k], got: got[i], text });
+      }
+    }
+  }
+  return { accuracy: n ? ok / n : 1, n, ok, errors };
+}

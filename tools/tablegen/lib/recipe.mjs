@@ -1,0 +1,178 @@
+// What the generator learns from the annotated sentences, on top of the dictionary recipe.
+//
+// 1. Defaults: a hanzi's single-character reading becomes the majority label of the annotated
+//    sentences in which no word row covers it (enough support and purity required).
+// 2. Context rows: runs of hanzi around an annotated polyphone (up to `maxN` hanzi, any split
+//    between left and right context), read with the polyphone's majority label and the other
+//    syllables as the tables without context rows give them. They stand before the dictionary
+//    words, most reliable first, so they decide the stretch they cover.
+import { Converter } from "./engine.mjs";
+import { selectWords } from "./base.mjs";
+
+// The recipe's settings. `base` is the full recipe; `grid` the context-row thresholds tried by
+// cross-validation; `tolerance` how far below the best k-fold accuracy the chosen thresholds may
+// lie (the highest support and purity within it win); `proseFloor` the share of the prose
+// fixture the shipped tables must get right.
+export const RECIPE = {
+  base: {
+    defaults: true, defaultSupport: 1, defaultPurity: 0.8, coveredWeight: 0.3,
+    context: true, maxN: 4, maxSide: 3, support: 1, purity: 0.6, onlyFixing: true,
+    keepNeutral: true, order: "reliability", wordOrder: "length", wordFixes: false, fixSupport: 1, fixPurity: 0.6,
+  },
+  grid: { support: [1, 2, 3], purity: [0.6, 0.75, 1.0] },
+  tolerance: 0.0005,
+  proseFloor: 0.99,
+};
+export const DEFAULT_OPTIONS = RECIPE.base;
+
+// The most frequent key; a tie goes to `prefer` if it is among the tied, else to the smallest key.
+function majority(counts, prefer) {
+  let best = null, bestN = 0, total = 0;
+  for (const [k, n] of counts) {
+    total += n;
+    if (n > bestN || (n === bestN && (k === prefer || (best !== prefer && k < best)))) { best = k; bestN = n; }
+  }
+  return { best, n: bestN, total };
+}
+
+// Step 1. Returns a new Map of single-character readings and the list of changes.
+export function learnDefaults(sentences, chars, converter, opt) {
+  const perChar = new Map(), perCharCovered = new Map();
+  for (const s of sentences) {
+    if (!s.run) continue;
+    const who = [];
+    converter.convert(s.run, who);
+    // sentences where a word row decided the hanzi count only for hanzi never left to itself
+    const table = who[s.pos] === -1 ? perChar : perCharCovered;
+    if (!table.has(s.target)) table.set(s.target, new Map());
+    const m = table.get(s.target);
+    m.set(s.label, (m.get(s.label) || 0) + 1);
+  }
+  // covered sentences count with weight coveredWeight
+  for (const [ch, m] of perCharCovered) {
+    if (!opt.coveredWeight) break;
+    if (!perChar.has(ch)) perChar.set(ch, new Map());
+    const u = perChar.get(ch);
+    for (const [l, n] of m) u.set(l, (u.get(l) || 0) + n * opt.coveredWeight);
+  }
+  const out = new Map(chars), changes = [];
+  for (const ch of [...perChar.keys()].sort()) {
+    const { best, n, total } = majority(perChar.get(ch), chars.get(ch));
+    if (n >= opt.defaultSupport && n / total >= opt.defaultPurity && best !== chars.get(ch)) {
+      out.set(ch, best);
+      changes.push({ ch, from: chars.get(ch), to: best, support: n, total });
+    }
+  }
+  return { chars: out, changes };
+}
+
+// Step 1b. Dictionary words that decide an annotated polyphone against its label in most of
+// their annotated sentences get the majority label at that syllable. Returns the changed rows.
+export function learnWordFixes(sentences, words, chars, opt) {
+  const conv = new Converter(words, chars);
+  const perRow = new Map();
+  for (const s of sentences) {
+    if (!s.run) continue;
+    const who = [];
+    conv.convert(s.run, who);
+    const row = who[s.pos];
+    if (row < 0) continue;
+    // offset of the polyphone inside the word that took it
+    const w = words[row].word;
+    let a = -1;
+    for (let k = Math.max(0, s.pos - w.length + 1); k <= s.pos; k++) {
+      if (s.run.startsWith(w, k) && who.slice(k, k + w.length).every((x) => x === row)) { a = s.pos - k; break; }
+    }
+    if (a < 0) continue;
+    const key = row + ":" + a;
+    if (!perRow.has(key)) perRow.set(key, new Map());
+    const m = perRow.get(key);
+    m.set(s.label, (m.get(s.label) || 0) + 1);
+  }
+  const fixed = words.slice();
+  const changes = [];
+  for (const [key, counts] of perRow) {
+    const [row, a] = key.split(":").map(Number);
+    const { best, n, total } = majority(counts);
+    if (best === fixed[row].syls[a] || n < opt.fixSupport || n / total < opt.fixPurity) continue;
+    const syls = fixed[row].syls.slice();
+    syls[a] = best;
+    fixed[row] = { ...fixed[row], syls };
+    changes.push({ word: fixed[row].word, at: a, from: words[row].syls[a], to: best, support: n, total });
+  }
+  return { words: fixed, changes };
+}
+
+// Wilson lower bound of a proportion (z = 1.645): how sure we are that a row is right.
+function lowerBound(k, n) {
+  const z = 1.645, p = k / n, d = 1 + (z * z) / n;
+  return (p + (z * z) / (2 * n) - z * Math.sqrt((p * (1 - p)) / n + (z * z) / (4 * n * n))) / d;
+}
+
+// Step 2. Returns the context rows in priority order: [{ word, syls, support, total, fixes }].
+export function learnContextRows(sentences, converter, opt) {
+  const stats = new Map();
+  for (const s of sentences) {
+    if (!s.run) continue;
+    const base = converter.convert(s.run);
+    const r = s.run, p = s.pos;
+    // Where the tables read the hanzi in the neutral tone and the label only adds a tone, the
+    // word source's neutral tone stands.
+    const label = opt.keepNeutral && base[p].endsWith("5") && base[p].slice(0, -1) === s.label.slice(0, -1) ? base[p] : s.label;
+    for (let a = 0; a <= opt.maxSide; a++) {
+      for (let b = 0; b <= opt.maxSide; b++) {
+        const len = a + b + 1;
+        if (len < 2 || len > opt.maxN || p - a < 0 || p + b >= r.length) continue;
+        const g = r.slice(p - a, p + b + 1);
+        if (!stats.has(g)) stats.set(g, { decisions: new Map(), others: new Map(), fixes: new Map() });
+        const st = stats.get(g);
+        const d = a + ":" + label;
+        st.decisions.set(d, (st.decisions.get(d) || 0) + 1);
+        if (base[p] !== label) st.fixes.set(d, (st.fixes.get(d) || 0) + 1);
+        const v = base.slice(p - a, p + b + 1);
+        v[a] = label;
+        const vk = d + "|" + v.join(" ");
+        st.others.set(vk, (st.others.get(vk) || 0) + 1);
+      }
+    }
+  }
+  const rows = [];
+  for (const [g, st] of stats) {
+    const { best, n, total } = majority(st.decisions);
+    if (n < opt.support || n / total < opt.purity) continue;
+    const fixes = st.fixes.get(best) || 0;
+    if (opt.onlyFixing && fixes === 0) continue;
+    const vecs = new Map([...st.others].filter(([k]) => k.startsWith(best + "|")));
+    const syls = majority(vecs).best.split("|")[1].split(" ");
+    rows.push({ word: g, syls, support: n, total, fixes, score: lowerBound(n, total) });
+  }
+  const byCode = (a, b) => (a.word < b.word ? -1 : a.word > b.word ? 1 : 0);
+  if (opt.order === "reliability") rows.sort((a, b) => b.score - a.score || b.word.length - a.word.length || byCode(a, b));
+  else if (opt.order === "length") rows.sort((a, b) => b.word.length - a.word.length || b.score - a.score || byCode(a, b));
+  else if (opt.order === "purity") rows.sort((a, b) => b.support / b.total - a.support / a.total || b.support - a.support || b.word.length - a.word.length || byCode(a, b));
+  return rows;
+}
+
+// The whole recipe on some annotated sentences: returns { chars, rows, contextRows, defaults }.
+export function buildRecipe(sentences, baseChars, entries, opt) {
+  let chars = baseChars;
+  let words = selectWords(entries, chars, opt.wordOrder);
+  let changes = [];
+  if (opt.defaults) {
+    const r = learnDefaults(sentences, chars, new Converter(words, chars), opt);
+    chars = r.chars; changes = r.changes;
+    words = selectWords(entries, chars, opt.wordOrder);
+  }
+  let fixes = [];
+  if (opt.wordFixes) {
+    const r = learnWordFixes(sentences, words, chars, opt);
+    words = r.words; fixes = r.changes;
+  }
+  let contextRows = [];
+  if (opt.context) {
+    contextRows = learnContextRows(sentences, new Converter(words, chars), opt);
+  }
+  const taken = new Set(contextRows.map((r) => r.word));
+  const rows = [...contextRows, ...words.filter((w) => !taken.has(w.word))];
+  return { chars, rows, contextRows, words, defaults: changes, fixes };
+}

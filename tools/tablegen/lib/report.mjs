@@ -1,0 +1,61 @@
+// REPORT.md: what the generator built, from what, and how well it does.
+import fs from "node:fs";
+
+const pct = (x) => (100 * x).toFixed(2);
+const num = (x) => x.toLocaleString("en-US");
+
+function topErrors(errors, n) {
+  const c = new Map();
+  for (const e of errors) {
+    const k = `${e.target} | ${e.label} | ${e.got ?? "-"}`;
+    c.set(k, (c.get(k) || 0) + 1);
+  }
+  return [...c].sort((a, b) => b[1] - a[1] || (a[0] < b[0] ? -1 : 1)).slice(0, n);
+}
+
+export function writeReport(file, r) {
+  const L = [];
+  L.push("# Table generator report", "");
+  L.push("Written by `node generate.mjs`; do not edit. All figures are reproducible from the pinned inputs.", "");
+  L.push("## Tables", "", "| table | items | stored bytes |", "|---|---|---|");
+  for (const [name, b] of Object.entries(r.bytes)) L.push(`| ${name} | ${num(r.tables[name].length)} | ${num(b.length)} |`);
+  const total = Object.values(r.bytes).reduce((n, b) => n + b.length, 0);
+  L.push(`| total | | ${num(total)} |`, "");
+  const src = new Map();
+  for (const s of r.charSource.values()) src.set(s, (src.get(s) || 0) + 1);
+  L.push("Word rows: " + `${num(r.recipe.contextRows.length)} context rows, then ${num(r.recipe.rows.length - r.recipe.contextRows.length)} dictionary words.`);
+  L.push("Single-character readings: " + [...src].map(([k, v]) => `${num(v)} from ${k}`).join(", ") + `; ${num(r.recipe.defaults.length)} replaced by the majority label of the annotated sentences.`);
+  L.push(`Dictionary: ${num(r.stats.curated)} curated words (pinyin-pro), ${num(r.stats.complete)} entries of complete.json; ${num(r.stats.skippedShape)} entries skipped (one hanzi, or a character outside U+4E00..U+9FA5).`, "");
+  L.push("## Inputs (SHA-256)", "", "| input | sha256 |", "|---|---|");
+  for (const i of r.inputs) L.push(`| ${i.name} | \`${i.hash}\` |`);
+  L.push("");
+  L.push(`## Accuracy on the CPP dev sentences, ${r.K}-fold cross-validated`, "");
+  L.push(`Sentence i belongs to fold i mod ${r.K}; every learned row comes from the other four folds only. Each figure is the share of`);
+  L.push("the labelled polyphones whose syllable is right (toned: letters and tone; toneless: letters only). Rows and bytes are");
+  L.push("the mean word-table rows and total stored bytes of the six tables over the folds.", "");
+  L.push("| recipe step | k-fold toned % | k-fold toneless % | word rows | bytes |", "|---|---|---|---|---|");
+  for (const s of r.steps) L.push(`| ${s.name} | ${pct(s.toned)} | ${pct(s.toneless)} | ${num(s.rows)} | ${num(s.bytes)} |`);
+  L.push("");
+  L.push("Context-row thresholds tried (the highest support and purity within " + `${pct(r.tolerance)} points of the best were chosen):`, "");
+  L.push("| support ≥ | purity ≥ | k-fold toned % | k-fold toneless % | word rows |", "|---|---|---|---|---|");
+  for (const g of r.grid) L.push(`| ${g.support} | ${g.purity} | ${pct(g.toned)} | ${pct(g.toneless)} | ${num(g.rows)} |`);
+  L.push("");
+  L.push("The thresholds are picked on the same folds that measure them, so the shipped-recipe figure is slightly optimistic;", "the grid shows how little it depends on the choice.", "");
+  L.push("## Hand-checked prose (tests/tables/prose.txt)", "");
+  L.push(`${num(r.proseShipped.n)} hanzi of news and fiction; tone changes of 一 and 不 not counted.`, "");
+  L.push("| tables | right % |", "|---|---|");
+  L.push(`| first recipe | ${pct(r.proseFirst.accuracy)} |`, `| shipped | ${pct(r.proseShipped.accuracy)} |`);
+  const loose = r.steps.find((s) => s.prose !== undefined);
+  if (loose) L.push(`| ${loose.name} | ${pct(loose.prose)} |`);
+  L.push("");
+  if (r.proseShipped.errors.length) {
+    L.push("Remaining prose errors (hanzi | expected | shipped):", "");
+    for (const e of r.proseShipped.errors.slice(0, 30)) L.push(`- ${e.hanzi} | ${e.want} | ${e.got} — ${e.text}`);
+    L.push("");
+  }
+  L.push("## The 20 most frequent remaining errors (k-fold, shipped recipe)", "");
+  L.push("| hanzi | label | ours | count |", "|---|---|---|---|");
+  for (const [k, n] of topErrors(r.finalCv.errors, 20)) L.push(`| ${k} | ${n} |`);
+  L.push("");
+  fs.writeFileSync(file, L.join("\n"));
+}
