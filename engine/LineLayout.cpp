@@ -186,17 +186,16 @@ std::u16string ConvertText(const MarkingPasses& passes, const ConversionOptions&
     if (workText.size() > kMaxTextLength)
         throw std::length_error("the text is too long to convert at once (more than " +
                                 std::to_string(kMaxTextLength / 1000000) + " million characters)");
-    const std::u16string_view sourceText = workText;
-    std::u16string converted;
-    if (options.ToneStyle == kTonePlain) {
-        converted = passes.ConvertCharsPY(passes.ConvertWordsPY(workText, yield), yield);
-    } else {
-        converted = passes.ConvertCharsPYSD(passes.ConvertWordsPYSD(workText, yield), yield);
+    const bool toned = options.ToneStyle != kTonePlain;
+    TextBuffer converted;
+    {
+        const TextBuffer words = passes.WordPass(toned).Run(workText, yield);
+        converted = passes.CharPass(toned).Run(words.view(), yield);
     }
     if (options.DisplayMode == kDisplayPinyin)
-        return LayoutPinyinOnly(converted, options.ItemsPerLine, yield);
-    const std::u16string marked = passes.MarkHanzi(sourceText, yield);
-    return LayoutPinyinHanzi(converted, marked, options.ItemsPerLine, yield);
+        return LayoutPinyinOnly(converted.view(), options.ItemsPerLine, yield);
+    const TextBuffer marked = passes.MarkPass().Run(workText, yield);
+    return LayoutPinyinHanzi(converted.view(), marked.view(), options.ItemsPerLine, yield);
 }
 
 }  // namespace quillet

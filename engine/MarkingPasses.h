@@ -31,6 +31,11 @@ class MarkingPasses {
     std::u16string ConvertCharsPY(std::u16string_view workText, const YieldFn& yield = {}) const;
     std::u16string ConvertCharsPYSD(std::u16string_view workText, const YieldFn& yield = {}) const;
 
+    // The compiled passes themselves, for callers that chain them without copies.
+    const ReplacementPass& MarkPass() const { return markHanzi_; }
+    const ReplacementPass& WordPass(bool toned) const { return toned ? wordsPYSD_ : wordsPY_; }
+    const ReplacementPass& CharPass(bool toned) const { return toned ? charsPYSD_ : charsPY_; }
+
   private:
     ReplacementPass markHanzi_, wordsPY_, wordsPYSD_, charsPY_, charsPYSD_;
     std::vector<std::string> problems_;

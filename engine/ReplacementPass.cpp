@@ -61,8 +61,8 @@ std::optional<ReplacementPass> ReplacementPass::Compile(const std::vector<Row>& 
     return pass;
 }
 
-std::u16string ReplacementPass::ApplySingleUnitKeys(std::u16string_view text,
-                                                    const YieldFn& yield) const {
+TextBuffer ReplacementPass::RunSingleUnitKeys(std::u16string_view text,
+                                              const YieldFn& yield) const {
     YieldPoint yieldPoint(yield);
     TextWriter out(text.size() * maxGrowth_);
     const char16_t* data = text.data();
@@ -80,21 +80,15 @@ std::u16string ReplacementPass::ApplySingleUnitKeys(std::u16string_view text,
         yieldPoint.Step(end - block);
     }
     out.Put(std::u16string_view(data + copied, text.size() - copied));
-    return out.Take();
+    return std::move(out).Finish();
 }
 
-std::u16string ReplacementPass::Apply(std::u16string_view text, const YieldFn& yield) const {
-    if (!singleUnitRow_.empty()) return ApplySingleUnitKeys(text, yield);
+TextBuffer ReplacementPass::Run(std::u16string_view text, const YieldFn& yield) const {
+    if (!singleUnitRow_.empty()) return RunSingleUnitKeys(text, yield);
     YieldPoint yieldPoint(yield);
-    std::u16string out;
-    if (trie_.empty()) {
-        out.assign(text);
-        return out;
-    }
-    // Reserving the largest possible size costs only address space: pages that are never
-    // written are never touched, while growing step by step copies and faults in every
-    // intermediate buffer.
-    out.reserve(text.size() * maxGrowth_);
+    // Sizing for the largest possible result costs only address space: pages that are
+    // never written are never touched.
+    TextWriter out(text.size() * maxGrowth_);
 
     std::size_t copied = 0;  // text before this position is already in `out`
     std::vector<Candidate> cluster;
@@ -103,8 +97,8 @@ std::u16string ReplacementPass::Apply(std::u16string_view text, const YieldFn& y
     std::size_t clusterEnd = 0;
 
     auto emit = [&](const Candidate& c) {
-        out.append(text.substr(copied, c.pos - copied));
-        out.append(replacements_[static_cast<std::size_t>(c.row)]);
+        out.Put(text.substr(copied, c.pos - copied));
+        out.Put(replacements_[static_cast<std::size_t>(c.row)]);
         copied = c.pos + c.len;
     };
 
@@ -144,8 +138,8 @@ std::u16string ReplacementPass::Apply(std::u16string_view text, const YieldFn& y
         yieldPoint.Step();
     }
     resolveCluster();
-    out.append(text.substr(copied));
-    return out;
+    out.Put(text.substr(copied));
+    return std::move(out).Finish();
 }
 
 }  // namespace quillet

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/KeyTrie.h"
+#include "engine/TextWriter.h"
 #include "engine/Yield.h"
 
 namespace quillet {
@@ -36,7 +37,11 @@ class ReplacementPass {
 
     static std::optional<ReplacementPass> Compile(const std::vector<Row>& rows, std::string& error);
 
-    std::u16string Apply(std::u16string_view text, const YieldFn& yield = {}) const;
+    std::u16string Apply(std::u16string_view text, const YieldFn& yield = {}) const {
+        return Run(text, yield).str();
+    }
+    // The same without copying the result into a std::u16string.
+    TextBuffer Run(std::u16string_view text, const YieldFn& yield = {}) const;
 
     std::size_t RowCount() const { return replacements_.size(); }
 
@@ -50,7 +55,7 @@ class ReplacementPass {
     // character is a direct lookup (the character passes and the marking pass).
     std::vector<std::int32_t> singleUnitRow_;
 
-    std::u16string ApplySingleUnitKeys(std::u16string_view text, const YieldFn& yield) const;
+    TextBuffer RunSingleUnitKeys(std::u16string_view text, const YieldFn& yield) const;
 };
 
 }  // namespace quillet

@@ -8,6 +8,20 @@
 
 namespace quillet {
 
+// A finished text that owns its characters; handing it on costs no copy.
+class TextBuffer {
+  public:
+    TextBuffer() = default;
+    TextBuffer(std::unique_ptr<char16_t[]> data, std::size_t size)
+        : data_(std::move(data)), size_(size) {}
+    std::u16string_view view() const { return {data_.get(), size_}; }
+    std::u16string str() const { return std::u16string(view()); }
+
+  private:
+    std::unique_ptr<char16_t[]> data_;
+    std::size_t size_ = 0;
+};
+
 // Appends to a buffer sized once for the largest possible result. Items are a few
 // characters long, so a plain copy loop beats a call to memcpy per item. Callers size it
 // from what they are about to write; debug builds check that they never write past it.
@@ -29,6 +43,10 @@ class TextWriter {
         *end_++ = c;
     }
     std::u16string Take() const { return std::u16string(buffer_.get(), end_); }
+    TextBuffer Finish() && {
+        const auto size = static_cast<std::size_t>(end_ - buffer_.get());
+        return TextBuffer(std::move(buffer_), size);
+    }
 
   private:
     std::unique_ptr<char16_t[]> buffer_;
