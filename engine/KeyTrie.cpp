@@ -47,6 +47,18 @@ void KeyTrie::Compile() {
             edges_[slot] = Edge{static_cast<std::uint32_t>(i), c, n};
         }
     }
+    // Every pair of first and second key characters sets its bit in the pair filter.
+    pairFilter_.assign(kPairBits / 64, 0);
+    if (!buildRoot_.empty()) {
+        for (std::size_t first = 0; first < buildRoot_.size(); ++first) {
+            const std::int32_t node = buildRoot_[first];
+            if (node < 0) continue;
+            for (const auto& child : build_[static_cast<std::size_t>(node)].children) {
+                const std::size_t bit = PairBit(static_cast<char16_t>(first), child.first);
+                pairFilter_[bit >> 6] |= std::uint64_t{1} << (bit & 63);
+            }
+        }
+    }
     rootChild_ = std::move(buildRoot_);
     build_.clear();
     build_.shrink_to_fit();

@@ -30,6 +30,9 @@ class KeyTrie {
             const Node& n = nodes_[static_cast<std::size_t>(node)];
             if (n.row != kNoRow) visit(len, n.row);
             if (pos + len >= text.size() || n.childCount == 0) return;
+            // Most second characters continue no key; a small bit filter over character
+            // pairs answers that from cache instead of probing the edge table.
+            if (len == 1 && !MayContinue(text[pos], text[pos + 1])) return;
             node = FindChild(node, text[pos + len]);
             ++len;
         }
@@ -49,6 +52,16 @@ class KeyTrie {
     };
     static std::size_t Hash(std::uint32_t from, char16_t c, std::size_t mask) {
         return ((from * 0x9E3779B1u) ^ (static_cast<std::uint32_t>(c) * 0x85EBCA6Bu)) & mask;
+    }
+    static constexpr std::size_t kPairBits = std::size_t{1} << 20;
+    static std::size_t PairBit(char16_t a, char16_t b) {
+        return ((static_cast<std::uint32_t>(a) * 0x9E3779B1u) ^
+                (static_cast<std::uint32_t>(b) * 0x7FEB352Du)) >>
+               12;
+    }
+    bool MayContinue(char16_t a, char16_t b) const {
+        const std::size_t bit = PairBit(a, b);
+        return (pairFilter_[bit >> 6] >> (bit & 63)) & 1u;
     }
     std::int32_t FindChild(std::int32_t node, char16_t c) const {
         const auto from = static_cast<std::uint32_t>(node);
@@ -72,6 +85,7 @@ class KeyTrie {
     std::vector<Edge> edges_;
     std::size_t edgeMask_ = 0;
     std::vector<std::int32_t> rootChild_;
+    std::vector<std::uint64_t> pairFilter_;
 };
 
 }  // namespace quillet
