@@ -1,8 +1,8 @@
 #include "engine/LineLayout.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
-#include <vector>
 
 #include "engine/TextWriter.h"
 
@@ -13,54 +13,57 @@ namespace {
 constexpr std::u16string_view kCrLf = u"\r\n";
 constexpr char16_t kTab = u'\t';
 
-// The items of a text split at every occurrence of a separator, keeping empty items:
-// m separators give m + 1 items. Only the item boundaries are stored.
-class SplitItems {
+// The position of the next '@' at or after i, or n. Looks at four code units at a time.
+std::size_t NextAt(const char16_t* data, std::size_t i, std::size_t n) {
+    constexpr std::uint64_t kAt = 0x0040004000400040ull;
+    constexpr std::uint64_t kLow = 0x0001000100010001ull;
+    constexpr std::uint64_t kHigh = 0x8000800080008000ull;
+    for (; i + 4 <= n; i += 4) {
+        std::uint64_t word;
+        std::memcpy(&word, data + i, sizeof word);
+        const std::uint64_t x = word ^ kAt;  // a unit that is '@' becomes 0
+        if (((x - kLow) & ~x & kHigh) != 0) break;
+    }
+    for (; i < n; ++i)
+        if (data[i] == u'@') return i;
+    return n;
+}
+
+// Walks the items of a text split at a separator ("@$" or " @$"), left to right, keeping
+// empty items: m separators give m + 1 items. Both separators end in "@$" and cannot
+// overlap themselves, so every "@$" with the right prefix is one.
+class ItemCursor {
   public:
-    SplitItems(std::u16string_view text, std::u16string_view sep)
-        : text_(text), sepSize_(sep.size()) {
-        // An upper bound of the count costs only address space to reserve.
-        starts_.reserve(text.size() / sep.size() + 2);
-        starts_.push_back(0);
-        // Both separators ("@$" and " @$") end in "@$" and cannot overlap themselves, so
-        // every "@$" with the right prefix is one, found by looking for '@' alone.
-        const std::size_t at = sep.size() - 2;  // where '@' sits in the separator
-        const char16_t* data = text.data();
-        const std::size_t n = text.size();
-        for (std::size_t i = NextAt(data, at, n); i + 1 < n; i = NextAt(data, i + 1, n)) {
-            if (data[i + 1] != u'$') continue;
-            if (at == 1 && data[i - 1] != sep[0]) continue;
-            starts_.push_back(static_cast<std::uint32_t>(i + 2));
-            ++i;
+    ItemCursor(std::u16string_view text, std::u16string_view sep) : text_(text), sep_(sep) {}
+
+    // Takes the next item that a separator follows; false when only the last item is left.
+    bool NextSeparated(std::u16string_view& item) {
+        const std::size_t at = sep_.size() - 2;  // where '@' sits in the separator
+        const char16_t* data = text_.data();
+        const std::size_t n = text_.size();
+        for (std::size_t i = NextAt(data, pos_ + at, n); i + 1 < n; i = NextAt(data, i + 1, n)) {
+            if (data[i + 1] != u'$' || (at == 1 && data[i - 1] != sep_[0])) continue;
+            item = text_.substr(pos_, i - at - pos_);
+            pos_ = i + 2;
+            return true;
         }
+        return false;
     }
-    std::size_t size() const { return starts_.size(); }
-    std::u16string_view operator[](std::size_t k) const {
-        const std::size_t begin = starts_[k];
-        const std::size_t end = k + 1 < starts_.size() ? starts_[k + 1] - sepSize_ : text_.size();
-        return text_.substr(begin, end - begin);
+    // Takes the next item whatever follows it; past the last item, gives empty items.
+    std::u16string_view Next() {
+        std::u16string_view item;
+        if (done_) return item;
+        if (NextSeparated(item)) return item;
+        done_ = true;
+        return text_.substr(pos_);
     }
+    std::u16string_view Rest() const { return done_ ? std::u16string_view() : text_.substr(pos_); }
 
   private:
-    // The position of the next '@' at or after i, or n. Looks at four code units at a time.
-    static std::size_t NextAt(const char16_t* data, std::size_t i, std::size_t n) {
-        constexpr std::uint64_t kAt = 0x0040004000400040ull;
-        constexpr std::uint64_t kLow = 0x0001000100010001ull;
-        constexpr std::uint64_t kHigh = 0x8000800080008000ull;
-        for (; i + 4 <= n; i += 4) {
-            std::uint64_t word;
-            std::memcpy(&word, data + i, sizeof word);
-            const std::uint64_t x = word ^ kAt;  // a unit that is '@' becomes 0
-            if (((x - kLow) & ~x & kHigh) != 0) break;
-        }
-        for (; i < n; ++i)
-            if (data[i] == u'@') return i;
-        return n;
-    }
-
     std::u16string_view text_;
-    std::size_t sepSize_;
-    std::vector<std::uint32_t> starts_;
+    std::u16string_view sep_;
+    std::size_t pos_ = 0;
+    bool done_ = false;
 };
 
 bool BeginsWithCr(std::u16string_view item) { return !item.empty() && item.front() == u'\r'; }
@@ -68,24 +71,23 @@ bool BeginsWithCr(std::u16string_view item) { return !item.empty() && item.front
 }  // namespace
 
 // Pinyin only: the converted text split at every "@$" (each syllable keeps the space before
-// its marker), a line break after every n-th item counted from the start of the text.
+// its marker), a line break after every n-th item counted from the start of the text. A
+// negative n never completes a line.
 std::u16string LayoutPinyinOnly(std::u16string_view converted, std::int32_t itemsPerLine,
                                 const YieldFn& yield) {
     YieldPoint yieldPoint(yield);
-    const SplitItems items(converted, u"@$");
     const std::int64_t n = itemsPerLine;
-    const std::size_t last = items.size() - 1;
-    TextWriter out(converted.size() + 2 * items.size());
+    TextWriter out(2 * converted.size() + 2);
+    ItemCursor items(converted, u"@$");
     std::int64_t column = 0;  // k mod n, kept as a counter
-    for (std::size_t k = 0; k < last; ++k) {
-        out.Put(items[k]);
-        // The remainder takes the sign of k, which is never negative; a negative n never
-        // completes a line.
+    std::u16string_view item;
+    while (items.NextSeparated(item)) {
+        out.Put(item);
         if (column == n - 1) out.Put(kCrLf);
         if (++column == n) column = 0;
-        yieldPoint.Step(items[k].size() + 1);
+        yieldPoint.Step(item.size() + 2);
     }
-    out.Put(items[last]);
+    out.Put(items.Rest());
     return out.Take();
 }
 
@@ -93,6 +95,8 @@ std::u16string LayoutPinyinOnly(std::u16string_view converted, std::int32_t item
 // source (split at "@$") belong to the same hanzi and carry the same text around it. A
 // layout line covers items s .. e with s = (line - 1) * n + shift and e = s + n - 1; a line
 // break of the source inside a line closes the line early and moves later lines by `shift`.
+// Each pinyin item is written as it is read; the hanzi items of a line are read when the
+// line is closed, always continuing where the previous hanzi line stopped.
 //
 // A source line break at the edge of a layout line (an item that begins with CR at k = s or
 // k = e, n of 2 or more) is written like one inside the line:
@@ -107,43 +111,47 @@ std::u16string LayoutPinyinOnly(std::u16string_view converted, std::int32_t item
 std::u16string LayoutPinyinHanzi(std::u16string_view converted, std::u16string_view marked,
                                  std::int32_t itemsPerLine, const YieldFn& yield) {
     YieldPoint yieldPoint(yield);
-    const SplitItems pinyin(converted, u" @$");
-    const SplitItems hanzi(marked, u"@$");
-    // A source that holds marker characters of its own can leave the hanzi list shorter;
-    // an item beyond its end is never read.
-    auto hanziItem = [&](std::int64_t j) {
-        return j >= 0 && static_cast<std::size_t>(j) < hanzi.size()
-                   ? hanzi[static_cast<std::size_t>(j)]
-                   : std::u16string_view();
-    };
     const std::int64_t n = itemsPerLine;
-    const auto L = static_cast<std::int64_t>(pinyin.size()) - 1;
-    std::int64_t lineNumber = 1;
-    std::int64_t lineShift = 0;
-    // Every item, its TAB and at most two CR LF pairs per item, with room for the tail twice.
-    TextWriter out(2 * converted.size() + marked.size() + 5 * (pinyin.size() + hanzi.size()) + 4);
-
-    auto startOf = [&] { return (lineNumber - 1) * n + lineShift; };
-    auto pinyinItem = [&](std::int64_t j) {
-        return j >= 0 && j <= L ? pinyin[static_cast<std::size_t>(j)] : std::u16string_view();
-    };
-    // Closes a layout line early before item k: the hanzi of items s .. k-1 (not beyond e).
-    auto closeEarly = [&](std::int64_t s, std::int64_t e, std::int64_t k) {
-        if (!BeginsWithCr(pinyinItem(s))) out.Put(kCrLf);
-        for (std::int64_t j = s; j <= k - 1 && j <= e; ++j) {
-            out.Put(hanziItem(j));
+    // Every character of both texts, the tail twice, and per item (one per separator, plus
+    // the last) a TAB and at most two CR LF pairs.
+    TextWriter out(2 * converted.size() + marked.size() +
+                   5 * (converted.size() / 3 + marked.size() / 2 + 2) + 8);
+    ItemCursor pinyin(converted, u" @$");
+    // A source that holds marker characters of its own can leave fewer hanzi items than
+    // pinyin items; those beyond the end are written as empty items.
+    ItemCursor hanzi(marked, u"@$");
+    auto putHanzi = [&](std::int64_t count) {
+        for (; count > 0; --count) {
+            out.Put(hanzi.Next());
             out.Put(kTab);
-            ++lineShift;
         }
     };
 
-    for (std::int64_t k = 0; k < L; ++k) {
-        const std::int64_t s = startOf();
-        const std::int64_t e = s + n - 1;
-        const std::u16string_view item = pinyin[static_cast<std::size_t>(k)];
+    std::int64_t lineNumber = 1;
+    std::int64_t lineShift = 0;
+    std::int64_t s = 0;             // first item of the current line
+    bool lineStartsWithCr = false;  // whether item s begins with CR, once item s is read
+    auto moveStart = [&] { s = (lineNumber - 1) * n + lineShift; };
+
+    std::u16string_view item;
+    std::int64_t k = 0;
+    for (; pinyin.NextSeparated(item); ++k) {
         const bool breakHere = BeginsWithCr(item);
+        if (k == s) lineStartsWithCr = breakHere;
+        const std::int64_t e = s + n - 1;
+        // Closes the line early before item k: the hanzi of items s .. k-1, not beyond e.
+        auto closeEarly = [&] {
+            if (!lineStartsWithCr) out.Put(kCrLf);
+            const std::int64_t last = std::min(k - 1, e);
+            if (last >= s) {
+                putHanzi(last - s + 1);
+                lineShift += last - s + 1;
+                moveStart();
+                lineStartsWithCr = breakHere;  // the new line starts at item k
+            }
+        };
         if (breakHere && n >= 2 && k == e) {
-            closeEarly(s, e, k);
+            closeEarly();
             out.Put(item);
             out.Put(kTab);
         } else if (breakHere && n >= 2 && k == s) {
@@ -151,32 +159,28 @@ std::u16string LayoutPinyinHanzi(std::u16string_view converted, std::u16string_v
             out.Put(kTab);
         } else if (k == e) {
             out.Put(item);
-            if (!BeginsWithCr(pinyinItem(s))) out.Put(kCrLf);
-            for (std::int64_t j = s; j <= k; ++j) {
-                out.Put(hanziItem(j));
-                out.Put(kTab);
-            }
+            if (!lineStartsWithCr) out.Put(kCrLf);
+            putHanzi(k - s + 1);
             out.Put(kCrLf);
             ++lineNumber;
+            moveStart();
         } else if (breakHere && s < k) {
-            closeEarly(s, e, k);
+            closeEarly();
             out.Put(item);
             out.Put(kTab);
         } else {
             out.Put(item);
             out.Put(kTab);
         }
-        yieldPoint.Step(item.size() + 1);
+        yieldPoint.Step(item.size() + 3);
     }
 
-    const std::u16string_view tail = pinyin[static_cast<std::size_t>(L)];
+    // Closing step; k is now L, the index of the text after the last syllable.
+    const std::u16string_view tail = pinyin.Rest();
     out.Put(tail);
-    const std::int64_t s = startOf();
-    if (!BeginsWithCr(pinyinItem(s))) out.Put(kCrLf);
-    for (std::int64_t j = s; j <= L - 1; ++j) {
-        out.Put(hanziItem(j));
-        out.Put(kTab);
-    }
+    if (k == s) lineStartsWithCr = BeginsWithCr(tail);
+    if (!lineStartsWithCr) out.Put(kCrLf);
+    putHanzi(k - s);
     out.Put(tail);
     return out.Take();
 }

@@ -3,6 +3,7 @@
 #include <random>
 
 #include "Fixtures.h"
+#include "LayoutOracle.h"
 #include "engine/LineLayout.h"
 
 namespace quillet {
@@ -121,6 +122,29 @@ TEST(LineLayout, EverySyllableAndHanziWrittenOnceInOrder) {
         ASSERT_EQ(letters, expectedLetters) << "n=" << n;
         // Each hanzi appears once, in its hanzi line.
         ASSERT_EQ(han, expectedHan) << "n=" << n;
+    }
+}
+
+// The streaming layouts against the layouts on materialised item lists, on random
+// converted and marked texts (marker characters of the source's own, breaks at every
+// position, n from negative to larger than the text).
+TEST(LineLayout, StreamingMatchesTheListDefinition) {
+    const MarkingPasses passes(testing::SmallDictionary());
+    std::mt19937 rng(11);
+    const std::u16string pieces[] = {u"中", u"华", u"人", u"你",  u"好", u"\r\n", u"\r",
+                                     u"。", u"a",  u"@$", u" @$", u"@",  u"$",    u" "};
+    const std::int32_t counts[] = {1, 2, 3, 4, 7, 100, -1, -3, 2147483647, -2147483647 - 1};
+    for (int round = 0; round < 4000; ++round) {
+        std::u16string text;
+        for (int i = 1 + static_cast<int>(rng() % 16); i > 0; --i)
+            text += pieces[rng() % std::size(pieces)];
+        const std::int32_t n = counts[rng() % std::size(counts)];
+        const std::u16string converted = passes.ConvertCharsPY(passes.ConvertWordsPY(text));
+        const std::u16string marked = passes.MarkHanzi(text);
+        ASSERT_EQ(LayoutPinyinOnly(converted, n), oracle::LayoutPinyinOnly(converted, n));
+        ASSERT_EQ(LayoutPinyinHanzi(converted, marked, n),
+                  oracle::LayoutPinyinHanzi(converted, marked, n))
+            << "n=" << n << " round " << round;
     }
 }
 

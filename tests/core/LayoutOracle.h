@@ -1,0 +1,85 @@
+#pragma once
+
+// The two layouts as they are defined, on materialised item lists. The engine streams over
+// the texts instead; the tests check it against this.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillet::oracle {
+
+inline std::vector<std::u16string> Split(std::u16string_view text, std::u16string_view sep) {
+    std::vector<std::u16string> items;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t at = text.find(sep, start);
+        if (at == std::u16string_view::npos) {
+            items.emplace_back(text.substr(start));
+            return items;
+        }
+        items.emplace_back(text.substr(start, at - start));
+        start = at + sep.size();
+    }
+}
+
+inline bool BeginsWithCr(const std::u16string& s) { return !s.empty() && s[0] == u'\r'; }
+
+inline std::u16string LayoutPinyinOnly(std::u16string_view converted, std::int32_t n) {
+    const auto items = Split(converted, u"@$");
+    const auto L = static_cast<std::int64_t>(items.size()) - 1;
+    std::u16string out;
+    for (std::int64_t k = 0; k < L; ++k) {
+        out += items[static_cast<std::size_t>(k)];
+        if (k % n == static_cast<std::int64_t>(n) - 1) out += u"\r\n";
+    }
+    return out + items[static_cast<std::size_t>(L)];
+}
+
+// With the edge of a layout line handled as the engine documents it.
+inline std::u16string LayoutPinyinHanzi(std::u16string_view converted, std::u16string_view marked,
+                                        std::int32_t itemsPerLine) {
+    const auto P = Split(converted, u" @$");
+    const auto H = Split(marked, u"@$");
+    const std::int64_t n = itemsPerLine;
+    const auto L = static_cast<std::int64_t>(P.size()) - 1;
+    auto p = [&](std::int64_t j) { return P[static_cast<std::size_t>(j)]; };
+    auto h = [&](std::int64_t j) {
+        return j < static_cast<std::int64_t>(H.size()) ? H[static_cast<std::size_t>(j)]
+                                                       : std::u16string();
+    };
+    std::int64_t line = 1, shift = 0;
+    std::u16string out;
+    for (std::int64_t k = 0; k < L; ++k) {
+        const std::int64_t s = (line - 1) * n + shift, e = line * n - 1 + shift;
+        const bool cr = BeginsWithCr(p(k));
+        auto closeEarly = [&] {
+            if (!BeginsWithCr(p(s))) out += u"\r\n";
+            for (std::int64_t j = s; j <= k - 1 && j <= e; ++j) out += h(j) + u"\t", ++shift;
+            out += p(k) + u"\t";
+        };
+        if (cr && n >= 2 && k == e) {
+            closeEarly();
+        } else if (cr && n >= 2 && k == s) {
+            out += p(k) + u"\t";
+        } else if (k == e) {
+            out += p(k);
+            if (!BeginsWithCr(p(s))) out += u"\r\n";
+            for (std::int64_t j = s; j <= k; ++j) out += h(j) + u"\t";
+            out += u"\r\n";
+            ++line;
+        } else if (cr && s < k) {
+            closeEarly();
+        } else {
+            out += p(k) + u"\t";
+        }
+    }
+    out += p(L);
+    const std::int64_t s = (line - 1) * n + shift;
+    if (!BeginsWithCr(p(s))) out += u"\r\n";
+    for (std::int64_t j = s; j <= L - 1; ++j) out += h(j) + u"\t";
+    return out + p(L);
+}
+
+}  // namespace quillet::oracle
