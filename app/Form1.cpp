@@ -14,6 +14,8 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 #include <new>
@@ -90,14 +92,23 @@ Form1::Form1(Environment environment, QWidget* parent)
     if (!environment_.convert) environment_.convert = defaults.convert;
 
     CreateControls();
-    connect(&run_, &QFutureWatcher<RunOutcome>::finished, this, &Form1::ConversionDone);
+    connect(&run_, &QFutureWatcher<void>::finished, this, &Form1::ConversionDone);
     Form_Initialize();
 }
 
 Form1::~Form1() {
     closing_ = true;
     run_.waitForFinished();
+    DiscardOutcome();
     if (!shutDown_) Form_QueryUnload();
+}
+
+void Form1::DiscardOutcome() {
+    if (outcome_.content) {
+        outcome_.content->moveToThread(thread());
+        outcome_.content.reset();
+    }
+    outcome_ = RunOutcome();
 }
 
 QString Form1::AnimationFilePath() const {
@@ -448,34 +459,39 @@ void Form1::FinishConversion() {
     const std::u16string_view work = WorkText;
     std::atomic<bool>* closing = &closing_;
     const ConvertFn convert = environment_.convert;
-    run_.setFuture(QtConcurrent::run([passes, options, work, closing, convert]() -> RunOutcome {
-        RunOutcome outcome;
-        const YieldFn yield = [closing] { return !closing->load(); };
-        try {
-            outcome.result = convert(*passes, options, work, yield);
-        } catch (const RunAbandoned&) {
-            outcome.abandoned = true;
-        } catch (const std::bad_alloc&) {
-            outcome.failure = QStringLiteral("内存不足，转换没有完成。待转换内容没有改动。");
-        } catch (const std::exception& error) {
-            outcome.failure = QStringLiteral("转换没有完成：%1\n待转换内容没有改动。")
-                                  .arg(QString::fromUtf8(error.what()));
-        } catch (...) {
-            outcome.failure = QStringLiteral("转换没有完成。待转换内容没有改动。");
-        }
-        return outcome;
-    }));
+    const QFont resultFont = text5->font();
+    const QTextOption resultOption = text5->document()->defaultTextOption();
+    DiscardOutcome();
+    RunOutcome* out = &outcome_;
+    run_.setFuture(
+        QtConcurrent::run([passes, options, work, closing, convert, resultFont, resultOption, out] {
+            RunOutcome& outcome = *out;
+            const YieldFn yield = [closing] { return !closing->load(); };
+            try {
+                outcome.result = convert(*passes, options, work, yield);
+                if (outcome.result && !closing->load()) {
+                    outcome.content = RichTextBox::PrepareText(
+                        QString::fromStdU16String(*outcome.result), resultFont, resultOption);
+                }
+            } catch (const RunAbandoned&) {
+                outcome.abandoned = true;
+            } catch (const std::bad_alloc&) {
+                outcome.failure = QStringLiteral("内存不足，转换没有完成。待转换内容没有改动。");
+            } catch (const std::exception& error) {
+                outcome.failure = QStringLiteral("转换没有完成：%1\n待转换内容没有改动。")
+                                      .arg(QString::fromUtf8(error.what()));
+            } catch (...) {
+                outcome.failure = QStringLiteral("转换没有完成。待转换内容没有改动。");
+            }
+        }));
 }
 
 void Form1::ConversionDone() {
-    RunOutcome outcome = run_.result();
-    if (outcome.result) {
-        try {
-            text5->SetText(QString::fromStdU16String(*outcome.result));
-            WorkText = std::move(*outcome.result);
-        } catch (const std::bad_alloc&) {
-            outcome.failure = QStringLiteral("内存不足，转换结果无法显示。");
-        }
+    RunOutcome outcome = std::move(outcome_);
+    outcome_ = RunOutcome();
+    if (outcome.content) {
+        text5->SetPreparedText(std::move(outcome.content));
+        WorkText = std::move(*outcome.result);
     }
     for (QWidget* control : std::initializer_list<QWidget*>{Combo1, Combo2, Combo3, Text3}) {
         control->setEnabled(true);

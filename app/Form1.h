@@ -21,6 +21,7 @@ class QFrame;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
+class QTextDocument;
 
 namespace quillet {
 
@@ -122,9 +123,11 @@ class Form1 : public QWidget {
   private:
     struct RunOutcome {
         std::optional<std::u16string> result;
+        std::unique_ptr<QTextDocument> content;  // the result, ready for the result box
         bool abandoned = false;
         QString failure;
     };
+    void DiscardOutcome();
 
     void CreateControls();
     void LoadDictionary();
@@ -143,7 +146,9 @@ class Form1 : public QWidget {
     bool shutDown_ = false;
     bool shownOnce_ = false;
     std::atomic<bool> closing_{false};
-    QFutureWatcher<RunOutcome> run_;
+    // Written by the worker, read by the window once the run has finished.
+    RunOutcome outcome_;
+    QFutureWatcher<void> run_;
 };
 
 }  // namespace quillet

@@ -3,10 +3,13 @@
 #include <QFile>
 #include <QFontMetricsF>
 #include <QMouseEvent>
+#include <QPlainTextDocumentLayout>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QThread>
+#include <QThreadPool>
 #include <cmath>
 #include <span>
 
@@ -49,6 +52,35 @@ RichTextBox::RichTextBox(QWidget* parent) : QPlainTextEdit(parent) {
 QString RichTextBox::Text() const { return ToCrLf(document()->toRawText()); }
 
 void RichTextBox::SetText(const QString& text) { setPlainText(FromAnyLineBreaks(text)); }
+
+std::unique_ptr<QTextDocument> RichTextBox::PrepareText(const QString& text, const QFont& font,
+                                                        const QTextOption& option) {
+    auto content = std::make_unique<QTextDocument>();
+    content->setDocumentLayout(new QPlainTextDocumentLayout(content.get()));
+    // Set before the text goes in: changing either later lays out the whole text again.
+    content->setDefaultFont(font);
+    content->setDefaultTextOption(option);
+    content->setPlainText(FromAnyLineBreaks(text));
+    // Free of any thread, so that the window's thread can take it over.
+    content->moveToThread(nullptr);
+    return content;
+}
+
+void RichTextBox::SetPreparedText(std::unique_ptr<QTextDocument> content) {
+    content->moveToThread(thread());
+    QTextDocument* old = document();
+    // Detached first, so that setDocument does not delete it here.
+    old->setParent(nullptr);
+    content->setParent(this);
+    setDocument(content.release());
+
+    // Releasing a document of millions of characters takes as long as building it.
+    old->moveToThread(nullptr);
+    QThreadPool::globalInstance()->start([old] {
+        old->moveToThread(QThread::currentThread());
+        delete old;
+    });
+}
 
 QString RichTextBox::SelText() const { return ToCrLf(textCursor().selectedText()); }
 

@@ -2,6 +2,7 @@
 
 #include <QPlainTextEdit>
 #include <QString>
+#include <memory>
 #include <optional>
 
 namespace quillet {
@@ -22,6 +23,14 @@ class RichTextBox : public QPlainTextEdit {
     QString Text() const;
     // Replaces the whole content; the box then shows exactly that text.
     void SetText(const QString& text);
+
+    // The same in two steps, for texts of millions of characters: PrepareText builds the
+    // box's content and may run on any thread; SetPreparedText (on the window's thread)
+    // swaps it in at small cost, and the old content is released off the window's thread.
+    // `font` and `option` are the box's (font(), document()->defaultTextOption()).
+    static std::unique_ptr<QTextDocument> PrepareText(const QString& text, const QFont& font,
+                                                      const QTextOption& option);
+    void SetPreparedText(std::unique_ptr<QTextDocument> content);
 
     bool Enabled() const { return isEnabled(); }
     void SetEnabled(bool enabled) { setEnabled(enabled); }

@@ -42,6 +42,32 @@ class RichTextBoxTest : public QObject {
         QCOMPARE(box.Text(), read);
     }
 
+    // Content built on another thread and swapped in reads like SetText's, keeps the box's
+    // font and tab stops, and stays editable.
+    void preparedText() {
+        RichTextBox box;
+        box.SetText(QStringLiteral("old"));
+        const QFont font = box.font();
+        const QTextOption option = box.document()->defaultTextOption();
+        const QString text = QStringLiteral("Zhōng\tGuó\t\r\n中\t国\t");
+        std::unique_ptr<QTextDocument> content;
+        QThread* worker =
+            QThread::create([&] { content = RichTextBox::PrepareText(text, font, option); });
+        worker->start();
+        QVERIFY(worker->wait(10000));
+        delete worker;
+        box.SetPreparedText(std::move(content));
+        QCOMPARE(box.Text(), text);
+        QCOMPARE(box.document()->defaultFont(), font);
+        QCOMPARE(box.tabStopDistance(), option.tabStopDistance());
+        box.SetSelStart(0);
+        box.SetSelText(QStringLiteral("x"));
+        QVERIFY(box.Text().startsWith(QStringLiteral("xZhōng")));
+        box.SetText(QStringLiteral("again"));
+        QCOMPARE(box.Text(), QStringLiteral("again"));
+        QThreadPool::globalInstance()->waitForDone();
+    }
+
     void typedLineBreaksReadAsCrLf() {
         RichTextBox box;
         QTest::keyClicks(&box, "ab");

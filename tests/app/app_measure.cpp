@@ -1,0 +1,126 @@
+// Not a test: a helper that drives the real window to take the screenshot for the README
+// and to measure a long conversion. Built on request only (target quillet_app_measure).
+//
+//   quillet_app_measure screenshot OUT.png
+//   quillet_app_measure measure SENTENCES.txt [CHARS]
+//
+// "measure" builds a source of CHARS characters (default 1,000,000) from a file of
+// sentences (U+2581 marks removed), converts it in both layouts, and prints the time from
+// the button press to the result shown and the longest gap between two event-loop turns.
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+
+#include "app/Form1.h"
+#include "app/RichTextBox.h"
+
+using quillet::Form1;
+
+namespace {
+
+std::unique_ptr<Form1> MakeForm(const QString& folder) {
+    Form1::Environment environment;
+    environment.programFolder = [folder] { return folder; };
+    return std::make_unique<Form1>(environment);
+}
+
+void Settle(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+int Screenshot(const QString& out) {
+    QTemporaryDir dir;
+    auto form = MakeForm(dir.path());
+    form->show();
+    Settle(300);
+    form->Combo2->setCurrentIndex(1);
+    form->text4->SetText(QStringLiteral("中华人民共和国"));
+    QSignalSpy ended(form.get(), &Form1::ConversionEnded);
+    form->Command1->click();
+    if (!ended.wait(60000)) return 1;
+    Settle(500);
+    QPixmap shot = form->screen()->grabWindow(form->winId());
+    if (shot.isNull()) shot = form->grab();
+    return shot.save(out) ? 0 : 1;
+}
+
+int Measure(const QString& sentences, qsizetype chars) {
+    QFile file(sentences);
+    if (!file.open(QIODevice::ReadOnly)) return 1;
+    QString prose = QString::fromUtf8(file.readAll());
+    prose.remove(QChar(0x2581));
+    prose.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    QString source;
+    source.reserve(chars + prose.size());
+    while (source.size() < chars) source += prose;
+    source.truncate(chars);
+
+    QTemporaryDir dir;
+    auto form = MakeForm(dir.path());
+    form->show();
+    Settle(300);
+    QElapsedTimer timer;
+    timer.start();
+    form->text4->SetText(source);
+    std::printf("source: %lld characters, set into the box in %lld ms\n",
+                static_cast<long long>(source.size()), static_cast<long long>(timer.elapsed()));
+    Settle(200);
+
+    for (int display = 0; display < 2; ++display) {
+        form->Combo2->setCurrentIndex(display);
+        qint64 longestGap = 0;
+        qint64 last = 0;
+        QElapsedTimer clock;
+        QTimer ticker;
+        ticker.setInterval(0);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            const qint64 now = clock.elapsed();
+            longestGap = std::max(longestGap, now - last);
+            last = now;
+        });
+        bool done = false;
+        qint64 resultShown = 0;
+        QObject::connect(form.get(), &Form1::ConversionEnded, [&] {
+            resultShown = clock.elapsed();
+            done = true;
+        });
+        clock.start();
+        ticker.start();
+        form->Command1->click();
+        while (!done)
+            QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        // The first paint of the result counts too.
+        Settle(300);
+        ticker.stop();
+        QObject::disconnect(form.get(), &Form1::ConversionEnded, nullptr, nullptr);
+        std::printf(
+            "%s: press to result %lld ms, result %lld characters, longest event-loop "
+            "gap %lld ms\n",
+            display == 0 ? "pinyin only" : "pinyin with hanzi", static_cast<long long>(resultShown),
+            static_cast<long long>(form->text5->Text().size()), static_cast<long long>(longestGap));
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() >= 3 && args[1] == "screenshot") return Screenshot(args[2]);
+    if (args.size() >= 3 && args[1] == "measure") {
+        return Measure(args[2], args.size() >= 4 ? args[3].toLongLong() : 1000000);
+    }
+    std::fprintf(stderr, "usage: %s screenshot OUT.png | measure SENTENCES.txt [CHARS]\n", argv[0]);
+    return 2;
+}
