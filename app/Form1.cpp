@@ -263,6 +263,7 @@ void Form1::ShowMessage(const QString& text) {
                                 QMessageBox::Ok, this);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
+    box->setFont(SongFont(9));  // not the window's own bold italic
     box->open();
 }
 

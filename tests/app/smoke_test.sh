@@ -20,8 +20,12 @@ fi
 
 exe="$1"
 dir=$(dirname "$exe")
-fail() { echo "FAIL: $*"; kill -TERM "$pid" 2>/dev/null || true; exit 1; }
+pid=""
+fail() { echo "FAIL: $*"; [ -z "$pid" ] || kill -KILL "$pid" 2>/dev/null || true; exit 1; }
 
+# One start, closed by the given signal.
+run_once() {
+signal="$1"
 "$exe" &
 pid=$!
 
@@ -43,10 +47,16 @@ echo "window shown: $(xdotool getwindowname "$(echo "$found" | head -n 1)")"
 [ -s "$dir/velkor2.dll" ] || fail "velkor2.dll was not written"
 [ "$(head -c 6 "$dir/velkor1.dll")" = "GIF89a" ] || fail "velkor1.dll is not the animation"
 
-kill -TERM "$pid"
+kill -"$signal" "$pid"
 status=0
 wait "$pid" || status=$?
-[ "$status" -eq 0 ] || fail "quillet exited with status $status after SIGTERM"
-[ ! -e "$dir/velkor1.dll" ] || fail "velkor1.dll was left behind"
-[ ! -e "$dir/velkor2.dll" ] || fail "velkor2.dll was left behind"
+pid=""
+[ "$status" -eq 0 ] || fail "quillet exited with status $status after SIG$signal"
+[ ! -e "$dir/velkor1.dll" ] || fail "velkor1.dll was left behind after SIG$signal"
+[ ! -e "$dir/velkor2.dll" ] || fail "velkor2.dll was left behind after SIG$signal"
+echo "closed by SIG$signal, asset files removed"
+}
+
+run_once TERM
+run_once INT
 echo "smoke test passed"

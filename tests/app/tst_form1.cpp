@@ -114,6 +114,8 @@ class Form1Test : public QObject {
         QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
         QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
         QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+        QVERIFY(!f.windowIcon().isNull());
+        QVERIFY(f.windowIcon().availableSizes().contains(QSize(32, 32)));
 
         // The skin from the asset file styles the window.
         QVERIFY(!f.Skn.UsingFallback());
@@ -558,6 +560,24 @@ class Form1Test : public QObject {
         form.reset();
         QVERIFY(!QFile::exists(folder_.filePath("velkor1.dll")));
         QVERIFY(!QFile::exists(folder_.filePath("velkor2.dll")));
+    }
+
+    // A folder standing where an asset file belongs: it can be neither written nor deleted
+    // as a file. The window still starts with the built-in copies, and still closes.
+    void assetPathBlockedByFolder() {
+        form_.reset();
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("velkor1.dll"));
+        auto form = MakeForm(dir.path());
+        QVERIFY(form->a_jd->UsingFallback());
+        QVERIFY(form->a_jd->Movie() && form->a_jd->Movie()->isValid());
+        QCOMPARE(ReadFile(dir.filePath("velkor2.dll")), Embedded("MAC"));
+
+        QSignalSpy closed(form.get(), &Form1::Closed);
+        QVERIFY(form->close());
+        QCOMPARE(closed.count(), 1);
+        QVERIFY(!QFile::exists(dir.filePath("velkor2.dll")));
+        QVERIFY(QFileInfo(dir.filePath("velkor1.dll")).isDir());
     }
 
     void secondCopyInSameFolder() {
