@@ -22,12 +22,12 @@ const K = 5;
 
 // k-fold over the sentences (sentence i belongs to fold i mod K); rows are mined from the
 // other folds only. Returns accuracies, mean row count and bytes, and the held-out errors.
-function crossValidate(cpp, chars, entries, opt) {
+function crossValidate(cpp, chars, entries, charsByFrequency, opt) {
   let ok = 0, okTl = 0, rows = 0, bytes = 0;
   const errors = [];
   for (let f = 0; f < K; f++) {
     const train = cpp.filter((s) => s.index % K !== f), test = cpp.filter((s) => s.index % K === f);
-    const r = buildRecipe(train, chars, entries, opt);
+    const r = buildRecipe(train, chars, entries, opt, charsByFrequency);
     const sc = score(new Converter(r.rows, r.chars), test);
     ok += sc.toned * sc.n; okTl += sc.toneless * sc.n;
     rows += r.rows.length;
@@ -44,59 +44,90 @@ function totalBytes(r) {
 
 async function main() {
   const { chars, charSource } = await buildChars();
-  const { entries, stats } = await loadDictionaryEntries();
+  const { entries, stats, charsByFrequency } = await loadDictionaryEntries();
   const cpp = loadCpp(CPP_DIR, "dev");
   const prose = loadProse();
+  const recipeOn = (sentences, opt) => buildRecipe(sentences, chars, entries, opt, charsByFrequency);
+  const cv = (opt) => crossValidate(cpp, chars, entries, charsByFrequency, opt);
+  const pctOf = (x) => (100 * x).toFixed(2);
 
   // The steps of the recipe, each measured by k-fold cross-validation.
   const steps = [];
   const measure = (name, opt) => {
-    const cv = crossValidate(cpp, chars, entries, opt);
-    steps.push({ name, opt, ...cv });
-    console.log(`${name}: toned ${(100 * cv.toned).toFixed(2)} %, toneless ${(100 * cv.toneless).toFixed(2)} %, ${cv.rows} word rows`);
-    return cv;
+    const r = cv(opt);
+    steps.push({ name, opt, ...r });
+    console.log(`${name}: toned ${pctOf(r.toned)} %, toneless ${pctOf(r.toneless)} %, ${r.rows} word rows`);
+    return r;
   };
+  // Thresholds chosen by cross-validation: among the settings within `tolerance` of the best
+  // k-fold accuracy, the most conservative one (first in `conservative` order) wins.
+  const grids = [];
+  const choose = (title, name, values, makeOpt, conservative) => {
+    const rows = values.map((v) => {
+      const r = cv(makeOpt(v));
+      console.log(`  ${name} = ${v}: toned ${pctOf(r.toned)} %, ${r.rows} rows`);
+      return { value: v, ...r };
+    });
+    const best = Math.max(...rows.map((g) => g.toned));
+    const chosen = rows.filter((g) => g.toned >= best - RECIPE.tolerance).sort(conservative)[0];
+    grids.push({ title, name, rows, chosen });
+    return chosen.value;
+  };
+
   const base = RECIPE.base;
   measure("first recipe (dictionary only)", { ...base, defaults: false, context: false });
-  measure("+ majority defaults (hanzi no word row covers; purity >= 0.8)", { ...base, context: false, coveredWeight: 0 });
-  measure("+ covered sentences at weight 0.3 in the defaults", { ...base, context: false });
-  measure("+ context rows (2..4 hanzi, support >= 1, purity >= 0.6; word sources' neutral tones kept)", { ...base });
-  const loose = { ...base, defaultPurity: 0.5, keepNeutral: false };
-  const looseCv = measure("not shipped: defaults at purity >= 0.5, context rows may override neutral tones", loose);
+  measure("+ majority defaults (hanzi no word row covers; purity >= 0.8)", { ...base, context: false, defaultPurity: 0.8, coveredWeight: 0, keepFrequent: 0 });
+  measure("+ covered sentences at weight 0.3 in the defaults", { ...base, context: false, defaultPurity: 0.8, keepFrequent: 0 });
+  const defaultPurity = choose("Purity a learned default needs (the rest of the recipe as shipped)", "default purity",
+    RECIPE.grid.defaultPurity, (v) => ({ ...base, defaultPurity: v }), (a, b) => b.value - a.value);
+  measure(`+ defaults at purity >= ${defaultPurity} (chosen by cross-validation)`, { ...base, context: false, defaultPurity, keepFrequent: 0 });
+  measure(`+ the ${base.keepFrequent} most frequent hanzi keep their curated default`, { ...base, context: false, defaultPurity });
+  const withDefaults = { ...base, defaultPurity };
+  measure("+ context rows (2..4 hanzi, support >= 1, purity >= 0.6, fixing a sentence; word sources' neutral tones kept)", { ...withDefaults, keepSupport: 0 });
 
-  // Thresholds of the context rows, chosen by cross-validation: the highest support and purity
-  // whose accuracy is within `tolerance` of the best setting (fewer, more general rows).
+  // Context-row thresholds, then the confirming rows (rows that fix no sentence but hold their
+  // reading in every sentence), both chosen by cross-validation.
   const grid = [];
   for (const support of RECIPE.grid.support) {
     for (const purity of RECIPE.grid.purity) {
-      const opt = { ...base, support, purity };
-      const cv = crossValidate(cpp, chars, entries, opt);
-      grid.push({ support, purity, ...cv });
-      console.log(`  support >= ${support}, purity >= ${purity}: toned ${(100 * cv.toned).toFixed(2)} %, ${cv.rows} rows`);
+      const r = cv({ ...withDefaults, support, purity, keepSupport: 0 });
+      grid.push({ support, purity, ...r });
+      console.log(`  support >= ${support}, purity >= ${purity}: toned ${pctOf(r.toned)} %, ${r.rows} rows`);
     }
   }
   const best = Math.max(...grid.map((g) => g.toned));
   const chosen = grid.filter((g) => g.toned >= best - RECIPE.tolerance)
     .sort((a, b) => b.support - a.support || b.purity - a.purity)[0];
-  const finalOpt = { ...base, support: chosen.support, purity: chosen.purity };
-  const finalCv = measure(`shipped recipe (support >= ${chosen.support}, purity >= ${chosen.purity})`, finalOpt);
+  const withContext = { ...withDefaults, support: chosen.support, purity: chosen.purity };
+  const keepSupport = choose("Confirming context rows (0: none)", "support of confirming rows",
+    RECIPE.grid.keepSupport, (v) => ({ ...withContext, keepSupport: v }), (a, b) => a.rows - b.rows);
+  const finalOpt = { ...withContext, keepSupport };
+  const loose = { ...finalOpt, keepNeutral: false };
+  const looseCv = measure("not shipped: context rows may override the word sources' neutral tones", loose);
+  const finalCv = measure(`shipped recipe (defaults purity >= ${defaultPurity}; context support >= ${chosen.support}, purity >= ${chosen.purity}; confirming rows support >= ${keepSupport || "-"})`, finalOpt);
 
   // The shipped tables: the recipe learned from every sentence.
-  const recipe = buildRecipe(cpp, chars, entries, finalOpt);
+  const recipe = recipeOn(cpp, finalOpt);
   const tables = buildTables(recipe.chars, recipe.rows);
   const bytes = storedBytes(tables);
   for (const [name, b] of Object.entries(bytes)) fs.writeFileSync(path.join(RESOURCES, `${name}.txt`), b);
 
-  const firstWords = buildRecipe([], chars, entries, { ...base, defaults: false, context: false });
+  const firstWords = recipeOn([], { ...base, defaults: false, context: false });
   const proseFirst = scoreProse(new Converter(firstWords.rows, chars), prose);
   const proseShipped = scoreProse(new Converter(recipe.rows, recipe.chars), prose);
-  console.log(`prose: first recipe ${(100 * proseFirst.accuracy).toFixed(2)} %, shipped ${(100 * proseShipped.accuracy).toFixed(2)} %`);
-  const looseRecipe = buildRecipe(cpp, chars, entries, { ...loose, support: chosen.support, purity: chosen.purity });
-  const proseLoose = scoreProse(new Converter(looseRecipe.rows, looseRecipe.chars), prose);
-  steps.find((s) => s.opt === loose).prose = proseLoose.accuracy;
-  console.log(`prose with the not-shipped variant: ${(100 * proseLoose.accuracy).toFixed(2)} %`);
+  console.log(`prose: first recipe ${pctOf(proseFirst.accuracy)} %, shipped ${pctOf(proseShipped.accuracy)} %`);
+  const proseOf = (opt) => { const r = recipeOn(cpp, opt); return scoreProse(new Converter(r.rows, r.chars), prose).accuracy; };
+  steps.find((s) => s.opt === loose).prose = proseOf(loose);
+  const noGuard = { ...finalOpt, keepFrequent: 0 };
+  const noGuardCv = cv(noGuard);
+  const proseVariants = [
+    { name: "not shipped: context rows may override the word sources' neutral tones", accuracy: steps.find((s) => s.opt === loose).prose },
+    { name: `not shipped: no curated-default guard for frequent hanzi (k-fold toned ${pctOf(noGuardCv.toned)} %)`, accuracy: proseOf(noGuard) },
+  ];
+  for (const v of proseVariants) console.log(`prose, ${v.name}: ${pctOf(v.accuracy)} %`);
   if (proseShipped.ok < proseFirst.ok) throw new Error("the shipped tables do worse on the prose fixture than the first recipe");
-  if (proseShipped.accuracy < RECIPE.proseFloor) throw new Error(`the shipped tables get only ${(100 * proseShipped.accuracy).toFixed(2)} % of the prose fixture right`);
+  if (proseShipped.accuracy < RECIPE.proseFloor) throw new Error(`the shipped tables get only ${pctOf(proseShipped.accuracy)} % of the prose fixture right`);
+  if (recipe.rows.length > RECIPE.maxWordRows) throw new Error(`${recipe.rows.length} word rows, more than ${RECIPE.maxWordRows}`);
 
   const inputs = [
     ...pinyinProDataFiles().map((f) => [`pinyin-pro ${packageVersion("pinyin-pro")} dist/esm/data/${path.basename(f)}`, f]),
@@ -108,7 +139,7 @@ async function main() {
   ].map(([name, file]) => ({ name, hash: sha256(file) }));
 
   writeReport(path.join(HERE, "REPORT.md"), {
-    tables, bytes, inputs, stats, looseCv, charSource, steps, grid, chosen, finalCv, recipe, proseFirst, proseShipped, K, tolerance: RECIPE.tolerance,
+    tables, bytes, inputs, stats, looseCv, charSource, steps, grid, grids, chosen, finalCv, recipe, proseFirst, proseShipped, proseVariants, K, tolerance: RECIPE.tolerance,
   });
   for (const [name, b] of Object.entries(bytes)) console.log(`${name}.txt: ${tables[name].length} items, ${b.length} bytes`);
 }

@@ -42,6 +42,8 @@ export async function loadDictionaryEntries() {
   const curated = await loadPinyinProWords();
   const complete = loadComplete();
   const freq = new Map(complete.map((e) => [e.word, e.freq]));
+  // hanzi of the block by their frequency as a word of their own (most frequent first)
+  const charsByFrequency = complete.filter((e) => isBlockHanzi(e.word)).sort((a, b) => b.freq - a.freq || (a.word < b.word ? -1 : 1)).map((e) => e.word);
   const byWord = new Map();
   const stats = { curated: curated.length, complete: complete.length, skippedShape: 0, skippedCount: 0 };
   const consider = (word, reading, isCurated, where) => {
@@ -55,14 +57,14 @@ export async function loadDictionaryEntries() {
   };
   for (const { word, reading } of curated) consider(word, reading, true, "pinyin-pro");
   for (const { word, reading } of complete) consider(word, reading, false, "complete.json");
-  return { entries: [...byWord.values()], stats };
+  return { entries: [...byWord.values()], stats, charsByFrequency };
 }
 
 // The dictionary words whose reading differs from their characters' own readings, in priority
 // order: longest first, then higher frequency in complete.json first (0 where it lacks the
 // word), then curated before others, then by code units.
-export function selectWords(entries, chars, order = "length") {
-  const rows = entries.filter((e) => !e.syls.every((s, k) => s === chars.get(e.word[k])));
+export function selectWords(entries, chars, order = "length", minFreq = 0) {
+  const rows = entries.filter((e) => (e.curated || e.freq >= minFreq) && !e.syls.every((s, k) => s === chars.get(e.word[k])));
   if (order === "freq") rows.sort((a, b) => b.freq - a.freq || b.word.length - a.word.length || (a.word < b.word ? -1 : 1));
   else if (order === "density") rows.sort((a, b) => b.freq * b.word.length - a.freq * a.word.length || b.word.length - a.word.length || (a.word < b.word ? -1 : 1));
   else rows.sort((a, b) => b.word.length - a.word.length || b.freq - a.freq || (b.curated - a.curated) || (a.word < b.word ? -1 : a.word > b.word ? 1 : 0));

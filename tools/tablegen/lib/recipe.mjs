@@ -1,11 +1,19 @@
 // What the generator learns from the annotated sentences, on top of the dictionary recipe.
 //
 // 1. Defaults: a hanzi's single-character reading becomes the majority label of the annotated
-//    sentences in which no word row covers it (enough support and purity required).
+//    sentences in which no word row covers it (enough support and purity required). The
+//    `keepFrequent` most frequent hanzi (as words of their own in complete.json) keep their
+//    curated default: the sentences are encyclopedia text, where a frequent hanzi standing
+//    alone is mostly part of a name or a term, while in ordinary text it is the everyday word
+//    the curated default describes (为 wèi, 只 zhī, 藏 cáng).
 // 2. Context rows: runs of hanzi around an annotated polyphone (up to `maxN` hanzi, any split
 //    between left and right context), read with the polyphone's majority label and the other
 //    syllables as the tables without context rows give them. They stand before the dictionary
-//    words, most reliable first, so they decide the stretch they cover.
+//    words, most reliable first, so they decide the stretch they cover. Rows that fix no
+//    sentence are dropped, except confirming rows: support >= `keepSupport` and no sentence
+//    against them; they keep a stretch from a less reliable row. Where a word row reads the
+//    polyphone in the neutral tone (or 一/不 with their tone change) and the label differs only
+//    in the tone, the word's reading is what the row learns.
 import { Converter } from "./engine.mjs";
 import { selectWords } from "./base.mjs";
 
@@ -15,13 +23,14 @@ import { selectWords } from "./base.mjs";
 // fixture the shipped tables must get right.
 export const RECIPE = {
   base: {
-    defaults: true, defaultSupport: 1, defaultPurity: 0.8, coveredWeight: 0.3,
-    context: true, maxN: 4, maxSide: 3, support: 1, purity: 0.6, onlyFixing: true,
+    defaults: true, defaultSupport: 1, defaultPurity: 0.5, coveredWeight: 0.3, keepFrequent: 500,
+    context: true, maxN: 4, maxSide: 3, support: 1, purity: 0.6, onlyFixing: true, keepSupport: 2,
     keepNeutral: true, order: "reliability", wordOrder: "length", wordFixes: false, fixSupport: 1, fixPurity: 0.6,
   },
-  grid: { support: [1, 2, 3], purity: [0.6, 0.75, 1.0] },
+  grid: { support: [1, 2, 3], purity: [0.6, 0.75, 1.0], defaultPurity: [0.4, 0.5, 0.6, 0.7, 0.8], keepSupport: [0, 2, 3, 5] },
   tolerance: 0.0005,
   proseFloor: 0.99,
+  maxWordRows: 60000,
 };
 export const DEFAULT_OPTIONS = RECIPE.base;
 
@@ -36,7 +45,7 @@ function majority(counts, prefer) {
 }
 
 // Step 1. Returns a new Map of single-character readings and the list of changes.
-export function learnDefaults(sentences, chars, converter, opt) {
+export function learnDefaults(sentences, chars, converter, opt, frequent) {
   const perChar = new Map(), perCharCovered = new Map();
   for (const s of sentences) {
     if (!s.run) continue;
@@ -58,7 +67,7 @@ export function learnDefaults(sentences, chars, converter, opt) {
   const out = new Map(chars), changes = [];
   for (const ch of [...perChar.keys()].sort()) {
     const { best, n, total } = majority(perChar.get(ch), chars.get(ch));
-    if (n >= opt.defaultSupport && n / total >= opt.defaultPurity && best !== chars.get(ch)) {
+    if (n >= opt.defaultSupport && n / total >= opt.defaultPurity && best !== chars.get(ch) && !frequent.has(ch)) {
       out.set(ch, best);
       changes.push({ ch, from: chars.get(ch), to: best, support: n, total });
     }
@@ -95,12 +104,22 @@ export function learnWordFixes(sentences, words, chars, opt) {
     const [row, a] = key.split(":").map(Number);
     const { best, n, total } = majority(counts);
     if (best === fixed[row].syls[a] || n < opt.fixSupport || n / total < opt.fixPurity) continue;
+    if (opt.keepNeutral && keepsWordTone(fixed[row].word[a], fixed[row].syls[a], best)) continue;
     const syls = fixed[row].syls.slice();
     syls[a] = best;
     fixed[row] = { ...fixed[row], syls };
     changes.push({ word: fixed[row].word, at: a, from: words[row].syls[a], to: best, support: n, total });
   }
   return { words: fixed, changes };
+}
+
+// True where a word's syllable must stand against a label: the word source reads the hanzi in
+// the neutral tone (or, for 一 and 不, with their tone change) and the label differs from it only
+// in the tone. A label with other letters (还 hai2 where the word has huan2) is a different
+// syllable and may replace it.
+export function keepsWordTone(hanzi, wordSyl, label) {
+  if (wordSyl.slice(0, -1) !== label.slice(0, -1)) return false;
+  return wordSyl.endsWith("5") || hanzi === "一" || hanzi === "不";
 }
 
 // Wilson lower bound of a proportion (z = 1.645): how sure we are that a row is right.
@@ -114,11 +133,12 @@ export function learnContextRows(sentences, converter, opt) {
   const stats = new Map();
   for (const s of sentences) {
     if (!s.run) continue;
-    const base = converter.convert(s.run);
+    const who = [];
+    const base = converter.convert(s.run, who);
     const r = s.run, p = s.pos;
-    // Where the tables read the hanzi in the neutral tone and the label only adds a tone, the
-    // word source's neutral tone stands.
-    const label = opt.keepNeutral && base[p].endsWith("5") && base[p].slice(0, -1) === s.label.slice(0, -1) ? base[p] : s.label;
+    // Where a word row reads the hanzi in the neutral tone (or 一/不 with their tone change) and
+    // the label only changes the tone, the word source's reading stands.
+    const label = opt.keepNeutral && who[p] >= 0 && keepsWordTone(r[p], base[p], s.label) ? base[p] : s.label;
     for (let a = 0; a <= opt.maxSide; a++) {
       for (let b = 0; b <= opt.maxSide; b++) {
         const len = a + b + 1;
@@ -141,7 +161,7 @@ export function learnContextRows(sentences, converter, opt) {
     const { best, n, total } = majority(st.decisions);
     if (n < opt.support || n / total < opt.purity) continue;
     const fixes = st.fixes.get(best) || 0;
-    if (opt.onlyFixing && fixes === 0) continue;
+    if (opt.onlyFixing && fixes === 0 && !(opt.keepSupport && n >= opt.keepSupport && n === total)) continue;
     const vecs = new Map([...st.others].filter(([k]) => k.startsWith(best + "|")));
     const syls = majority(vecs).best.split("|")[1].split(" ");
     rows.push({ word: g, syls, support: n, total, fixes, score: lowerBound(n, total) });
@@ -154,14 +174,15 @@ export function learnContextRows(sentences, converter, opt) {
 }
 
 // The whole recipe on some annotated sentences: returns { chars, rows, contextRows, defaults }.
-export function buildRecipe(sentences, baseChars, entries, opt) {
+export function buildRecipe(sentences, baseChars, entries, opt, charsByFrequency = []) {
   let chars = baseChars;
-  let words = selectWords(entries, chars, opt.wordOrder);
+  const frequent = new Set(charsByFrequency.slice(0, opt.keepFrequent || 0));
+  let words = selectWords(entries, chars, opt.wordOrder, opt.minWordFreq || 0);
   let changes = [];
   if (opt.defaults) {
-    const r = learnDefaults(sentences, chars, new Converter(words, chars), opt);
+    const r = learnDefaults(sentences, chars, new Converter(words, chars), opt, frequent);
     chars = r.chars; changes = r.changes;
-    words = selectWords(entries, chars, opt.wordOrder);
+    words = selectWords(entries, chars, opt.wordOrder, opt.minWordFreq || 0);
   }
   let fixes = [];
   if (opt.wordFixes) {

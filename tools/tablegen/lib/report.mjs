@@ -40,13 +40,18 @@ export function writeReport(file, r) {
   L.push("| support ≥ | purity ≥ | k-fold toned % | k-fold toneless % | word rows |", "|---|---|---|---|---|");
   for (const g of r.grid) L.push(`| ${g.support} | ${g.purity} | ${pct(g.toned)} | ${pct(g.toneless)} | ${num(g.rows)} |`);
   L.push("");
+  for (const g of r.grids) {
+    L.push(`${g.title}; chosen: ${g.chosen.value} (the most conservative setting within ${pct(r.tolerance)} points of the best):`, "");
+    L.push(`| ${g.name} | k-fold toned % | k-fold toneless % | word rows |`, "|---|---|---|---|");
+    for (const x of g.rows) L.push(`| ${x.value} | ${pct(x.toned)} | ${pct(x.toneless)} | ${num(x.rows)} |`);
+    L.push("");
+  }
   L.push("The thresholds are picked on the same folds that measure them, so the shipped-recipe figure is slightly optimistic;", "the grid shows how little it depends on the choice.", "");
   L.push("## Hand-checked prose (tests/tables/prose.txt)", "");
   L.push(`${num(r.proseShipped.n)} hanzi of news and fiction; tone changes of 一 and 不 not counted.`, "");
   L.push("| tables | right % |", "|---|---|");
   L.push(`| first recipe | ${pct(r.proseFirst.accuracy)} |`, `| shipped | ${pct(r.proseShipped.accuracy)} |`);
-  const loose = r.steps.find((s) => s.prose !== undefined);
-  if (loose) L.push(`| ${loose.name} | ${pct(loose.prose)} |`);
+  for (const v of r.proseVariants) L.push(`| ${v.name} | ${pct(v.accuracy)} |`);
   L.push("");
   if (r.proseShipped.errors.length) {
     L.push("Remaining prose errors (hanzi | expected | shipped):", "");
