@@ -500,7 +500,9 @@ void Form1::ConversionDone() {
     text4->SetEnabled(true);
     SetBusy(false);
     converting_ = false;
-    if (!outcome.failure.isEmpty() && !outcome.abandoned) ShowMessage(outcome.failure);
+    if (!outcome.failure.isEmpty() && !outcome.abandoned && !shutDown_) {
+        ShowMessage(outcome.failure);
+    }
     emit ConversionEnded();
 }
 

@@ -2,6 +2,7 @@
 // and to measure a long conversion. Built on request only (target quillet_app_measure).
 //
 //   quillet_app_measure screenshot OUT.png
+//   quillet_app_measure screenshot-busy OUT.png
 //   quillet_app_measure measure SENTENCES.txt [CHARS]
 //
 // "measure" builds a source of CHARS characters (default 1,000,000) from a file of
@@ -38,7 +39,7 @@ void Settle(int ms) {
     while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
-int Screenshot(const QString& out) {
+int Screenshot(const QString& out, bool busy) {
     QTemporaryDir dir;
     auto form = MakeForm(dir.path());
     form->show();
@@ -46,9 +47,18 @@ int Screenshot(const QString& out) {
     form->Combo2->setCurrentIndex(1);
     form->text4->SetText(QStringLiteral("中华人民共和国"));
     QSignalSpy ended(form.get(), &Form1::ConversionEnded);
-    form->Command1->click();
-    if (!ended.wait(60000)) return 1;
-    Settle(500);
+    if (busy) {
+        // Caught in the middle of a long run: the progress strip and the locked inputs.
+        QString source;
+        while (source.size() < 2000000) source += QStringLiteral("中华人民共和国。\n");
+        form->text4->SetText(source);
+        form->Command1->click();
+        Settle(150);
+    } else {
+        form->Command1->click();
+        if (!ended.wait(60000)) return 1;
+        Settle(500);
+    }
     QPixmap shot = form->screen()->grabWindow(form->winId());
     if (shot.isNull()) shot = form->grab();
     return shot.save(out) ? 0 : 1;
@@ -117,10 +127,13 @@ int Measure(const QString& sentences, qsizetype chars) {
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() >= 3 && args[1] == "screenshot") return Screenshot(args[2]);
+    if (args.size() >= 3 && args[1] == "screenshot") return Screenshot(args[2], false);
+    if (args.size() >= 3 && args[1] == "screenshot-busy") return Screenshot(args[2], true);
     if (args.size() >= 3 && args[1] == "measure") {
         return Measure(args[2], args.size() >= 4 ? args[3].toLongLong() : 1000000);
     }
-    std::fprintf(stderr, "usage: %s screenshot OUT.png | measure SENTENCES.txt [CHARS]\n", argv[0]);
+    std::fprintf(stderr,
+                 "usage: %s screenshot|screenshot-busy OUT.png | measure SENTENCES.txt [CHARS]\n",
+                 argv[0]);
     return 2;
 }
