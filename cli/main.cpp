@@ -1,6 +1,6 @@
 // quillet-convert: converts hanzi text to pinyin exactly as the window's convert button
 // does, for batches and scripts.
-#include <unicode/utf16.h>
+#include <unicode/ustring.h>
 #include <unicode/utf8.h>
 
 #include <cstdio>
@@ -11,11 +11,13 @@
 #include <iterator>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "dictionary/LoadTable.h"
 #include "engine/ConversionRun.h"
+#include "engine/LineLayout.h"
 #include "engine/MarkingPasses.h"
 
 namespace {
@@ -57,46 +59,45 @@ std::u16string Utf16(const char* s) {
     return out;
 }
 
-// Strict UTF-8 to UTF-16. On bad input returns nullopt with the offset of the bad byte.
+// Strict UTF-8 to UTF-16 with ICU. On bad input returns nullopt with the offset of the
+// first bad byte.
 std::optional<std::u16string> DecodeUtf8(const std::string& bytes, std::size_t& badOffset) {
-    std::u16string out;
-    out.reserve(bytes.size());
+    std::u16string out(bytes.size(), u'\0');  // never more UTF-16 units than bytes
+    std::int32_t length = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    u_strFromUTF8(reinterpret_cast<UChar*>(out.data()), static_cast<std::int32_t>(out.size()),
+                  &length, bytes.data(), static_cast<std::int32_t>(bytes.size()), &status);
+    if (U_SUCCESS(status)) {
+        out.resize(static_cast<std::size_t>(length));
+        return out;
+    }
+    // Find where it went wrong, for the message.
     const auto* s = reinterpret_cast<const std::uint8_t*>(bytes.data());
-    const auto length = static_cast<std::int64_t>(bytes.size());
-    std::int64_t i = 0;
-    while (i < length) {
+    const auto total = static_cast<std::int64_t>(bytes.size());
+    for (std::int64_t i = 0; i < total;) {
         const std::int64_t start = i;
         UChar32 c;
-        U8_NEXT(s, i, length, c);
+        U8_NEXT(s, i, total, c);
         if (c < 0) {
             badOffset = static_cast<std::size_t>(start);
             return std::nullopt;
         }
-        if (U_IS_BMP(c)) {
-            out.push_back(static_cast<char16_t>(c));
-        } else {
-            out.push_back(U16_LEAD(c));
-            out.push_back(U16_TRAIL(c));
-        }
     }
-    return out;
+    badOffset = 0;
+    return std::nullopt;
 }
 
 std::string EncodeUtf8(std::u16string_view text) {
-    std::string out;
-    out.reserve(text.size() * 3);
-    std::size_t i = 0;
-    while (i < text.size()) {
-        UChar32 c;
-        U16_NEXT(text.data(), i, text.size(), c);
-        if (U_IS_SURROGATE(c)) c = 0xFFFD;  // unpaired halves cannot come from UTF-8 input
-        std::uint8_t buf[4];
-        std::int32_t n = 0;
-        UBool error = false;
-        U8_APPEND(buf, n, 4, c, error);
-        (void)error;  // c is a valid scalar value here
-        out.append(reinterpret_cast<const char*>(buf), static_cast<std::size_t>(n));
-    }
+    std::string out(text.size() * 3, '\0');
+    std::int32_t length = 0;
+    std::int32_t substitutions = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    // Unpaired surrogates cannot come from UTF-8 input; write U+FFFD should one appear.
+    u_strToUTF8WithSub(out.data(), static_cast<std::int32_t>(out.size()), &length,
+                       reinterpret_cast<const UChar*>(text.data()),
+                       static_cast<std::int32_t>(text.size()), 0xFFFD, &substitutions, &status);
+    if (U_FAILURE(status)) throw std::runtime_error("cannot encode the result as UTF-8");
+    out.resize(static_cast<std::size_t>(length));
     return out;
 }
 
@@ -244,6 +245,11 @@ int Run(int argc, char** argv) {
                       << std::strerror(errno) << "\n";
             return kExitFailure;
         }
+    }
+    if (input.size() > 4 * kMaxTextLength) {
+        std::cerr << "quillet-convert: the input is too large (over "
+                  << 4 * kMaxTextLength / 1000000 << " MB)\n";
+        return kExitFailure;
     }
     std::size_t skipped = 0;
     if (input.size() >= 3 && input.compare(0, 3, "\xEF\xBB\xBF") == 0) skipped = 3;
