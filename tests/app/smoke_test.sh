@@ -15,7 +15,10 @@ if [ "${QUILLET_SMOKE_INNER:-}" != "1" ]; then
     dir=$(mktemp -d)
     trap 'rm -rf "$dir"' EXIT
     cp "$1" "$dir/quillet"
-    QUILLET_SMOKE_INNER=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$dir/quillet"
+    # Start the search for a free display at a number of our own, so that other X tests
+    # running at the same time do not race us for the same one.
+    QUILLET_SMOKE_INNER=1 exec xvfb-run -a -n $((100 + $$ % 800)) -s "-screen 0 1024x768x24" \
+        "$0" "$dir/quillet"
 fi
 
 exe="$1"
