@@ -10,6 +10,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
@@ -18,6 +19,7 @@
 #include <QTextOption>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
+#include <climits>
 #include <new>
 #include <span>
 
@@ -67,6 +69,37 @@ void Place(QWidget* widget, int left, int top, int width, int height) {
 
 constexpr char16_t kCountKeys[] = u"0123456789.";
 
+// The file dialogs' one filter: a description, a NUL, the pattern, a NUL.
+constexpr char16_t kTextFileFilter[] = u"文本文件(*.txt)\0*.txt\0";
+QString TextFileFilter() {
+    return QString::fromUtf16(kTextFileFilter, std::size(kTextFileFilter) - 1);
+}
+
+// Clipboard calls that do not succeed, whatever the reason, count as failures; they never
+// end the program.
+bool TryClear(const ClipboardAccess& clipboard) {
+    try {
+        clipboard.clear();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+bool TryPut(const ClipboardAccess& clipboard, const QString& text) {
+    try {
+        return clipboard.put(text);
+    } catch (...) {
+        return false;
+    }
+}
+std::optional<QString> TryRead(const ClipboardAccess& clipboard) {
+    try {
+        return clipboard.read();
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
 }  // namespace
 
 Form1::Environment Form1::DefaultEnvironment() {
@@ -79,6 +112,8 @@ Form1::Environment Form1::DefaultEnvironment() {
                              std::u16string_view workText, const YieldFn& yield) {
         return quillet::FinishConversion(passes, options, workText, yield);
     };
+    environment.showFileDialog = &ShowFileDialog;
+    environment.clipboard = SystemClipboard();
     return environment;
 }
 
@@ -90,8 +125,13 @@ Form1::Form1(Environment environment, QWidget* parent)
     if (!environment_.programFolder) environment_.programFolder = defaults.programFolder;
     if (!environment_.loadDictionary) environment_.loadDictionary = defaults.loadDictionary;
     if (!environment_.convert) environment_.convert = defaults.convert;
+    if (!environment_.showFileDialog) environment_.showFileDialog = defaults.showFileDialog;
+    if (!environment_.clipboard.clear) environment_.clipboard.clear = defaults.clipboard.clear;
+    if (!environment_.clipboard.put) environment_.clipboard.put = defaults.clipboard.put;
+    if (!environment_.clipboard.read) environment_.clipboard.read = defaults.clipboard.read;
 
     CreateControls();
+    CreateMenu();
     connect(&run_, &QFutureWatcher<void>::finished, this, &Form1::ConversionDone);
     Form_Initialize();
 }
@@ -408,11 +448,141 @@ bool Form1::FilterText3Event(QEvent* event) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Boxes: the context menu of the boxes is opened from here.
+// Context menu of the boxes, clipboard commands, import and export
 
-void Form1::text4_MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, double, double) {}
+void Form1::CreateMenu() {
+    file = new QMenu(QStringLiteral("文件"), this);
+    file->setObjectName(QStringLiteral("file"));
+    file->setFont(SongFont(9));  // not the window's own bold italic
+    auto item = [this](const char* name, const QString& caption, void (Form1::*handler)()) {
+        QAction* action = file->addAction(caption);
+        action->setObjectName(QLatin1String(name));
+        connect(action, &QAction::triggered, this, handler);
+        return action;
+    };
+    ToTxt = item("ToTxt", QStringLiteral("导出Txt"), &Form1::ToTxt_Click);
+    ImpTxt = item("ImpTxt", QStringLiteral("导入Txt"), &Form1::ImpTxt_Click);
+    all = item("all", QStringLiteral("全选"), &Form1::all_Click);
+    copy = item("copy", QStringLiteral("复制"), &Form1::copy_Click);
+    cut = item("cut", QStringLiteral("剪切"), &Form1::cut_Click);
+    seltext = item("seltext", QStringLiteral("粘贴"), &Form1::seltext_Click);
+}
 
-void Form1::text5_MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, double, double) {}
+void Form1::text4_MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers, double x, double y) {
+    if (button != Qt::RightButton) return;
+    // Locked during a run: the box raises no mouse events then, and the menu stays shut.
+    if (!text4->isEnabled()) return;
+    MenuSource = 1;
+    ToTxt->setVisible(false);
+    ImpTxt->setVisible(true);
+    PopUpMenu(text4, x, y);
+}
+
+void Form1::text5_MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers, double x, double y) {
+    if (button != Qt::RightButton) return;
+    if (!text5->isEnabled()) return;
+    MenuSource = 2;
+    ToTxt->setVisible(true);
+    ImpTxt->setVisible(false);
+    PopUpMenu(text5, x, y);
+}
+
+// The menu opens with its top-left corner at the pointer. It does not block: the window's
+// events, a run's progress included, go on while it is up, and the chosen item's handler
+// runs when the user picks it.
+void Form1::PopUpMenu(RichTextBox* box, double x, double y) {
+    const QPoint at(qRound(x / kTwipsPerPixel), qRound(y / kTwipsPerPixel));
+    file->popup(box->mapToGlobal(at));
+}
+
+RichTextBox* Form1::MenuBox() const {
+    switch (MenuSource) {
+        case 1:
+            return text4;
+        case 2:
+            return text5;
+        default:
+            return nullptr;
+    }
+}
+
+void Form1::all_Click() {
+    RichTextBox* box = MenuBox();
+    if (!box) return;
+    box->SetSelStart(0);
+    box->SetSelLength(static_cast<int>(qMin<qsizetype>(box->Text().size(), INT_MAX)));
+}
+
+void Form1::copy_Click() {
+    TryClear(environment_.clipboard);
+    RichTextBox* box = MenuBox();
+    if (!box) return;
+    if (!TryPut(environment_.clipboard, box->SelText())) {
+        ShowMessage(
+            QStringLiteral("无法把选中的文字放到剪贴板上（剪贴板也许正被别的程序占用）。"
+                           "请再试一次。"));
+    }
+}
+
+void Form1::cut_Click() {
+    TryClear(environment_.clipboard);
+    RichTextBox* box = MenuBox();
+    if (!box) return;
+    // Locked during a run.
+    if (!box->isEnabled()) return;
+    if (!TryPut(environment_.clipboard, box->SelText())) {
+        // The selection stays where it is: removing it now would lose it.
+        ShowMessage(
+            QStringLiteral("无法把选中的文字放到剪贴板上（剪贴板也许正被别的程序占用）。"
+                           "文字没有剪掉，请再试一次。"));
+        return;
+    }
+    box->SetSelText(QString());
+}
+
+void Form1::seltext_Click() {
+    RichTextBox* box = MenuBox();
+    if (!box || !box->isEnabled()) return;
+    const std::optional<QString> text = TryRead(environment_.clipboard);
+    // A clipboard that cannot be read counts as an empty one.
+    box->SetSelText(text.value_or(QString()));
+    if (!text) {
+        ShowMessage(
+            QStringLiteral("无法读取剪贴板，按空剪贴板粘贴：选中的文字已被删除。"
+                           "按 Ctrl+Z 可以撤销。"));
+    }
+}
+
+void Form1::ImpTxt_Click() {
+    // Locked during a run.
+    if (!text4->isEnabled()) return;
+    const QString path =
+        environment_.showFileDialog(this, 1, QStringLiteral("导入Txt"), QString(), TextFileFilter(),
+                                    QString(), QStringLiteral("txt"));
+    if (path.isEmpty() || !text4->isEnabled()) return;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const std::optional<QString> problem = text4->LoadFile(path);
+    QGuiApplication::restoreOverrideCursor();
+    if (problem) {
+        ShowMessage(QStringLiteral("无法导入“%1”。\n\n%2\n\n待转换内容没有改动。")
+                        .arg(QDir::toNativeSeparators(path), *problem));
+    }
+}
+
+void Form1::ToTxt_Click() {
+    const QString path =
+        environment_.showFileDialog(this, 2, QStringLiteral("导出Txt"), QStringLiteral("转换成果"),
+                                    TextFileFilter(), QString(), QStringLiteral("txt"));
+    if (path.isEmpty()) return;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const std::optional<QString> problem = text5->SaveFile(path);
+    QGuiApplication::restoreOverrideCursor();
+    if (problem) {
+        ShowMessage(QStringLiteral("无法导出到“%1”。\n\n%2\n\n同名的旧文件（如果有）没有改动，"
+                                   "转换后内容仍在窗口里。")
+                        .arg(QDir::toNativeSeparators(path), *problem));
+    }
+}
 
 // ---------------------------------------------------------------------------------------------
 // Convert command

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "app/Clipboard.h"
+#include "app/MdlOpenFile.h"
 #include "app/SkinComponent.h"
 #include "dictionary/PinyinDictionary.h"
 #include "engine/ConversionRun.h"
@@ -20,6 +22,8 @@ class QComboBox;
 class QFrame;
 class QGroupBox;
 class QLineEdit;
+class QAction;
+class QMenu;
 class QPushButton;
 class QTextDocument;
 
@@ -35,15 +39,18 @@ class RichTextBox;
 class Form1 : public QWidget {
     Q_OBJECT
   public:
-    // Where the window finds its program folder, its dictionary and its converter. The
-    // defaults are the folder of the running program, the tables compiled into it and the
-    // engine's FinishConversion; tests put other pieces in their place.
+    // Where the window finds its program folder, its dictionary, its converter, its file
+    // dialog and its clipboard. The defaults are the folder of the running program, the
+    // tables compiled into it, the engine's FinishConversion, ShowFileDialog and the
+    // system clipboard; tests put other pieces in their place.
     using ConvertFn = std::function<std::optional<std::u16string>(
         const MarkingPasses&, const ConversionOptions&, std::u16string_view, const YieldFn&)>;
     struct Environment {
         std::function<QString()> programFolder;
         std::function<std::vector<std::string>(quillet::PinyinDictionary&)> loadDictionary;
         ConvertFn convert;
+        FileDialogFn showFileDialog;
+        ClipboardAccess clipboard;
     };
     static Environment DefaultEnvironment();
 
@@ -67,6 +74,13 @@ class Form1 : public QWidget {
                                double y);
     virtual void text5_MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, double x,
                                double y);
+    // The items of the context menu; each acts on the box that MenuSource names.
+    void all_Click();      // select all
+    void copy_Click();     // copy the selection
+    void cut_Click();      // cut the selection
+    void seltext_Click();  // paste over the selection
+    void ImpTxt_Click();   // import a text file into the source box
+    void ToTxt_Click();    // export the result box to a text file
 
     // --- Conversion steps -----------------------------------------------------------------
     bool PrepareConversion();
@@ -109,6 +123,15 @@ class Form1 : public QWidget {
     RichTextBox* text5;  // result
     SkinComponent Skn;
 
+    // The context menu of the two boxes, a pop-up that no menu bar shows ("文件").
+    QMenu* file;
+    QAction* ToTxt;    // "导出Txt", offered by the result box only
+    QAction* ImpTxt;   // "导入Txt", offered by the source box only
+    QAction* all;      // "全选"
+    QAction* copy;     // "复制"
+    QAction* cut;      // "剪切"
+    QAction* seltext;  // "粘贴"
+
   signals:
     // The conversion started by the convert button has ended (done, failed or abandoned).
     void ConversionEnded();
@@ -130,6 +153,9 @@ class Form1 : public QWidget {
     void DiscardOutcome();
 
     void CreateControls();
+    void CreateMenu();
+    void PopUpMenu(RichTextBox* box, double x, double y);
+    RichTextBox* MenuBox() const;
     void LoadDictionary();
     void WriteAssets();
     void ConversionDone();

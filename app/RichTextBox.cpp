@@ -1,20 +1,16 @@
 #include "app/RichTextBox.h"
 
-#include <QFile>
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPlainTextDocumentLayout>
-#include <QSaveFile>
-#include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QThread>
 #include <QThreadPool>
 #include <cmath>
-#include <span>
 
+#include "app/TextFile.h"
 #include "app/Twips.h"
-#include "dictionary/Cp936.h"
 
 namespace quillet {
 
@@ -109,44 +105,14 @@ void RichTextBox::SetSelLength(int length) {
 double RichTextBox::Top() const { return PixelsToTwips(geometry().top()); }
 
 std::optional<QString> RichTextBox::LoadFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return file.errorString();
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) return file.errorString();
-
-    QString text;
-    bool decoded = false;
-    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
-        QStringDecoder decoder(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE
-                                                            : QStringDecoder::Utf16BE);
-        text = decoder(bytes.mid(2));
-        decoded = !decoder.hasError();
-    } else {
-        QStringDecoder utf8(QStringDecoder::Utf8);
-        text = utf8(bytes);
-        decoded = !utf8.hasError();
-        if (!decoded) {
-            const auto gbk = DecodeCp936(std::span<const std::uint8_t>(
-                reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                static_cast<std::size_t>(bytes.size())));
-            if (gbk) {
-                text = QString::fromStdU16String(*gbk);
-                decoded = true;
-            }
-        }
-    }
-    if (!decoded) return tr("The file is neither UTF-8, UTF-16 nor GBK text.");
-    if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
-    SetText(text);
+    DecodedText decoded = ReadTextFile(path);
+    if (!decoded.text) return decoded.problem;
+    SetText(*decoded.text);
     return std::nullopt;
 }
 
 std::optional<QString> RichTextBox::SaveFile(const QString& path) const {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return file.errorString();
-    const QByteArray bytes = Text().toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.commit()) return file.errorString();
-    return std::nullopt;
+    return WriteTextFile(path, Text());
 }
 
 void RichTextBox::FitTabStopsToSyllables() {
@@ -163,6 +129,15 @@ void RichTextBox::mouseReleaseEvent(QMouseEvent* event) {
     const QPointF inBox = viewport()->mapTo(this, event->position().toPoint());
     emit MouseUp(event->button(), event->modifiers(), PixelsToTwips(inBox.x()),
                  PixelsToTwips(inBox.y()));
+}
+
+bool RichTextBox::event(QEvent* event) {
+    // The boxes show no tooltips.
+    if (event->type() == QEvent::ToolTip) {
+        event->ignore();
+        return true;
+    }
+    return QPlainTextEdit::event(event);
 }
 
 void RichTextBox::changeEvent(QEvent* event) {

@@ -45,12 +45,11 @@ class RichTextBox : public QPlainTextEdit {
     // The box's top edge inside its frame, in twips.
     double Top() const;
 
-    // Loads a text file: UTF-8 (with or without byte-order mark), UTF-16 with a byte-order
-    // mark, or otherwise code page 936. On success the file's text replaces the whole
-    // content; on failure the box is unchanged and the message says why.
+    // Loads a text file (encodings in TextFile.h). On success the file's text replaces the
+    // whole content; on failure the box is unchanged and the message says why.
     std::optional<QString> LoadFile(const QString& path);
-    // Saves the whole text as UTF-8 with CR LF line breaks, replacing an earlier file.
-    // Returns the reason on failure.
+    // Saves the whole text as UTF-8 with a byte-order mark and CR LF line breaks, replacing
+    // an earlier file only once the new one is complete. Returns the reason on failure.
     std::optional<QString> SaveFile(const QString& path) const;
 
     // Sets tab stops wide enough that a column of pinyin syllables separated by TABs lines
@@ -62,6 +61,7 @@ class RichTextBox : public QPlainTextEdit {
     void MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, double x, double y);
 
   protected:
+    bool event(QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
 };

@@ -180,7 +180,7 @@ class RichTextBoxTest : public QObject {
         QVERIFY(!box.SaveFile(path).has_value());
         QFile saved(path);
         QVERIFY(saved.open(QIODevice::ReadOnly));
-        QCOMPARE(saved.readAll(), QStringLiteral("Zhōng\r\n中").toUtf8());
+        QCOMPARE(saved.readAll(), "\xEF\xBB\xBF" + QStringLiteral("Zhōng\r\n中").toUtf8());
 
         RichTextBox empty;
         QVERIFY(!empty.SaveFile(path).has_value());

@@ -1,0 +1,32 @@
+#include "app/Clipboard.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
+namespace quillet {
+
+ClipboardAccess SystemClipboard() {
+    ClipboardAccess access;
+    access.clear = [] {
+        if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->clear();
+    };
+    access.put = [](const QString& text) {
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        if (!clipboard) return false;
+        clipboard->setText(text);
+        // Qt reports no failure of its own (another program may hold the clipboard open);
+        // reading the text back tells whether it arrived.
+        return clipboard->text() == text;
+    };
+    access.read = []() -> std::optional<QString> {
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        if (!clipboard) return std::nullopt;
+        const QMimeData* data = clipboard->mimeData();
+        if (!data) return std::nullopt;
+        return data->hasText() ? data->text() : QString();
+    };
+    return access;
+}
+
+}  // namespace quillet

@@ -1,0 +1,169 @@
+#include "app/TextFile.h"
+
+#include <unicode/ucnv.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <memory>
+#include <new>
+
+namespace quillet {
+
+namespace {
+
+const QString kNotText = QStringLiteral(
+    "这不是文本文件：其中有二进制数据（例如 NUL 字节）。\n"
+    "没有 BOM 的 UTF-16 文件也会这样显示，请把它另存为 UTF-8 再导入。");
+const QString kUnknownEncoding = QStringLiteral(
+    "无法识别文件的编码。能导入的编码：UTF-8、带 BOM 的 UTF-16、GB18030（含 GBK）。\n"
+    "请把文件另存为 UTF-8 再导入。");
+
+struct ConverterCloser {
+    void operator()(UConverter* c) const { ucnv_close(c); }
+};
+
+// Strict GB18030: any byte sequence that is not GB18030 makes the whole decoding fail.
+std::optional<QString> DecodeGb18030(const QByteArray& bytes) {
+    if (bytes.isEmpty()) return QString();
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<UConverter, ConverterCloser> conv(ucnv_open("gb18030", &status));
+    if (U_FAILURE(status)) return std::nullopt;
+    ucnv_setToUCallBack(conv.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    if (U_FAILURE(status)) return std::nullopt;
+    // One byte never yields more than one UTF-16 unit, four bytes at most two.
+    QString out(bytes.size(), Qt::Uninitialized);
+    const char* src = bytes.constData();
+    UChar* dst = reinterpret_cast<UChar*>(out.data());
+    UChar* const begin = dst;
+    ucnv_toUnicode(conv.get(), &dst, dst + out.size(), &src, src + bytes.size(), nullptr, true,
+                   &status);
+    if (U_FAILURE(status)) return std::nullopt;
+    out.resize(dst - begin);
+    return out;
+}
+
+bool HasUnpairedSurrogate(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            ++i;
+        } else if (c.isSurrogate()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Control characters that do not occur in text: everything below U+0020 except TAB, LF,
+// VT, FF, CR, and the end-of-file mark and escape that old editors leave in text files.
+bool HasBinaryCharacter(const QString& text) {
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0x20) continue;
+        if (u == 0x09 || u == 0x0A || u == 0x0B || u == 0x0C || u == 0x0D || u == 0x1A ||
+            u == 0x1B) {
+            continue;
+        }
+        return true;
+    }
+    return false;
+}
+
+// GB18030 gives user-defined code points (the private use area) to byte pairs that no
+// standard character has. Text in some other legacy encoding that happens to decode as
+// GB18030 lands there; genuine Chinese text practically never does.
+bool HasPrivateUseCharacter(const QString& text) {
+    for (QChar c : text) {
+        if (c.unicode() >= 0xE000 && c.unicode() <= 0xF8FF) return true;
+    }
+    return false;
+}
+
+DecodedText Refuse(const QString& problem) { return DecodedText{std::nullopt, problem}; }
+
+}  // namespace
+
+DecodedText DecodeTextFile(const QByteArray& bytes) {
+    QString text;
+    const bool le = bytes.startsWith("\xFF\xFE");
+    const bool be = bytes.startsWith("\xFE\xFF");
+    if (le || be) {
+        if (bytes.size() % 2 != 0) return Refuse(kUnknownEncoding);
+        QStringDecoder decoder(le ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
+                               QStringDecoder::Flag::Stateless);
+        text = decoder(QByteArrayView(bytes).sliced(2));
+        if (decoder.hasError() || HasUnpairedSurrogate(text)) return Refuse(kUnknownEncoding);
+    } else {
+        if (bytes.contains('\0')) return Refuse(kNotText);
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        text = utf8(bytes);
+        if (utf8.hasError()) {
+            auto gb = DecodeGb18030(bytes);
+            if (!gb || HasPrivateUseCharacter(*gb)) return Refuse(kUnknownEncoding);
+            text = std::move(*gb);
+        }
+    }
+    if (text.startsWith(QChar(QChar::ByteOrderMark))) text.remove(0, 1);
+    if (HasBinaryCharacter(text)) return Refuse(kNotText);
+    return DecodedText{std::move(text), {}};
+}
+
+DecodedText ReadTextFile(const QString& path) {
+    const QFileInfo info(path);
+    if (info.isDir()) return Refuse(QStringLiteral("这是一个文件夹，不是文件。"));
+    if (!info.exists()) return Refuse(QStringLiteral("文件不存在。"));
+    if (info.size() > kMaxTextFileBytes) {
+        return Refuse(QStringLiteral("文件太大（%1 MB），最多能导入 %2 MB。")
+                          .arg(info.size() / (1024.0 * 1024.0), 0, 'f', 1)
+                          .arg(kMaxTextFileBytes / (1024 * 1024)));
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return Refuse(QStringLiteral("文件无法读取：%1").arg(file.errorString()));
+    }
+    try {
+        // Read no more than the limit, even if the file has grown since it was measured.
+        const QByteArray bytes = file.read(kMaxTextFileBytes + 1);
+        if (file.error() != QFileDevice::NoError) {
+            return Refuse(QStringLiteral("文件无法读取：%1").arg(file.errorString()));
+        }
+        if (bytes.size() > kMaxTextFileBytes) {
+            return Refuse(QStringLiteral("文件太大，最多能导入 %1 MB。")
+                              .arg(kMaxTextFileBytes / (1024 * 1024)));
+        }
+        return DecodeTextFile(bytes);
+    } catch (const std::bad_alloc&) {
+        return Refuse(QStringLiteral("内存不足，文件无法导入。"));
+    }
+}
+
+QByteArray EncodeTextFile(const QString& text) {
+    if (text.isEmpty()) return {};
+    return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+}
+
+std::optional<QString> WriteTextFile(const QString& path, const QString& text) {
+    if (QFileInfo(path).isDir()) return QStringLiteral("这是一个文件夹。");
+    QSaveFile file(path);
+    // Never write into the target itself: a failure must leave an earlier file whole.
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly)) return file.errorString();
+    QByteArray bytes;
+    try {
+        bytes = EncodeTextFile(text);
+    } catch (const std::bad_alloc&) {
+        file.cancelWriting();
+        return QStringLiteral("内存不足。");
+    }
+    if (file.write(bytes) != bytes.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return reason;
+    }
+    if (!file.commit()) return file.errorString();
+    return std::nullopt;
+}
+
+}  // namespace quillet
