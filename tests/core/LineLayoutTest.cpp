@@ -4,6 +4,7 @@
 
 #include "Fixtures.h"
 #include "LayoutOracle.h"
+#include "dictionary/LoadTable.h"
 #include "engine/LineLayout.h"
 
 namespace quillet {
@@ -83,6 +84,22 @@ const LayoutCase kCases[] = {
 
 TEST(LineLayout, DocumentedExamples) {
     const MarkingPasses passes(testing::SmallDictionary());
+    for (const LayoutCase& c : kCases) {
+        ConversionOptions o;
+        o.ToneStyle = std::u16string(c.toned ? kToneMarked : kTonePlain);
+        o.DisplayMode = std::u16string(c.hanzi ? kDisplayPinyinHanzi : kDisplayPinyin);
+        o.ItemsPerLine = c.n;
+        EXPECT_EQ(ConvertText(passes, o, c.source), Expand(c.expected))
+            << "n=" << c.n << " hanzi=" << c.hanzi << " source #" << (&c - kCases);
+    }
+}
+
+// The same examples end to end on the tables compiled into the program.
+TEST(LineLayout, DocumentedExamplesOnTheShippedTables) {
+    PinyinDictionary dictionary;
+    ASSERT_TRUE(LoadPinyinDictionary(dictionary).empty());
+    const MarkingPasses passes(dictionary);
+    ASSERT_TRUE(passes.Problems().empty());
     for (const LayoutCase& c : kCases) {
         ConversionOptions o;
         o.ToneStyle = std::u16string(c.toned ? kToneMarked : kTonePlain);
