@@ -22,12 +22,12 @@ const K = 5;
 
 // k-fold over the sentences (sentence i belongs to fold i mod K); rows are mined from the
 // other folds only. Returns accuracies, mean row count and bytes, and the held-out errors.
-function crossValidate(cpp, chars, entries, charsByFrequency, opt) {
+function crossValidate(cpp, chars, entries, lexicon, opt) {
   let ok = 0, okTl = 0, rows = 0, bytes = 0;
   const errors = [];
   for (let f = 0; f < K; f++) {
     const train = cpp.filter((s) => s.index % K !== f), test = cpp.filter((s) => s.index % K === f);
-    const r = buildRecipe(train, chars, entries, opt, charsByFrequency);
+    const r = buildRecipe(train, chars, entries, opt, lexicon);
     const sc = score(new Converter(r.rows, r.chars), test);
     ok += sc.toned * sc.n; okTl += sc.toneless * sc.n;
     rows += r.rows.length;
@@ -44,11 +44,11 @@ function totalBytes(r) {
 
 async function main() {
   const { chars, charSource } = await buildChars();
-  const { entries, stats, charsByFrequency } = await loadDictionaryEntries();
+  const { entries, stats, ...lexicon } = await loadDictionaryEntries();
   const cpp = loadCpp(CPP_DIR, "dev");
   const prose = loadProse();
-  const recipeOn = (sentences, opt) => buildRecipe(sentences, chars, entries, opt, charsByFrequency);
-  const cv = (opt) => crossValidate(cpp, chars, entries, charsByFrequency, opt);
+  const recipeOn = (sentences, opt) => buildRecipe(sentences, chars, entries, opt, lexicon);
+  const cv = (opt) => crossValidate(cpp, chars, entries, lexicon, opt);
   const pctOf = (x) => (100 * x).toFixed(2);
 
   // The steps of the recipe, each measured by k-fold cross-validation.
@@ -101,10 +101,22 @@ async function main() {
   const withContext = { ...withDefaults, support: chosen.support, purity: chosen.purity };
   const keepSupport = choose("Confirming context rows (0: none)", "support of confirming rows",
     RECIPE.grid.keepSupport, (v) => ({ ...withContext, keepSupport: v }), (a, b) => a.rows - b.rows);
-  const finalOpt = { ...withContext, keepSupport };
+  const withConfirming = { ...withContext, keepSupport };
+  // The guard of the frequent hanzi, narrowed: a learned default that ordinary usage also prefers
+  // is taken (量 liàng, 供 gōng); one it contradicts is refused (为 wèi, 只 zhī, 藏 cáng).
+  const withUsage = { ...withConfirming, guard: "usage" };
+  measure(`+ a frequent hanzi takes a learned default where ordinary usage (complete.json frequencies) prefers it too`, withUsage);
+  const dropRare = choose("Rare complete.json words that read a polyphone against a clear majority of its labels (support >= 5, purity >= 0.9) are left out below this frequency (0: none)",
+    "frequency below", RECIPE.grid.dropRare, (v) => ({ ...withUsage, dropRare: v }), (a, b) => a.value - b.value);
+  const withDrop = { ...withUsage, dropRare };
+  steps.push({ name: `+ rare contrary complete.json words left out (below ${dropRare || "-"}, chosen by cross-validation)`, opt: withDrop, ...grids.at(-1).chosen });
+  const shieldFreq = choose("Shield words (read as their characters; kept where they overlap a rarer row) from this frequency (0: none)",
+    "frequency from", RECIPE.grid.shieldFreq, (v) => ({ ...withDrop, shieldFreq: v }), (a, b) => a.rows - b.rows);
+  const finalOpt = { ...withDrop, shieldFreq };
+  steps.push({ name: `+ shield words from frequency ${shieldFreq || "-"} (chosen by cross-validation)`, opt: finalOpt, ...grids.at(-1).chosen });
   const loose = { ...finalOpt, keepNeutral: false };
   const looseCv = measure("not shipped: context rows may override the word sources' neutral tones", loose);
-  const finalCv = measure(`shipped recipe (defaults purity >= ${defaultPurity}; context support >= ${chosen.support}, purity >= ${chosen.purity}; confirming rows support >= ${keepSupport || "-"})`, finalOpt);
+  const finalCv = measure(`shipped recipe (defaults purity >= ${defaultPurity}, usage guard; context support >= ${chosen.support}, purity >= ${chosen.purity}; confirming rows support >= ${keepSupport || "-"}; rare contrary words below ${dropRare || "-"} left out; shield words from ${shieldFreq || "-"})`, finalOpt);
 
   // The shipped tables: the recipe learned from every sentence.
   const recipe = recipeOn(cpp, finalOpt);

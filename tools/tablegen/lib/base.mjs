@@ -57,7 +57,19 @@ export async function loadDictionaryEntries() {
   };
   for (const { word, reading } of curated) consider(word, reading, true, "pinyin-pro");
   for (const { word, reading } of complete) consider(word, reading, false, "complete.json");
-  return { entries: [...byWord.values()], stats, charsByFrequency };
+  const entriesOut = [...byWord.values()];
+  // ordinary usage: for each hanzi, the complete.json frequency of each of its readings summed
+  // over the dictionary words that hold it, and its frequency as a word of its own
+  const usage = new Map(), ownFrequency = new Map();
+  for (const e of complete) if (isBlockHanzi(e.word)) ownFrequency.set(e.word, e.freq);
+  for (const e of entriesOut) {
+    for (let k = 0; k < e.word.length; k++) {
+      if (!usage.has(e.word[k])) usage.set(e.word[k], new Map());
+      const m = usage.get(e.word[k]);
+      m.set(e.syls[k], (m.get(e.syls[k]) || 0) + e.freq);
+    }
+  }
+  return { entries: entriesOut, stats, charsByFrequency, usage, ownFrequency };
 }
 
 // The dictionary words whose reading differs from their characters' own readings, in priority

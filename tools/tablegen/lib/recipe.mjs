@@ -5,7 +5,15 @@
 //    `keepFrequent` most frequent hanzi (as words of their own in complete.json) keep their
 //    curated default: the sentences are encyclopedia text, where a frequent hanzi standing
 //    alone is mostly part of a name or a term, while in ordinary text it is the everyday word
-//    the curated default describes (为 wèi, 只 zhī, 藏 cáng).
+//    the curated default describes (为 wèi, 只 zhī, 藏 cáng). With `guard: "usage"` such a hanzi
+//    still takes the learned default where ordinary usage prefers it too: the complete.json
+//    frequencies of the words holding the hanzi, per reading, its own frequency counted for the
+//    curated reading (量 liàng, 供 gōng change; 为, 只, 藏 keep theirs).
+// 1b. Rare complete.json words (frequency below `dropRare`) that read an annotated polyphone
+//    against a clear majority of its labels (support >= `dropSupport`, purity >= `dropPurity`;
+//    another full tone or other letters, never a neutral tone) are left out.
+// 1c. Shield words (`shieldFreq`): dictionary words read as their characters, kept where they
+//    overlap a rarer word row, so that row cannot take a stretch across their boundary.
 // 2. Context rows: runs of hanzi around an annotated polyphone (up to `maxN` hanzi, any split
 //    between left and right context), read with the polyphone's majority label and the other
 //    syllables as the tables without context rows give them. They stand before the dictionary
@@ -26,8 +34,9 @@ export const RECIPE = {
     defaults: true, defaultSupport: 1, defaultPurity: 0.5, coveredWeight: 0.3, keepFrequent: 500,
     context: true, maxN: 4, maxSide: 3, support: 1, purity: 0.6, onlyFixing: true, keepSupport: 2,
     keepNeutral: true, order: "reliability", wordOrder: "length", wordFixes: false, fixSupport: 1, fixPurity: 0.6,
+    guard: "frequent", dropRare: 0, dropSupport: 5, dropPurity: 0.9, shieldFreq: 0,
   },
-  grid: { support: [1, 2, 3], purity: [0.6, 0.75, 1.0], defaultPurity: [0.4, 0.5, 0.6, 0.7, 0.8], keepSupport: [0, 2, 3, 5] },
+  grid: { support: [1, 2, 3], purity: [0.6, 0.75, 1.0], defaultPurity: [0.4, 0.5, 0.6, 0.7, 0.8], keepSupport: [0, 2, 3, 5], dropRare: [0, 1e-11, 1e-10], shieldFreq: [0, 1e-9, 1e-10] },
   tolerance: 0.0005,
   proseFloor: 0.99,
   maxWordRows: 60000,
@@ -45,7 +54,7 @@ function majority(counts, prefer) {
 }
 
 // Step 1. Returns a new Map of single-character readings and the list of changes.
-export function learnDefaults(sentences, chars, converter, opt, frequent) {
+export function learnDefaults(sentences, chars, converter, opt, frequent, usual = null) {
   const perChar = new Map(), perCharCovered = new Map();
   for (const s of sentences) {
     if (!s.run) continue;
@@ -67,12 +76,77 @@ export function learnDefaults(sentences, chars, converter, opt, frequent) {
   const out = new Map(chars), changes = [];
   for (const ch of [...perChar.keys()].sort()) {
     const { best, n, total } = majority(perChar.get(ch), chars.get(ch));
-    if (n >= opt.defaultSupport && n / total >= opt.defaultPurity && best !== chars.get(ch) && !frequent.has(ch)) {
+    if (n >= opt.defaultSupport && n / total >= opt.defaultPurity && best !== chars.get(ch) && !(frequent.has(ch) && !(usual && usual.get(ch) === best))) {
       out.set(ch, best);
       changes.push({ ch, from: chars.get(ch), to: best, support: n, total });
     }
   }
   return { chars: out, changes };
+}
+
+// The reading of each hanzi that ordinary usage prefers: the complete.json frequencies of the
+// dictionary words holding the hanzi, summed per reading at its position, plus its frequency as a
+// word of its own counted for its curated reading. Ties go to the curated reading.
+export function usualReadings(baseChars, { usage = new Map(), ownFrequency = new Map() }) {
+  const out = new Map();
+  for (const [ch, curated] of baseChars) {
+    const m = new Map(usage.get(ch) || []);
+    m.set(curated, (m.get(curated) || 0) + (ownFrequency.get(ch) || 0));
+    let best = curated, bestF = m.get(curated);
+    for (const [k, f] of [...m].sort((a, b) => (a[0] < b[0] ? -1 : 1))) if (f > bestF) { best = k; bestF = f; }
+    out.set(ch, best);
+  }
+  return out;
+}
+
+// Rare complete.json words that read an annotated polyphone against the clear majority of its
+// labels (a syllable with other letters or another full tone) are left out.
+export function dropContraryWords(sentences, words, chars, opt) {
+  const per = new Map();
+  for (const s of sentences) {
+    if (!per.has(s.target)) per.set(s.target, new Map());
+    const m = per.get(s.target);
+    m.set(s.label, (m.get(s.label) || 0) + 1);
+  }
+  const clear = new Map();
+  for (const [ch, m] of per) {
+    const { best, n, total } = majority(m, chars.get(ch));
+    if (n >= opt.dropSupport && n / total >= opt.dropPurity) clear.set(ch, { best, m });
+  }
+  return words.filter((w) => {
+    if (w.curated || w.freq >= opt.dropRare) return true;
+    for (let k = 0; k < w.word.length; k++) {
+      const c = clear.get(w.word[k]);
+      if (!c || w.syls[k] === c.best || w.syls[k].endsWith("5")) continue;
+      if (opt.dropUnseen && c.m.has(w.syls[k])) continue;
+      return false;
+    }
+    return true;
+  });
+}
+
+// Dictionary words read exactly as their characters are not needed for their own reading, but
+// they keep a rarer word row from taking a stretch across their boundary (严重传染: 重传 zhòng
+// chuán must not read 传 zhuàn; 名单于: not 单于 chán yú). Such a word is added where it is at
+// least `shieldFreq` frequent and overlaps, without containing it, a row that ranks below it
+// (shorter, or as long and less frequent). Rows keep the dictionary order.
+export function addShieldWords(entries, words, chars, opt) {
+  const heads = new Map(), tails = new Map();
+  const below = (r, w) => r.word.length < w.word.length || (r.word.length === w.word.length && r.freq < w.freq);
+  const note = (m, k, r) => { if (!m.has(k)) m.set(k, []); m.get(k).push(r); };
+  for (const r of words) for (let k = 1; k < r.word.length; k++) { note(heads, r.word.slice(0, k), r); note(tails, r.word.slice(-k), r); }
+  const shields = [];
+  for (const e of entries) {
+    if (e.freq < opt.shieldFreq || !e.syls.every((s, k) => s === chars.get(e.word[k]))) continue;
+    let hit = false;
+    for (let k = 1; k < e.word.length && !hit; k++) {
+      hit = (heads.get(e.word.slice(-k)) || []).some((r) => below(r, e)) || (tails.get(e.word.slice(0, k)) || []).some((r) => below(r, e));
+    }
+    if (hit) shields.push(e);
+  }
+  const all = [...words, ...shields];
+  all.sort((a, b) => b.word.length - a.word.length || b.freq - a.freq || (b.curated - a.curated) || (a.word < b.word ? -1 : a.word > b.word ? 1 : 0));
+  return all;
 }
 
 // Step 1b. Dictionary words that decide an annotated polyphone against its label in most of
@@ -174,16 +248,19 @@ export function learnContextRows(sentences, converter, opt) {
 }
 
 // The whole recipe on some annotated sentences: returns { chars, rows, contextRows, defaults }.
-export function buildRecipe(sentences, baseChars, entries, opt, charsByFrequency = []) {
+export function buildRecipe(sentences, baseChars, entries, opt, lexicon = {}) {
   let chars = baseChars;
-  const frequent = new Set(charsByFrequency.slice(0, opt.keepFrequent || 0));
+  const frequent = new Set((lexicon.charsByFrequency || []).slice(0, opt.keepFrequent || 0));
+  const usual = opt.guard === "usage" ? usualReadings(baseChars, lexicon) : null;
   let words = selectWords(entries, chars, opt.wordOrder, opt.minWordFreq || 0);
   let changes = [];
   if (opt.defaults) {
-    const r = learnDefaults(sentences, chars, new Converter(words, chars), opt, frequent);
+    const r = learnDefaults(sentences, chars, new Converter(words, chars), opt, frequent, usual);
     chars = r.chars; changes = r.changes;
     words = selectWords(entries, chars, opt.wordOrder, opt.minWordFreq || 0);
   }
+  if (opt.dropRare) words = dropContraryWords(sentences, words, chars, opt);
+  if (opt.shieldFreq) words = addShieldWords(entries, words, chars, opt);
   let fixes = [];
   if (opt.wordFixes) {
     const r = learnWordFixes(sentences, words, chars, opt);
