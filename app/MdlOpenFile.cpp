@@ -23,17 +23,26 @@ QStringList FileDialogNameFilters(const QString& filter) {
     return filters;
 }
 
-QString ShowFileDialog(QWidget* owner, std::int16_t mode, const QString& title,
+void PrepareFileDialog(QFileDialog& dialog, std::int16_t mode, const QString& title,
                        const QString& initialName, const QString& filter, const QString& initialDir,
                        const QString& defaultExt) {
     const bool open = mode == 1;
-    QFileDialog dialog(owner, title, initialDir);
+    dialog.setWindowTitle(title);
+    if (!initialDir.isEmpty()) dialog.setDirectory(initialDir);  // else the platform's choice
     dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setNameFilters(FileDialogNameFilters(filter));
     dialog.setDefaultSuffix(defaultExt);
     if (!initialName.isEmpty()) dialog.selectFile(initialName);
     dialog.setWindowModality(Qt::WindowModal);
+}
+
+QString ShowFileDialog(QWidget* owner, std::int16_t mode, const QString& title,
+                       const QString& initialName, const QString& filter, const QString& initialDir,
+                       const QString& defaultExt) {
+    const bool open = mode == 1;
+    QFileDialog dialog(owner);
+    PrepareFileDialog(dialog, mode, title, initialName, filter, initialDir, defaultExt);
 
     for (;;) {
         if (dialog.exec() != QDialog::Accepted) return QString();

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 
+class QFileDialog;
 class QWidget;
 
 namespace quillet {
@@ -29,5 +30,10 @@ using FileDialogFn = std::function<QString(QWidget* owner, std::int16_t mode, co
 
 // The dialog's name filters for a filter in the form above.
 QStringList FileDialogNameFilters(const QString& filter);
+
+// Sets up `dialog` (created with the owner as its parent) as ShowFileDialog shows it.
+void PrepareFileDialog(QFileDialog& dialog, std::int16_t mode, const QString& title,
+                       const QString& initialName, const QString& filter, const QString& initialDir,
+                       const QString& defaultExt);
 
 }  // namespace quillet

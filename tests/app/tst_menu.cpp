@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <QClipboard>
+#include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -481,6 +482,27 @@ class ImportTest : public QObject {
         // The dialog offers one entry that matches *.txt only.
         QCOMPARE(quillet::FileDialogNameFilters(kFilter),
                  QStringList{QStringLiteral("文本文件(*.txt)")});
+
+        // The dialogs as ShowFileDialog sets them up (not shown).
+        QFileDialog openDialog(&f);
+        quillet::PrepareFileDialog(openDialog, 1, open.title, open.initialName, open.filter,
+                                   open.initialDir, open.defaultExt);
+        QCOMPARE(openDialog.windowTitle(), QStringLiteral("导入Txt"));
+        QCOMPARE(openDialog.acceptMode(), QFileDialog::AcceptOpen);
+        QCOMPARE(openDialog.fileMode(), QFileDialog::ExistingFile);
+        QCOMPARE(openDialog.nameFilters(), QStringList{QStringLiteral("文本文件(*.txt)")});
+
+        QTemporaryDir dir;
+        QFileDialog saveDialog(&f);
+        quillet::PrepareFileDialog(saveDialog, 2, save.title, save.initialName, save.filter,
+                                   dir.path(), save.defaultExt);
+        QCOMPARE(saveDialog.windowTitle(), QStringLiteral("导出Txt"));
+        QCOMPARE(saveDialog.acceptMode(), QFileDialog::AcceptSave);
+        QVERIFY(!saveDialog.testOption(QFileDialog::DontConfirmOverwrite));
+        QCOMPARE(saveDialog.parentWidget(), static_cast<QWidget*>(&f));
+        // The initial name, accepted unchanged, gets the default extension.
+        QCOMPARE(saveDialog.selectedFiles(),
+                 QStringList{dir.filePath(QStringLiteral("转换成果.txt"))});
     }
 
     void replacesSourceBox_data() {
