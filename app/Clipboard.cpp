@@ -16,8 +16,10 @@ ClipboardAccess SystemClipboard() {
         if (!clipboard) return false;
         clipboard->setText(text);
         // Qt reports no failure of its own (another program may hold the clipboard open);
-        // reading the text back tells whether it arrived.
-        return clipboard->text() == text;
+        // reading the text back tells whether it arrived. Some platforms hand line breaks
+        // back in another form, so those do not count.
+        auto withoutCr = [](QString t) { return t.remove(QLatin1Char('\r')); };
+        return withoutCr(clipboard->text()) == withoutCr(text);
     };
     access.read = []() -> std::optional<QString> {
         QClipboard* clipboard = QGuiApplication::clipboard();
