@@ -85,10 +85,50 @@ TextBuffer ReplacementPass::RunSingleUnitKeys(std::u16string_view text,
 
 TextBuffer ReplacementPass::Run(std::u16string_view text, const YieldFn& yield) const {
     if (!singleUnitRow_.empty()) return RunSingleUnitKeys(text, yield);
+    return RunTrie(text, nullptr, yield);
+}
+
+bool ReplacementPass::CanRunThen(const ReplacementPass& next) const {
+    if (next.replacements_.empty()) return true;  // an empty pass changes nothing
+    if (next.singleUnitRow_.empty()) return false;
+    for (const auto& reading : replacements_)
+        for (char16_t c : reading)
+            if (next.singleUnitRow_[c] >= 0) return false;
+    return true;
+}
+
+TextBuffer ReplacementPass::RunThen(std::u16string_view text, const ReplacementPass& next,
+                                    const YieldFn& yield) const {
+    if (!CanRunThen(next)) {
+        const TextBuffer first = Run(text, yield);
+        return next.Run(first.view(), yield);
+    }
+    return RunTrie(text, &next, yield);
+}
+
+void ReplacementPass::PutUnmatched(TextWriter& out, std::u16string_view stretch,
+                                   const ReplacementPass* next) {
+    if (!next || next->singleUnitRow_.empty()) {
+        out.Put(stretch);
+        return;
+    }
+    const std::int32_t* rowOf = next->singleUnitRow_.data();
+    for (char16_t c : stretch) {
+        const std::int32_t row = rowOf[c];
+        if (row < 0) {
+            out.Put(c);
+        } else {
+            out.Put(next->replacements_[static_cast<std::size_t>(row)]);
+        }
+    }
+}
+
+TextBuffer ReplacementPass::RunTrie(std::u16string_view text, const ReplacementPass* next,
+                                    const YieldFn& yield) const {
     YieldPoint yieldPoint(yield);
     // Sizing for the largest possible result costs only address space: pages that are
     // never written are never touched.
-    TextWriter out(text.size() * maxGrowth_);
+    TextWriter out(text.size() * std::max(maxGrowth_, next ? next->maxGrowth_ : 1));
 
     std::size_t copied = 0;  // text before this position is already in `out`
     std::vector<Candidate> cluster;
@@ -97,7 +137,7 @@ TextBuffer ReplacementPass::Run(std::u16string_view text, const YieldFn& yield) 
     std::size_t clusterEnd = 0;
 
     auto emit = [&](const Candidate& c) {
-        out.Put(text.substr(copied, c.pos - copied));
+        PutUnmatched(out, text.substr(copied, c.pos - copied), next);
         out.Put(replacements_[static_cast<std::size_t>(c.row)]);
         copied = c.pos + c.len;
     };
@@ -138,7 +178,7 @@ TextBuffer ReplacementPass::Run(std::u16string_view text, const YieldFn& yield) 
         yieldPoint.Step();
     }
     resolveCluster();
-    out.Put(text.substr(copied));
+    PutUnmatched(out, text.substr(copied), next);
     return std::move(out).Finish();
 }
 

@@ -43,6 +43,15 @@ class ReplacementPass {
     // The same without copying the result into a std::u16string.
     TextBuffer Run(std::u16string_view text, const YieldFn& yield = {}) const;
 
+    // Runs this pass and then `next` in one scan: the stretches of text that this pass
+    // leaves alone go through `next` on the way out. Equal to next.Run(Run(text)) when
+    // CanRunThen(next) holds; otherwise it runs the two passes one after the other.
+    TextBuffer RunThen(std::u16string_view text, const ReplacementPass& next,
+                       const YieldFn& yield = {}) const;
+    // True when `next` has only single-unit keys and none of them occurs in a reading of
+    // this pass, so that nothing this pass writes could be matched by `next`.
+    bool CanRunThen(const ReplacementPass& next) const;
+
     std::size_t RowCount() const { return replacements_.size(); }
 
   private:
@@ -56,6 +65,12 @@ class ReplacementPass {
     std::vector<std::int32_t> singleUnitRow_;
 
     TextBuffer RunSingleUnitKeys(std::u16string_view text, const YieldFn& yield) const;
+    // Writes a stretch of text that no row of this pass matched; `next` (may be null)
+    // converts it on the way.
+    static void PutUnmatched(TextWriter& out, std::u16string_view stretch,
+                             const ReplacementPass* next);
+    TextBuffer RunTrie(std::u16string_view text, const ReplacementPass* next,
+                       const YieldFn& yield) const;
 };
 
 }  // namespace quillet

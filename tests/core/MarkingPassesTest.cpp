@@ -115,7 +115,7 @@ TEST(MarkingPasses, MatchTheRowByRowReplacementOnGeneratedTablesAndTexts) {
     auto pick = [&](std::size_t n) {
         return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng);
     };
-    int compared = 0, refused = 0;
+    int compared = 0, refused = 0, fused = 0;
     for (int round = 0; round < 400; ++round) {
         PinyinDictionary d;
         // Keys of 0..4 characters (duplicates and overlaps are frequent with 8 letters).
@@ -168,6 +168,13 @@ TEST(MarkingPasses, MatchTheRowByRowReplacementOnGeneratedTablesAndTexts) {
             if (!charsRefused) {
                 ASSERT_EQ(passes.ConvertCharsPY(text), oracle::ConvertCharsPY(d, text));
             }
+            if (!charsRefused && !wordsRefused) {
+                // Both passes in one scan (or one after the other when a reading holds a
+                // character the second pass would convert).
+                ASSERT_EQ(passes.WordPass(false).RunThen(text, passes.CharPass(false)).str(),
+                          oracle::ConvertCharsPY(d, oracle::ConvertWordsPY(d, text)));
+                fused += passes.WordPass(false).CanRunThen(passes.CharPass(false));
+            }
             if (!markRefused) {
                 ASSERT_EQ(passes.MarkHanzi(text), oracle::MarkHanzi(d, text));
             }
@@ -175,6 +182,7 @@ TEST(MarkingPasses, MatchTheRowByRowReplacementOnGeneratedTablesAndTexts) {
     }
     EXPECT_GT(compared, 3000);
     EXPECT_GT(refused, 20);  // the generator does produce tables the loader must refuse
+    EXPECT_GT(fused, 300);   // and tables on which the two passes run in one scan
 }
 
 }  // namespace
