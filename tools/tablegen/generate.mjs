@@ -112,11 +112,17 @@ async function main() {
   steps.push({ name: `+ rare contrary complete.json words left out (below ${dropRare || "-"}, chosen by cross-validation)`, opt: withDrop, ...grids.at(-1).chosen });
   const shieldFreq = choose("Shield words (read as their characters; kept where they overlap a rarer row) from this frequency (0: none)",
     "frequency from", RECIPE.grid.shieldFreq, (v) => ({ ...withDrop, shieldFreq: v }), (a, b) => a.rows - b.rows);
-  const finalOpt = { ...withDrop, shieldFreq };
-  steps.push({ name: `+ shield words from frequency ${shieldFreq || "-"} (chosen by cross-validation)`, opt: finalOpt, ...grids.at(-1).chosen });
+  const withShield = { ...withDrop, shieldFreq };
+  steps.push({ name: `+ shield words from frequency ${shieldFreq || "-"} (chosen by cross-validation)`, opt: withShield, ...grids.at(-1).chosen });
+  const withSame = { ...withShield, sameHanzi: true };
+  measure("+ a repeated hanzi in a context row reads as the labelled one (奄奄 yǎn yǎn; neutral tones excepted)", withSame);
+  const innerFolds = choose(`Defaults chosen on held-out parts of the training sentences: parts (0: none); another reading must beat the default there by ${base.innerMargin} sentences`,
+    "parts", RECIPE.grid.innerFolds, (v) => ({ ...withSame, innerFolds: v }), (a, b) => a.value - b.value);
+  const finalOpt = { ...withSame, innerFolds };
+  steps.push({ name: `+ defaults chosen on ${innerFolds || "no"} held-out parts of the training sentences (chosen by cross-validation)`, opt: finalOpt, ...grids.at(-1).chosen });
   const loose = { ...finalOpt, keepNeutral: false };
   const looseCv = measure("not shipped: context rows may override the word sources' neutral tones", loose);
-  const finalCv = measure(`shipped recipe (defaults purity >= ${defaultPurity}, usage guard; context support >= ${chosen.support}, purity >= ${chosen.purity}; confirming rows support >= ${keepSupport || "-"}; rare contrary words below ${dropRare || "-"} left out; shield words from ${shieldFreq || "-"})`, finalOpt);
+  const finalCv = measure(`shipped recipe (defaults purity >= ${defaultPurity}, usage guard; context support >= ${chosen.support}, purity >= ${chosen.purity}; confirming rows support >= ${keepSupport || "-"}; rare contrary words below ${dropRare || "-"} left out; shield words from ${shieldFreq || "-"}; repeated hanzi; held-out defaults from ${innerFolds || "-"} parts)`, finalOpt);
 
   // The shipped tables: the recipe learned from every sentence.
   const recipe = recipeOn(cpp, finalOpt);

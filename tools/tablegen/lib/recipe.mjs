@@ -21,7 +21,9 @@
 //    sentence are dropped, except confirming rows: support >= `keepSupport` and no sentence
 //    against them; they keep a stretch from a less reliable row. Where a word row reads the
 //    polyphone in the neutral tone (or 一/不 with their tone change) and the label differs only
-//    in the tone, the word's reading is what the row learns.
+//    in the tone, the word's reading is what the row learns. With `sameHanzi`, a hanzi of the row
+//    that repeats the labelled one reads as it (奄奄 yǎn yǎn), unless either is a neutral tone.
+// 3. Held-out defaults (`innerFolds`): see withHeldOutDefaults below.
 import { Converter } from "./engine.mjs";
 import { selectWords } from "./base.mjs";
 
@@ -35,8 +37,9 @@ export const RECIPE = {
     context: true, maxN: 4, maxSide: 3, support: 1, purity: 0.6, onlyFixing: true, keepSupport: 2,
     keepNeutral: true, order: "reliability", wordOrder: "length", wordFixes: false, fixSupport: 1, fixPurity: 0.6,
     guard: "frequent", dropRare: 0, dropSupport: 5, dropPurity: 0.9, shieldFreq: 0,
+    sameHanzi: false, innerFolds: 0, innerMargin: 2, innerStride: 5,
   },
-  grid: { support: [1, 2, 3], purity: [0.6, 0.75, 1.0], defaultPurity: [0.4, 0.5, 0.6, 0.7, 0.8], keepSupport: [0, 2, 3, 5], dropRare: [0, 1e-11, 1e-10], shieldFreq: [0, 1e-9, 1e-10] },
+  grid: { support: [1, 2, 3], purity: [0.6, 0.75, 1.0], defaultPurity: [0.4, 0.5, 0.6, 0.7, 0.8], keepSupport: [0, 2, 3, 5], dropRare: [0, 1e-11, 1e-10], shieldFreq: [0, 1e-9, 1e-10], innerFolds: [0, 3, 4, 5] },
   tolerance: 0.0005,
   proseFloor: 0.99,
   maxWordRows: 60000,
@@ -238,6 +241,11 @@ export function learnContextRows(sentences, converter, opt) {
     if (opt.onlyFixing && fixes === 0 && !(opt.keepSupport && n >= opt.keepSupport && n === total)) continue;
     const vecs = new Map([...st.others].filter(([k]) => k.startsWith(best + "|")));
     const syls = majority(vecs).best.split("|")[1].split(" ");
+    // a repeated hanzi reads as the labelled one (奄奄 yǎn yǎn), unless a word gives it the neutral tone
+    if (opt.sameHanzi) {
+      const at = Number(best.split(":")[0]), lab = best.split(":")[1];
+      for (let k = 0; k < g.length; k++) if (k !== at && g[k] === g[at] && !syls[k].endsWith("5") && !lab.endsWith("5")) syls[k] = lab;
+    }
     rows.push({ word: g, syls, support: n, total, fixes, score: lowerBound(n, total) });
   }
   const byCode = (a, b) => (a.word < b.word ? -1 : a.word > b.word ? 1 : 0);
@@ -249,6 +257,7 @@ export function learnContextRows(sentences, converter, opt) {
 
 // The whole recipe on some annotated sentences: returns { chars, rows, contextRows, defaults }.
 export function buildRecipe(sentences, baseChars, entries, opt, lexicon = {}) {
+  if (opt.innerFolds && !opt.heldOutDefaults) return withHeldOutDefaults(sentences, baseChars, entries, opt, lexicon);
   let chars = baseChars;
   const frequent = new Set((lexicon.charsByFrequency || []).slice(0, opt.keepFrequent || 0));
   const usual = opt.guard === "usage" ? usualReadings(baseChars, lexicon) : null;
@@ -257,6 +266,14 @@ export function buildRecipe(sentences, baseChars, entries, opt, lexicon = {}) {
   if (opt.defaults) {
     const r = learnDefaults(sentences, chars, new Converter(words, chars), opt, frequent, usual);
     chars = r.chars; changes = r.changes;
+    if (opt.heldOutDefaults) {
+      for (const [ch, to] of opt.heldOutDefaults) {
+        if (chars.get(ch) === to) continue;
+        changes = changes.filter((c) => c.ch !== ch);
+        if (to !== baseChars.get(ch)) changes.push({ ch, from: baseChars.get(ch), to, heldOut: true });
+        chars.set(ch, to);
+      }
+    }
     words = selectWords(entries, chars, opt.wordOrder, opt.minWordFreq || 0);
   }
   if (opt.dropRare) words = dropContraryWords(sentences, words, chars, opt);
@@ -273,4 +290,42 @@ export function buildRecipe(sentences, baseChars, entries, opt, lexicon = {}) {
   const taken = new Set(contextRows.map((r) => r.word));
   const rows = [...contextRows, ...words.filter((w) => !taken.has(w.word))];
   return { chars, rows, contextRows, words, defaults: changes, fixes };
+}
+
+// Step 3. Defaults chosen on held-out sentences: the sentences are split into `innerFolds` parts;
+// the recipe learned from the other parts converts each part, and the labels of the hanzi that
+// it leaves to their single-character reading (no word or context row covers them) are counted.
+// Where another reading beats the recipe's default there by at least `innerMargin` sentences,
+// it becomes the default (a frequent hanzi still only where ordinary usage agrees), and the
+// recipe is learned again with it: the context rows then keep the old reading where the
+// sentences show it (茜草 qiàn, names 茜 xī).
+function withHeldOutDefaults(sentences, baseChars, entries, opt, lexicon) {
+  const plain = { ...opt, innerFolds: 0 };
+  const first = buildRecipe(sentences, baseChars, entries, plain, lexicon);
+  const counts = new Map();
+  const partOf = (s) => Math.floor(s.index / opt.innerStride) % opt.innerFolds;
+  for (let j = 0; j < opt.innerFolds; j++) {
+    const r = buildRecipe(sentences.filter((s) => partOf(s) !== j), baseChars, entries, plain, lexicon);
+    const conv = new Converter(r.rows, r.chars);
+    for (const s of sentences) {
+      if (partOf(s) !== j || !s.run) continue;
+      const who = [];
+      conv.convert(s.run, who);
+      if (who[s.pos] !== -1) continue;
+      if (!counts.has(s.target)) counts.set(s.target, new Map());
+      const m = counts.get(s.target);
+      m.set(s.label, (m.get(s.label) || 0) + 1);
+    }
+  }
+  const frequent = new Set((lexicon.charsByFrequency || []).slice(0, opt.keepFrequent || 0));
+  const usual = usualReadings(baseChars, lexicon);
+  const chosen = new Map();
+  for (const ch of [...counts.keys()].sort()) {
+    const m = counts.get(ch), now = first.chars.get(ch);
+    const { best, n } = majority(m, now);
+    if (best === now || n - (m.get(now) || 0) < opt.innerMargin) continue;
+    if (frequent.has(ch) && usual.get(ch) !== best) continue;
+    chosen.set(ch, best);
+  }
+  return buildRecipe(sentences, baseChars, entries, { ...plain, heldOutDefaults: chosen }, lexicon);
 }
