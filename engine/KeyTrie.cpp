@@ -44,7 +44,9 @@ void KeyTrie::Compile() {
         for (const auto& [c, n] : build_[i].children) {
             std::size_t slot = Hash(static_cast<std::uint32_t>(i), c, edgeMask_);
             while (edges_[slot].from != UINT32_MAX) slot = (slot + 1) & edgeMask_;
-            edges_[slot] = Edge{static_cast<std::uint32_t>(i), c, n};
+            const BuildNode& child = build_[static_cast<std::size_t>(n)];
+            edges_[slot] =
+                Edge{static_cast<std::uint32_t>(i), c, !child.children.empty(), n, child.row};
         }
     }
     // Every pair of first and second key characters sets its bit in the pair filter.
@@ -60,6 +62,9 @@ void KeyTrie::Compile() {
         }
     }
     rootChild_ = std::move(buildRoot_);
+    for (auto& entry : rootChild_)
+        if (entry >= 0)
+            entry = (entry << 1) | (nodes_[static_cast<std::size_t>(entry)].row != kNoRow ? 1 : 0);
     build_.clear();
     build_.shrink_to_fit();
     buildRoot_.clear();

@@ -24,16 +24,24 @@ class KeyTrie {
     // Calls visit(length, row) for every key that matches text at `pos`, shortest first.
     template <typename Visit>
     void MatchesAt(std::u16string_view text, std::size_t pos, Visit&& visit) const {
-        std::int32_t node = rootChild_.empty() ? -1 : rootChild_[text[pos]];
-        std::size_t len = 1;
-        while (node >= 0) {
-            const Node& n = nodes_[static_cast<std::size_t>(node)];
-            if (n.row != kNoRow) visit(len, n.row);
-            if (pos + len >= text.size() || n.childCount == 0) return;
-            // Most second characters continue no key; a small bit filter over character
-            // pairs answers that from cache instead of probing the edge table.
-            if (len == 1 && !MayContinue(text[pos], text[pos + 1])) return;
-            node = FindChild(node, text[pos + len]);
+        if (rootChild_.empty()) return;
+        // The first step is answered by the root array alone: it holds the node and whether
+        // a one-character key ends there, so most positions never touch the node array.
+        const std::int32_t first = rootChild_[text[pos]];
+        if (first < 0) return;
+        std::int32_t node = first >> 1;
+        if (first & 1) visit(std::size_t{1}, nodes_[static_cast<std::size_t>(node)].row);
+        if (pos + 1 >= text.size()) return;
+        // Most second characters continue no key; a small bit filter over character pairs
+        // answers that from cache instead of probing the edge table.
+        if (!MayContinue(text[pos], text[pos + 1])) return;
+        // Each edge carries what the node it leads to holds, so a step costs one probe.
+        const Edge* edge = FindChild(node, text[pos + 1]);
+        std::size_t len = 2;
+        while (edge) {
+            if (edge->row != kNoRow) visit(len, edge->row);
+            if (pos + len >= text.size() || !edge->hasChildren) return;
+            edge = FindChild(edge->to, text[pos + len]);
             ++len;
         }
     }
@@ -48,7 +56,9 @@ class KeyTrie {
     struct Edge {
         std::uint32_t from = UINT32_MAX;  // UINT32_MAX marks a free slot
         char16_t c = 0;
+        bool hasChildren = false;  // of the node `to`
         std::int32_t to = -1;
+        std::int32_t row = kNoRow;  // of the node `to`
     };
     static std::size_t Hash(std::uint32_t from, char16_t c, std::size_t mask) {
         return ((from * 0x9E3779B1u) ^ (static_cast<std::uint32_t>(c) * 0x85EBCA6Bu)) & mask;
@@ -63,12 +73,12 @@ class KeyTrie {
         const std::size_t bit = PairBit(a, b);
         return (pairFilter_[bit >> 6] >> (bit & 63)) & 1u;
     }
-    std::int32_t FindChild(std::int32_t node, char16_t c) const {
+    const Edge* FindChild(std::int32_t node, char16_t c) const {
         const auto from = static_cast<std::uint32_t>(node);
         for (std::size_t i = Hash(from, c, edgeMask_);; i = (i + 1) & edgeMask_) {
             const Edge& e = edges_[i];
-            if (e.from == from && e.c == c) return e.to;
-            if (e.from == UINT32_MAX) return -1;
+            if (e.from == from && e.c == c) return &e;
+            if (e.from == UINT32_MAX) return nullptr;
         }
     }
 
@@ -84,6 +94,7 @@ class KeyTrie {
     std::vector<Node> nodes_;
     std::vector<Edge> edges_;
     std::size_t edgeMask_ = 0;
+    // Per first character: -1, or (node << 1) | (1 when a one-character key ends there).
     std::vector<std::int32_t> rootChild_;
     std::vector<std::uint64_t> pairFilter_;
 };

@@ -191,10 +191,7 @@ std::u16string ConvertText(const MarkingPasses& passes, const ConversionOptions&
         throw std::length_error("the text is too long to convert at once (more than " +
                                 std::to_string(kMaxTextLength / 1000000) + " million characters)");
     const bool toned = options.ToneStyle != kTonePlain;
-    // The word pass and the single-character pass in one scan (the character rows never
-    // match inside a word reading, which is pinyin).
-    const TextBuffer converted =
-        passes.WordPass(toned).RunThen(workText, passes.CharPass(toned), yield);
+    const TextBuffer converted = passes.ConvertWordsThenChars(workText, toned, yield);
     if (options.DisplayMode == kDisplayPinyin)
         return LayoutPinyinOnly(converted.view(), options.ItemsPerLine, yield);
     const TextBuffer marked = passes.MarkPass().Run(workText, yield);

@@ -68,6 +68,15 @@ MarkingPasses::MarkingPasses(const PinyinDictionary& d) {
     if (BuildRows(d.DistinctWord, d.DistinctWordLastIndex, d.OnlyWordPYSD, "OnlyWordPYSD", u" @$",
                   rows, problems_))
         charsPYSD_ = CompileOrRefuse(rows, "character table OnlyWordPYSD", problems_);
+    oneScan_[0] = wordsPY_.CanRunThen(charsPY_);
+    oneScan_[1] = wordsPYSD_.CanRunThen(charsPYSD_);
+}
+
+TextBuffer MarkingPasses::ConvertWordsThenChars(std::u16string_view workText, bool toned,
+                                                const YieldFn& yield) const {
+    if (oneScan_[toned]) return WordPass(toned).RunThen(workText, CharPass(toned), yield);
+    const TextBuffer words = WordPass(toned).Run(workText, yield);
+    return CharPass(toned).Run(words.view(), yield);
 }
 
 std::u16string MarkingPasses::MarkHanzi(std::u16string_view t, const YieldFn& y) const {

@@ -31,6 +31,11 @@ class MarkingPasses {
     std::u16string ConvertCharsPY(std::u16string_view workText, const YieldFn& yield = {}) const;
     std::u16string ConvertCharsPYSD(std::u16string_view workText, const YieldFn& yield = {}) const;
 
+    // The word pass and then the single-character pass of one tone style, in one scan when
+    // no word reading holds a character the second pass would convert.
+    TextBuffer ConvertWordsThenChars(std::u16string_view workText, bool toned,
+                                     const YieldFn& yield = {}) const;
+
     // The compiled passes themselves, for callers that chain them without copies.
     const ReplacementPass& MarkPass() const { return markHanzi_; }
     const ReplacementPass& WordPass(bool toned) const { return toned ? wordsPYSD_ : wordsPY_; }
@@ -39,6 +44,7 @@ class MarkingPasses {
   private:
     ReplacementPass markHanzi_, wordsPY_, wordsPYSD_, charsPY_, charsPYSD_;
     std::vector<std::string> problems_;
+    bool oneScan_[2] = {false, false};  // by tone style: toneless, toned
 };
 
 }  // namespace quillet

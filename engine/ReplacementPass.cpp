@@ -1,6 +1,7 @@
 #include "engine/ReplacementPass.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "engine/TextWriter.h"
 
@@ -29,10 +30,12 @@ std::optional<ReplacementPass> ReplacementPass::Compile(const std::vector<Row>& 
         for (char16_t c : rows[i].key) lastRowWith[c] = static_cast<std::int32_t>(i);
 
     ReplacementPass pass;
-    pass.replacements_.reserve(rows.size());
+    pass.spans_.reserve(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const Row& r = rows[i];
-        pass.replacements_.push_back(r.replacement);
+        pass.spans_.push_back({static_cast<std::uint32_t>(pass.pool_.size()),
+                               static_cast<std::uint32_t>(r.replacement.size())});
+        pass.pool_.insert(pass.pool_.end(), r.replacement.begin(), r.replacement.end());
         if (r.key.empty()) continue;  // finding nothing replaces nothing
         if (r.replacement.empty()) {
             error = RowError(i, "has an empty reading");
@@ -74,7 +77,7 @@ TextBuffer ReplacementPass::RunSingleUnitKeys(std::u16string_view text,
             const std::int32_t row = rowOf[data[i]];
             if (row < 0) continue;
             out.Put(std::u16string_view(data + copied, i - copied));
-            out.Put(replacements_[static_cast<std::size_t>(row)]);
+            out.Put(Reading(row));
             copied = i + 1;
         }
         yieldPoint.Step(end - block);
@@ -89,20 +92,16 @@ TextBuffer ReplacementPass::Run(std::u16string_view text, const YieldFn& yield) 
 }
 
 bool ReplacementPass::CanRunThen(const ReplacementPass& next) const {
-    if (next.replacements_.empty()) return true;  // an empty pass changes nothing
+    if (next.spans_.empty()) return true;  // an empty pass changes nothing
     if (next.singleUnitRow_.empty()) return false;
-    for (const auto& reading : replacements_)
-        for (char16_t c : reading)
-            if (next.singleUnitRow_[c] >= 0) return false;
+    for (char16_t c : pool_)
+        if (next.singleUnitRow_[c] >= 0) return false;
     return true;
 }
 
 TextBuffer ReplacementPass::RunThen(std::u16string_view text, const ReplacementPass& next,
                                     const YieldFn& yield) const {
-    if (!CanRunThen(next)) {
-        const TextBuffer first = Run(text, yield);
-        return next.Run(first.view(), yield);
-    }
+    assert(CanRunThen(next));
     return RunTrie(text, &next, yield);
 }
 
@@ -118,7 +117,7 @@ void ReplacementPass::PutUnmatched(TextWriter& out, std::u16string_view stretch,
         if (row < 0) {
             out.Put(c);
         } else {
-            out.Put(next->replacements_[static_cast<std::size_t>(row)]);
+            out.Put(next->Reading(row));
         }
     }
 }
@@ -138,7 +137,7 @@ TextBuffer ReplacementPass::RunTrie(std::u16string_view text, const ReplacementP
 
     auto emit = [&](const Candidate& c) {
         PutUnmatched(out, text.substr(copied, c.pos - copied), next);
-        out.Put(replacements_[static_cast<std::size_t>(c.row)]);
+        out.Put(Reading(c.row));
         copied = c.pos + c.len;
     };
 

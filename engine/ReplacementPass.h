@@ -44,19 +44,29 @@ class ReplacementPass {
     TextBuffer Run(std::u16string_view text, const YieldFn& yield = {}) const;
 
     // Runs this pass and then `next` in one scan: the stretches of text that this pass
-    // leaves alone go through `next` on the way out. Equal to next.Run(Run(text)) when
-    // CanRunThen(next) holds; otherwise it runs the two passes one after the other.
+    // leaves alone go through `next` on the way out. Equal to next.Run(Run(text)) only when
+    // CanRunThen(next) holds, which the caller checks once, when the passes are compiled.
     TextBuffer RunThen(std::u16string_view text, const ReplacementPass& next,
                        const YieldFn& yield = {}) const;
     // True when `next` has only single-unit keys and none of them occurs in a reading of
     // this pass, so that nothing this pass writes could be matched by `next`.
     bool CanRunThen(const ReplacementPass& next) const;
 
-    std::size_t RowCount() const { return replacements_.size(); }
+    std::size_t RowCount() const { return spans_.size(); }
 
   private:
     KeyTrie trie_;
-    std::vector<std::u16string> replacements_;
+    // All readings back to back in one array, so that looking one up touches one place.
+    std::vector<char16_t> pool_;
+    struct Span {
+        std::uint32_t begin;
+        std::uint32_t size;
+    };
+    std::vector<Span> spans_;  // by row
+    std::u16string_view Reading(std::int32_t row) const {
+        const Span s = spans_[static_cast<std::size_t>(row)];
+        return {pool_.data() + s.begin, s.size};
+    }
     // The most a row can grow the text, per character of its key (rounded up); used to
     // reserve the result once instead of growing it step by step.
     std::size_t maxGrowth_ = 1;
