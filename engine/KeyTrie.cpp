@@ -31,40 +31,52 @@ void KeyTrie::Add(std::u16string_view key, std::int32_t row) {
 }
 
 void KeyTrie::Compile() {
-    nodes_.assign(build_.size(), Node{});
+    first_.assign(0x10000, 0);
+    firstRow_.assign(0x10000, kNoRow);
+    pairFilter_.assign(kPairBits / 64, 0);
     std::size_t edgeCount = 0;
     for (const auto& b : build_) edgeCount += b.children.size();
     std::size_t capacity = 16;
     while (capacity < edgeCount * 2) capacity *= 2;  // at most half full
     edges_.assign(capacity, Edge{});
+    rows_.assign(capacity, kNoRow);
     edgeMask_ = capacity - 1;
-    for (std::size_t i = 0; i < build_.size(); ++i) {
-        nodes_[i].row = build_[i].row;
-        nodes_[i].childCount = static_cast<std::uint32_t>(build_[i].children.size());
-        for (const auto& [c, n] : build_[i].children) {
-            std::size_t slot = Hash(static_cast<std::uint32_t>(i), c, edgeMask_);
-            while (edges_[slot].from != UINT32_MAX) slot = (slot + 1) & edgeMask_;
-            const BuildNode& child = build_[static_cast<std::size_t>(n)];
-            edges_[slot] =
-                Edge{static_cast<std::uint32_t>(i), c, !child.children.empty(), n, child.row};
+
+    auto flagsOf = [](const BuildNode& n) {
+        return static_cast<std::uint8_t>((n.row != kNoRow ? kEndsHere : 0) |
+                                         (!n.children.empty() ? kGoesOn : 0));
+    };
+    // Places the edges below `node` (named `from`) and queues the nodes they lead to.
+    std::vector<std::pair<std::int32_t, std::uint32_t>> queue;  // build node, its name
+    auto placeChildren = [&](const BuildNode& node, std::uint32_t from) {
+        for (const auto& [c, child] : node.children) {
+            std::size_t slot = Hash(from, c, edgeMask_);
+            while (edges_[slot].from != kFree) slot = (slot + 1) & edgeMask_;
+            const BuildNode& target = build_[static_cast<std::size_t>(child)];
+            edges_[slot] = Edge{from, c, flagsOf(target)};
+            rows_[slot] = target.row;
+            queue.emplace_back(child, static_cast<std::uint32_t>(slot));
         }
-    }
-    // Every pair of first and second key characters sets its bit in the pair filter.
-    pairFilter_.assign(kPairBits / 64, 0);
+    };
     if (!buildRoot_.empty()) {
-        for (std::size_t first = 0; first < buildRoot_.size(); ++first) {
-            const std::int32_t node = buildRoot_[first];
-            if (node < 0) continue;
-            for (const auto& child : build_[static_cast<std::size_t>(node)].children) {
-                const std::size_t bit = PairBit(static_cast<char16_t>(first), child.first);
+        for (std::size_t c = 0; c < buildRoot_.size(); ++c) {
+            const std::int32_t index = buildRoot_[c];
+            if (index < 0) continue;
+            const BuildNode& node = build_[static_cast<std::size_t>(index)];
+            first_[c] = flagsOf(node);
+            firstRow_[c] = node.row;
+            for (const auto& child : node.children) {
+                const std::size_t bit = PairBit(static_cast<char16_t>(c), child.first);
                 pairFilter_[bit >> 6] |= std::uint64_t{1} << (bit & 63);
             }
+            placeChildren(node, kFirstLevel | static_cast<std::uint32_t>(c));
         }
     }
-    rootChild_ = std::move(buildRoot_);
-    for (auto& entry : rootChild_)
-        if (entry >= 0)
-            entry = (entry << 1) | (nodes_[static_cast<std::size_t>(entry)].row != kNoRow ? 1 : 0);
+    for (std::size_t i = 0; i < queue.size(); ++i) {
+        const auto [index, name] = queue[i];
+        placeChildren(build_[static_cast<std::size_t>(index)], name);
+    }
+    if (buildRoot_.empty()) first_.clear();  // no keys at all
     build_.clear();
     build_.shrink_to_fit();
     buildRoot_.clear();

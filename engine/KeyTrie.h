@@ -9,9 +9,16 @@ namespace quillet {
 
 // A trie over UTF-16 code units holding every key of one table, compiled once. Walking it
 // from a text position yields every key that starts there, in one pass over at most the
-// longest key. The root's children sit in a direct 64K array (the first character is the
-// hot path); deeper transitions live in one open-addressing hash table keyed by
-// (node, character), so each step costs about one memory access.
+// longest key.
+//
+// Compiled form, laid out for the cache:
+//  - the first character indexes a direct 64K array that says whether a key ends there
+//    and whether longer keys go on;
+//  - a bit filter over (first, second) character pairs rejects most second steps without
+//    touching anything larger;
+//  - every deeper step is one probe in an open-addressing table of 8-byte edges. A node
+//    below the first level is named by the slot of the edge that leads to it, so an edge
+//    needs no target field; the row of a key is kept aside and read only on a match.
 class KeyTrie {
   public:
     static constexpr std::int32_t kNoRow = -1;
@@ -24,44 +31,45 @@ class KeyTrie {
     // Calls visit(length, row) for every key that matches text at `pos`, shortest first.
     template <typename Visit>
     void MatchesAt(std::u16string_view text, std::size_t pos, Visit&& visit) const {
-        if (rootChild_.empty()) return;
-        // The first step is answered by the root array alone: it holds the node and whether
-        // a one-character key ends there, so most positions never touch the node array.
-        const std::int32_t first = rootChild_[text[pos]];
-        if (first < 0) return;
-        std::int32_t node = first >> 1;
-        if (first & 1) visit(std::size_t{1}, nodes_[static_cast<std::size_t>(node)].row);
-        if (pos + 1 >= text.size()) return;
-        // Most second characters continue no key; a small bit filter over character pairs
-        // answers that from cache instead of probing the edge table.
-        if (!MayContinue(text[pos], text[pos + 1])) return;
-        // Each edge carries what the node it leads to holds, so a step costs one probe.
-        const Edge* edge = FindChild(node, text[pos + 1]);
-        std::size_t len = 2;
-        while (edge) {
-            if (edge->row != kNoRow) visit(len, edge->row);
-            if (pos + len >= text.size() || !edge->hasChildren) return;
-            edge = FindChild(edge->to, text[pos + len]);
-            ++len;
+        if (first_.empty()) return;
+        const char16_t c = text[pos];
+        const std::uint8_t first = first_[c];
+        if (first & kEndsHere) visit(std::size_t{1}, firstRow_[c]);
+        if (!(first & kGoesOn) || pos + 1 >= text.size()) return;
+        if (!MayContinue(c, text[pos + 1])) return;
+        std::uint32_t from = kFirstLevel | c;
+        for (std::size_t len = 2;; ++len) {
+            const std::int64_t slot = FindEdge(from, text[pos + len - 1]);
+            if (slot < 0) return;
+            const Edge& e = edges_[static_cast<std::size_t>(slot)];
+            if (e.flags & kEndsHere) visit(len, rows_[static_cast<std::size_t>(slot)]);
+            if (!(e.flags & kGoesOn) || pos + len >= text.size()) return;
+            from = static_cast<std::uint32_t>(slot);
         }
     }
 
-    bool empty() const { return nodes_.empty(); }
+    bool empty() const { return first_.empty(); }
 
   private:
-    struct Node {
-        std::int32_t row = kNoRow;
-        std::uint32_t childCount = 0;
-    };
+    static constexpr std::uint8_t kEndsHere = 1;               // a key ends at this node
+    static constexpr std::uint8_t kGoesOn = 2;                 // longer keys continue from it
+    static constexpr std::uint32_t kFirstLevel = 0x80000000u;  // names of first-level nodes
+    static constexpr std::uint32_t kFree = UINT32_MAX;
+
     struct Edge {
-        std::uint32_t from = UINT32_MAX;  // UINT32_MAX marks a free slot
+        std::uint32_t from = kFree;
         char16_t c = 0;
-        bool hasChildren = false;  // of the node `to`
-        std::int32_t to = -1;
-        std::int32_t row = kNoRow;  // of the node `to`
+        std::uint16_t flags = 0;  // of the node this edge leads to
     };
     static std::size_t Hash(std::uint32_t from, char16_t c, std::size_t mask) {
         return ((from * 0x9E3779B1u) ^ (static_cast<std::uint32_t>(c) * 0x85EBCA6Bu)) & mask;
+    }
+    std::int64_t FindEdge(std::uint32_t from, char16_t c) const {
+        for (std::size_t i = Hash(from, c, edgeMask_);; i = (i + 1) & edgeMask_) {
+            const Edge& e = edges_[i];
+            if (e.from == from && e.c == c) return static_cast<std::int64_t>(i);
+            if (e.from == kFree) return -1;
+        }
     }
     static constexpr std::size_t kPairBits = std::size_t{1} << 20;
     static std::size_t PairBit(char16_t a, char16_t b) {
@@ -73,14 +81,6 @@ class KeyTrie {
         const std::size_t bit = PairBit(a, b);
         return (pairFilter_[bit >> 6] >> (bit & 63)) & 1u;
     }
-    const Edge* FindChild(std::int32_t node, char16_t c) const {
-        const auto from = static_cast<std::uint32_t>(node);
-        for (std::size_t i = Hash(from, c, edgeMask_);; i = (i + 1) & edgeMask_) {
-            const Edge& e = edges_[i];
-            if (e.from == from && e.c == c) return &e;
-            if (e.from == UINT32_MAX) return nullptr;
-        }
-    }
 
     // Build-time form.
     struct BuildNode {
@@ -90,12 +90,12 @@ class KeyTrie {
     std::vector<BuildNode> build_;
     std::vector<std::int32_t> buildRoot_;
 
-    // Compiled form. Node 0..N-1; the root itself is implicit.
-    std::vector<Node> nodes_;
+    // Compiled form.
+    std::vector<std::uint8_t> first_;     // by first character: kEndsHere | kGoesOn
+    std::vector<std::int32_t> firstRow_;  // by first character: row of a one-unit key
     std::vector<Edge> edges_;
+    std::vector<std::int32_t> rows_;  // by edge slot: row of the key ending there
     std::size_t edgeMask_ = 0;
-    // Per first character: -1, or (node << 1) | (1 when a one-character key ends there).
-    std::vector<std::int32_t> rootChild_;
     std::vector<std::uint64_t> pairFilter_;
 };
 
