@@ -171,7 +171,7 @@ TEST(MarkingPasses, MatchTheRowByRowReplacementOnGeneratedTablesAndTexts) {
             if (!charsRefused && !wordsRefused) {
                 // Both passes in one scan (or one after the other when a reading holds a
                 // character the second pass would convert).
-                ASSERT_EQ(passes.WordPass(false).RunThen(text, passes.CharPass(false)).str(),
+                ASSERT_EQ(passes.ConvertWordsThenChars(text, false).str(),
                           oracle::ConvertCharsPY(d, oracle::ConvertWordsPY(d, text)));
                 fused += passes.WordPass(false).CanRunThen(passes.CharPass(false));
             }
