@@ -16,8 +16,9 @@ if [ "${QUILLET_SMOKE_INNER:-}" != "1" ]; then
     trap 'rm -rf "$dir"' EXIT
     cp "$1" "$dir/quillet"
     # Start the search for a free display at a number of our own, so that other X tests
-    # running at the same time do not race us for the same one.
-    QUILLET_SMOKE_INNER=1 exec xvfb-run -a -n $((100 + $$ % 800)) -s "-screen 0 1024x768x24" \
+    # running at the same time do not race us for the same one. -noreset keeps the server
+    # accepting connections when the first start of the program closes.
+    QUILLET_SMOKE_INNER=1 exec xvfb-run -a -n $((100 + $$ % 800)) -s "-screen 0 1024x768x24 -noreset" \
         "$0" "$dir/quillet"
 fi
 
