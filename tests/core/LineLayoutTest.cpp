@@ -82,8 +82,7 @@ const LayoutCase kCases[] = {
      u"Ni[TAB][CRLF]你[TAB][CRLF]Hao[TAB]Shi[CRLF]好[TAB]世[TAB][CRLF][CRLF]"},
 };
 
-TEST(LineLayout, DocumentedExamples) {
-    const MarkingPasses passes(testing::SmallDictionary());
+void ExpectDocumentedExamples(const MarkingPasses& passes) {
     for (const LayoutCase& c : kCases) {
         ConversionOptions o;
         o.ToneStyle = std::u16string(c.toned ? kToneMarked : kTonePlain);
@@ -94,20 +93,17 @@ TEST(LineLayout, DocumentedExamples) {
     }
 }
 
+TEST(LineLayout, DocumentedExamples) {
+    ExpectDocumentedExamples(MarkingPasses(testing::SmallDictionary()));
+}
+
 // The same examples end to end on the tables compiled into the program.
 TEST(LineLayout, DocumentedExamplesOnTheShippedTables) {
     PinyinDictionary dictionary;
     ASSERT_TRUE(LoadPinyinDictionary(dictionary).empty());
     const MarkingPasses passes(dictionary);
     ASSERT_TRUE(passes.Problems().empty());
-    for (const LayoutCase& c : kCases) {
-        ConversionOptions o;
-        o.ToneStyle = std::u16string(c.toned ? kToneMarked : kTonePlain);
-        o.DisplayMode = std::u16string(c.hanzi ? kDisplayPinyinHanzi : kDisplayPinyin);
-        o.ItemsPerLine = c.n;
-        EXPECT_EQ(ConvertText(passes, o, c.source), Expand(c.expected))
-            << "n=" << c.n << " hanzi=" << c.hanzi << " source #" << (&c - kCases);
-    }
+    ExpectDocumentedExamples(passes);
 }
 
 // Whatever the breaks and n: every pinyin item appears once and in order, and the pinyin
