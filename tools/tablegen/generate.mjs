@@ -118,11 +118,16 @@ async function main() {
   measure("+ a repeated hanzi in a context row reads as the labelled one (奄奄 yǎn yǎn; neutral tones excepted)", withSame);
   const innerFolds = choose(`Defaults chosen on held-out parts of the training sentences: parts (0: none); another reading must beat the default there by ${base.innerMargin} sentences`,
     "parts", RECIPE.grid.innerFolds, (v) => ({ ...withSame, innerFolds: v }), (a, b) => a.value - b.value);
-  const finalOpt = { ...withSame, innerFolds };
-  steps.push({ name: `+ defaults chosen on ${innerFolds || "no"} held-out parts of the training sentences (chosen by cross-validation)`, opt: finalOpt, ...grids.at(-1).chosen });
+  const withInner = { ...withSame, innerFolds };
+  steps.push({ name: `+ defaults chosen on ${innerFolds || "no"} held-out parts of the training sentences (chosen by cross-validation)`, opt: withInner, ...grids.at(-1).chosen });
+  // Phrase rows come from the word sources only (no annotated sentence), so the encyclopedia
+  // sentences, where 得/地 after a verb or a doubled adjective are rare, can only check that they
+  // do no harm; the prose fixture shows what they are for.
+  const finalOpt = { ...withInner, phrases: true };
+  measure(`+ phrase rows: a hanzi no two-hanzi word holds read as the phrases of complete.json read it (pairs and doubled hanzi + the hanzi, >= ${base.phraseSupport} phrases, >= ${base.phrasePurity} of their frequency), after the dictionary words`, finalOpt);
   const loose = { ...finalOpt, keepNeutral: false };
   const looseCv = measure("not shipped: context rows may override the word sources' neutral tones", loose);
-  const finalCv = measure(`shipped recipe (defaults purity >= ${defaultPurity}, usage guard; context support >= ${chosen.support}, purity >= ${chosen.purity}; confirming rows support >= ${keepSupport || "-"}; rare contrary words below ${dropRare || "-"} left out; shield words from ${shieldFreq || "-"}; repeated hanzi; held-out defaults from ${innerFolds || "-"} parts)`, finalOpt);
+  const finalCv = measure(`shipped recipe (defaults purity >= ${defaultPurity}, usage guard; context support >= ${chosen.support}, purity >= ${chosen.purity}; confirming rows support >= ${keepSupport || "-"}; rare contrary words below ${dropRare || "-"} left out; shield words from ${shieldFreq || "-"}; repeated hanzi; held-out defaults from ${innerFolds || "-"} parts; phrase rows)`, finalOpt);
 
   // The shipped tables: the recipe learned from every sentence.
   const recipe = recipeOn(cpp, finalOpt);
@@ -139,6 +144,7 @@ async function main() {
   const noGuard = { ...finalOpt, keepFrequent: 0 };
   const noGuardCv = cv(noGuard);
   const proseVariants = [
+    { name: "not shipped: no phrase rows", accuracy: proseOf(withInner) },
     { name: "not shipped: context rows may override the word sources' neutral tones", accuracy: steps.find((s) => s.opt === loose).prose },
     { name: `not shipped: no curated-default guard for frequent hanzi (k-fold toned ${pctOf(noGuardCv.toned)} %)`, accuracy: proseOf(noGuard) },
   ];

@@ -24,6 +24,8 @@
 //    in the tone, the word's reading is what the row learns. With `sameHanzi`, a hanzi of the row
 //    that repeats the labelled one reads as it (奄奄 yǎn yǎn), unless either is a neutral tone.
 // 3. Held-out defaults (`innerFolds`): see withHeldOutDefaults below.
+// 4. Phrase rows (`phrases`): how the word sources' phrases read a hanzi that no two-hanzi word
+//    holds (玩得很 de, 静静地 de); see phraseRows below.
 import { Converter } from "./engine.mjs";
 import { selectWords } from "./base.mjs";
 
@@ -38,6 +40,7 @@ export const RECIPE = {
     keepNeutral: true, order: "reliability", wordOrder: "length", wordFixes: false, fixSupport: 1, fixPurity: 0.6,
     guard: "frequent", dropRare: 0, dropSupport: 5, dropPurity: 0.9, shieldFreq: 0,
     sameHanzi: false, innerFolds: 0, innerMargin: 2, innerStride: 5,
+    phrases: false, phraseSupport: 3, phrasePurity: 0.9, phraseShieldFreq: 1e-9,
   },
   grid: { support: [1, 2, 3], purity: [0.6, 0.75, 1.0], defaultPurity: [0.4, 0.5, 0.6, 0.7, 0.8], keepSupport: [0, 2, 3, 5], dropRare: [0, 1e-11, 1e-10], shieldFreq: [0, 1e-9, 1e-10], innerFolds: [0, 3, 4, 5] },
   tolerance: 0.0005,
@@ -150,6 +153,81 @@ export function addShieldWords(entries, words, chars, opt) {
   const all = [...words, ...shields];
   all.sort((a, b) => b.word.length - a.word.length || b.freq - a.freq || (b.curated - a.curated) || (a.word < b.word ? -1 : a.word > b.word ? 1 : 0));
   return all;
+}
+
+// Step 1d. Phrase rows: how a hanzi reads where no two-hanzi word holds it, learned from the
+// phrases of the word sources (entries of 3+ hanzi: 玩得很开心, 跑得快, 静静地). At each position of
+// such a phrase whose hanzi forms no two-hanzi dictionary word with either neighbour, the hanzi
+// and one neighbour are counted as a pair with their readings (得很 de hěn, 说得 shuō de); so is
+// the hanzi after a doubled hanzi (AA地). A pair, or a hanzi after doubled hanzi, becomes a row
+// where it reads the hanzi against its default in at least `phraseSupport` phrases and with a
+// share of at least `phrasePurity` of their complete.json frequency. The AA pattern is written out
+// for every doubled dictionary word (慢慢地 màn màn de). The rows stand after every dictionary
+// word, so they only decide a hanzi no word takes. Dictionary words read as their characters are
+// placed before them where they would take the hanzi a row decides (获得很多: not 得很), or, from
+// frequency `phraseShieldFreq`, where they overlap a row at all (将为天气: not 为天), so a row
+// cannot take a stretch across a word boundary. Pairs with 一 or 不 are left out: their tone
+// changes stay inside the words that write them.
+export function phraseRows(entries, words, chars, opt) {
+  const two = new Map(entries.filter((e) => e.word.length === 2).map((e) => [e.word, e]));
+  const pairs = new Map(), after = new Map();
+  const count = (map, key, reading, freq) => {
+    if (!map.has(key)) map.set(key, new Map());
+    const m = map.get(key);
+    const c = m.get(reading) || { n: 0, f: 0 };
+    m.set(reading, { n: c.n + 1, f: c.f + freq });
+  };
+  for (const e of entries) {
+    const w = e.word;
+    if (w.length < 3) continue;
+    for (let k = 0; k < w.length; k++) {
+      if ((k > 0 && two.has(w.slice(k - 1, k + 1))) || (k + 1 < w.length && two.has(w.slice(k, k + 2)))) continue;
+      if (k > 0) count(pairs, w.slice(k - 1, k + 1) + ":1", e.syls.slice(k - 1, k + 1).join(" "), e.freq);
+      if (k + 1 < w.length) count(pairs, w.slice(k, k + 2) + ":0", e.syls.slice(k, k + 2).join(" "), e.freq);
+      if (k >= 2 && w[k - 1] === w[k - 2]) count(after, w[k], e.syls[k], e.freq);
+    }
+  }
+  // the reading that holds most of the frequency, if enough phrases and share support it
+  const pick = (m) => {
+    let best = null, f = 0, total = 0;
+    for (const [k, c] of [...m].sort((a, b) => (a[0] < b[0] ? -1 : 1))) { total += c.f; if (best === null || c.f > f) { best = k; f = c.f; } }
+    const c = m.get(best);
+    return c.n >= opt.phraseSupport && total > 0 && f / total >= opt.phrasePurity ? best : null;
+  };
+  const have = new Set(words.map((w) => w.word));
+  const rows = [];
+  const add = (word, syls, at) => { if (!have.has(word)) { have.add(word); rows.push({ word, syls, at, freq: 0, curated: false, phrase: true }); } };
+  for (const key of [...pairs.keys()].sort()) {
+    const [g, a] = key.split(":");
+    const best = pick(pairs.get(key));
+    if (!best) continue;
+    const syls = best.split(" ");
+    // the tone changes of 一 and 不 stay inside the words that write them
+    if (g.includes("一") || g.includes("不")) continue;
+    if (syls[+a] !== chars.get(g[+a])) add(g, syls, +a);
+  }
+  for (const ch of [...after.keys()].sort()) {
+    const best = pick(after.get(ch));
+    if (!best || best === chars.get(ch)) continue;
+    for (const [w, e] of [...two].sort((x, y) => (x[0] < y[0] ? -1 : 1))) if (w[0] === w[1]) add(w + ch, [...e.syls, best], 2);
+  }
+  // dictionary words read as their characters that overlap a phrase row go before the rows
+  // (获得 before 得很, 天气 before 为天; never a word inside a row: not 慢慢 before 慢慢地)
+  const heads = new Set(), tails = new Set(), inside = new Set(), decidedHeads = new Set(), decidedTails = new Set();
+  for (const r of rows) {
+    for (let k = 1; k < r.word.length; k++) { heads.add(r.word.slice(0, k)); tails.add(r.word.slice(-k)); }
+    for (let k = 1; k < r.word.length; k++) { if (k > r.at) decidedHeads.add(r.word.slice(0, k)); if (r.word.length - k <= r.at) decidedTails.add(r.word.slice(-k)); }
+    for (let i = 0; i < r.word.length; i++) for (let j = i + 2; j < r.word.length + (i > 0 ? 1 : 0); j++) inside.add(r.word.slice(i, j));
+  }
+  const shields = [];
+  for (const e of entries) {
+    if (have.has(e.word) || inside.has(e.word) || !e.syls.every((s, k) => s === chars.get(e.word[k]))) continue;
+    let hit = false;
+    for (let k = 1; k < e.word.length && !hit; k++) hit = decidedHeads.has(e.word.slice(-k)) || decidedTails.has(e.word.slice(0, k)) || (e.freq >= opt.phraseShieldFreq && (heads.has(e.word.slice(-k)) || tails.has(e.word.slice(0, k))));
+    if (hit) { shields.push({ ...e, phraseShield: true }); have.add(e.word); }
+  }
+  shields.sort((a, b) => b.word.length - a.word.length || b.freq - a.freq || (a.word < b.word ? -1 : a.word > b.word ? 1 : 0));
+  return [...shields, ...rows.map(({ at, ...r }) => r)];
 }
 
 // Step 1b. Dictionary words that decide an annotated polyphone against its label in most of
@@ -278,6 +356,11 @@ export function buildRecipe(sentences, baseChars, entries, opt, lexicon = {}) {
   }
   if (opt.dropRare) words = dropContraryWords(sentences, words, chars, opt);
   if (opt.shieldFreq) words = addShieldWords(entries, words, chars, opt);
+  let phrases = [];
+  if (opt.phrases) {
+    phrases = phraseRows(entries, words, chars, opt);
+    words = [...words, ...phrases];
+  }
   let fixes = [];
   if (opt.wordFixes) {
     const r = learnWordFixes(sentences, words, chars, opt);
@@ -289,7 +372,7 @@ export function buildRecipe(sentences, baseChars, entries, opt, lexicon = {}) {
   }
   const taken = new Set(contextRows.map((r) => r.word));
   const rows = [...contextRows, ...words.filter((w) => !taken.has(w.word))];
-  return { chars, rows, contextRows, words, defaults: changes, fixes };
+  return { chars, rows, contextRows, words, defaults: changes, fixes, phrases };
 }
 
 // Step 3. Defaults chosen on held-out sentences: the sentences are split into `innerFolds` parts;

@@ -23,7 +23,8 @@ export function writeReport(file, r) {
   L.push(`| total | | ${num(total)} |`, "");
   const src = new Map();
   for (const s of r.charSource.values()) src.set(s, (src.get(s) || 0) + 1);
-  L.push("Word rows: " + `${num(r.recipe.contextRows.length)} context rows, then ${num(r.recipe.rows.length - r.recipe.contextRows.length)} dictionary words.`);
+  const phraseRows = r.recipe.rows.filter((p) => p.phrase).length, phraseShields = r.recipe.rows.filter((p) => p.phraseShield).length;
+  L.push("Word rows: " + `${num(r.recipe.contextRows.length)} context rows, then ${num(r.recipe.rows.length - r.recipe.contextRows.length - phraseRows - phraseShields)} dictionary words, then ${num(phraseShields)} dictionary words guarding ${num(phraseRows)} phrase rows, then the phrase rows.`);
   L.push("Single-character readings: " + [...src].map(([k, v]) => `${num(v)} from ${k}`).join(", ") + `; ${num(r.recipe.defaults.length)} replaced by a label of the annotated sentences (${num(r.recipe.defaults.filter((d) => d.heldOut).length)} of them chosen on held-out parts).`);
   L.push(`Dictionary: ${num(r.stats.curated)} curated words (pinyin-pro), ${num(r.stats.complete)} entries of complete.json; ${num(r.stats.skippedShape)} entries skipped (one hanzi, or a character outside U+4E00..U+9FA5).`, "");
   L.push("## Inputs (SHA-256)", "", "| input | sha256 |", "|---|---|");
