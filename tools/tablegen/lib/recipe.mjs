@@ -163,7 +163,7 @@ export function addShieldWords(entries, words, chars, opt) {
 // where it reads the hanzi against its default in at least `phraseSupport` phrases and with a
 // share of at least `phrasePurity` of their complete.json frequency. The AA pattern is written out
 // for every doubled dictionary word (慢慢地 màn màn de). The rows stand after every dictionary
-// word, so they only decide a hanzi no word takes. Dictionary words read as their characters are
+// word (see placePhraseRows), so they only decide a hanzi no word takes. Dictionary words read as their characters are
 // placed before them where they would take the hanzi a row decides (获得很多: not 得很), or, from
 // frequency `phraseShieldFreq`, where they overlap a row at all (将为天气: not 为天), so a row
 // cannot take a stretch across a word boundary. Pairs with 一 or 不 are left out: their tone
@@ -228,6 +228,30 @@ export function phraseRows(entries, words, chars, opt) {
   }
   shields.sort((a, b) => b.word.length - a.word.length || b.freq - a.freq || (a.word < b.word ? -1 : a.word > b.word ? 1 : 0));
   return [...shields, ...rows.map(({ at, ...r }) => r)];
+}
+
+// The phrase rows go after the dictionary words, except that a phrase row holding a whole
+// earlier row with the same syllables (慢慢地 holds 慢慢, a shield word) goes just before the first
+// such row: it only adds the hanzi that row leaves open.
+export function placePhraseRows(words, phrases) {
+  const index = new Map();
+  words.forEach((w, i) => { if (!index.has(w.word)) index.set(w.word, i); });
+  const before = new Map(), rest = [];
+  for (const p of phrases) {
+    let at = -1;
+    for (let i = 0; p.phrase && i < p.word.length; i++) {
+      for (let j = i + 2; j <= p.word.length; j++) {
+        if (j - i === p.word.length) continue;
+        const k = index.get(p.word.slice(i, j));
+        if (k !== undefined && (at < 0 || k < at) && words[k].syls.every((x, m) => x === p.syls[i + m])) at = k;
+      }
+    }
+    if (at < 0) rest.push(p);
+    else { if (!before.has(at)) before.set(at, []); before.get(at).push(p); }
+  }
+  const out = [];
+  words.forEach((w, i) => { if (before.has(i)) out.push(...before.get(i)); out.push(w); });
+  return [...out, ...rest];
 }
 
 // Step 1b. Dictionary words that decide an annotated polyphone against its label in most of
@@ -359,7 +383,7 @@ export function buildRecipe(sentences, baseChars, entries, opt, lexicon = {}) {
   let phrases = [];
   if (opt.phrases) {
     phrases = phraseRows(entries, words, chars, opt);
-    words = [...words, ...phrases];
+    words = placePhraseRows(words, phrases);
   }
   let fixes = [];
   if (opt.wordFixes) {
