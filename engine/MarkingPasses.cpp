@@ -8,9 +8,10 @@ using Rows = std::vector<ReplacementPass::Row>;
 
 // Compiles one pass, or leaves it empty and records why.
 ReplacementPass CompileOrRefuse(const Rows& rows, const char* what,
-                                std::vector<std::string>& problems) {
+                                std::vector<std::string>& problems,
+                                const ReplacementPass* sameKeys = nullptr) {
     std::string error;
-    auto pass = ReplacementPass::Compile(rows, error);
+    auto pass = ReplacementPass::Compile(rows, error, sameKeys);
     if (!pass) {
         problems.push_back(std::string(what) + " refused: " + error);
         return ReplacementPass();
@@ -59,7 +60,7 @@ MarkingPasses::MarkingPasses(const PinyinDictionary& d) {
     rows.clear();
     if (BuildRows(d.MuchWord, d.MuchWordLastIndex, d.MuchWordPYSD, "MuchWordPYSD", u"", rows,
                   problems_))
-        wordsPYSD_ = CompileOrRefuse(rows, "word table MuchWordPYSD", problems_);
+        wordsPYSD_ = CompileOrRefuse(rows, "word table MuchWordPYSD", problems_, &wordsPY_);
     rows.clear();
     if (BuildRows(d.DistinctWord, d.DistinctWordLastIndex, d.OnlyWordPY, "OnlyWordPY", u" @$", rows,
                   problems_))

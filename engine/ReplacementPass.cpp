@@ -22,12 +22,18 @@ std::string RowError(std::size_t row, const char* what) {
 }  // namespace
 
 std::optional<ReplacementPass> ReplacementPass::Compile(const std::vector<Row>& rows,
-                                                        std::string& error) {
+                                                        std::string& error,
+                                                        const ReplacementPass* sameKeys) {
     error.clear();
     // lastRowWith[c]: the highest row whose key contains the code unit c.
     std::vector<std::int32_t> lastRowWith(0x10000, -1);
     for (std::size_t i = 0; i < rows.size(); ++i)
         for (char16_t c : rows[i].key) lastRowWith[c] = static_cast<std::int32_t>(i);
+
+    const bool singleUnit =
+        std::all_of(rows.begin(), rows.end(), [](const Row& r) { return r.key.size() <= 1; });
+    auto trie = std::make_shared<KeyTrie>();
+    const bool buildTrie = !singleUnit && !(sameKeys && sameKeys->trie_);
 
     ReplacementPass pass;
     pass.spans_.reserve(rows.size());
@@ -48,13 +54,16 @@ std::optional<ReplacementPass> ReplacementPass::Compile(const std::vector<Row>& 
                 return std::nullopt;
             }
         }
-        pass.trie_.Add(r.key, static_cast<std::int32_t>(i));
+        if (buildTrie) trie->Add(r.key, static_cast<std::int32_t>(i));
         pass.maxGrowth_ =
             std::max(pass.maxGrowth_, (r.replacement.size() + r.key.size() - 1) / r.key.size());
     }
-    pass.trie_.Compile();
-    const bool singleUnit =
-        std::all_of(rows.begin(), rows.end(), [](const Row& r) { return r.key.size() <= 1; });
+    if (buildTrie) {
+        trie->Compile();
+        pass.trie_ = std::move(trie);
+    } else if (!singleUnit) {
+        pass.trie_ = sameKeys->trie_;
+    }
     if (singleUnit) {
         pass.singleUnitRow_.assign(0x10000, -1);
         for (std::size_t i = rows.size(); i-- > 0;)  // the lowest row wins
@@ -92,7 +101,8 @@ TextBuffer ReplacementPass::Run(std::u16string_view text, const YieldFn& yield) 
 }
 
 bool ReplacementPass::CanRunThen(const ReplacementPass& next) const {
-    if (next.spans_.empty()) return true;  // an empty pass changes nothing
+    if (!singleUnitRow_.empty()) return false;  // no matcher of its own to scan with
+    if (next.spans_.empty()) return true;       // an empty pass changes nothing
     if (next.singleUnitRow_.empty()) return false;
     for (char16_t c : pool_)
         if (next.singleUnitRow_[c] >= 0) return false;
@@ -169,7 +179,8 @@ TextBuffer ReplacementPass::RunTrie(std::u16string_view text, const ReplacementP
 
     for (std::size_t pos = 0; pos < text.size(); ++pos) {
         if (pos >= clusterEnd && !cluster.empty()) resolveCluster();
-        trie_.MatchesAt(text, pos, [&](std::size_t len, std::int32_t row) {
+        if (!trie_) break;  // no rows: nothing matches
+        trie_->MatchesAt(text, pos, [&](std::size_t len, std::int32_t row) {
             cluster.push_back(
                 {static_cast<std::uint32_t>(pos), static_cast<std::uint32_t>(len), row});
             clusterEnd = std::max(clusterEnd, pos + len);

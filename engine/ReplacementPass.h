@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,7 +36,10 @@ class ReplacementPass {
     // nullopt and sets `error` to a message that names the offending row.
     ReplacementPass() = default;  // no rows: changes nothing
 
-    static std::optional<ReplacementPass> Compile(const std::vector<Row>& rows, std::string& error);
+    // `sameKeys`, when given, is a pass compiled from exactly the same keys in the same
+    // order (the toned and toneless word passes); its matcher is shared instead of built again.
+    static std::optional<ReplacementPass> Compile(const std::vector<Row>& rows, std::string& error,
+                                                  const ReplacementPass* sameKeys = nullptr);
 
     std::u16string Apply(std::u16string_view text, const YieldFn& yield = {}) const {
         return Run(text, yield).str();
@@ -55,7 +59,9 @@ class ReplacementPass {
     std::size_t RowCount() const { return spans_.size(); }
 
   private:
-    KeyTrie trie_;
+    // The matcher; shared between passes with the same keys. Passes whose keys are all single
+    // code units use singleUnitRow_ instead and have none.
+    std::shared_ptr<const KeyTrie> trie_;
     // All readings back to back in one array, so that looking one up touches one place.
     std::vector<char16_t> pool_;
     struct Span {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "Fixtures.h"
@@ -131,6 +132,7 @@ TEST(MarkingPasses, MatchTheRowByRowReplacementOnGeneratedTablesAndTexts) {
             d.MuchWordPY.push_back(reading);
         }
         d.MuchWordPYSD = d.MuchWordPY;
+        for (auto& r : d.MuchWordPYSD) std::replace(r.begin(), r.end(), u'b', u'B');
         d.MuchWordLastIndex = static_cast<std::int32_t>(words) - 1;
         // Single characters, sometimes with a multi-character key.
         for (std::size_t i = 0; i < 6; ++i) {
@@ -163,6 +165,8 @@ TEST(MarkingPasses, MatchTheRowByRowReplacementOnGeneratedTablesAndTexts) {
             }
             if (!wordsRefused) {
                 ASSERT_EQ(passes.ConvertWordsPY(text), oracle::ConvertWordsPY(d, text));
+                // The toned pass shares the toneless pass's matcher.
+                ASSERT_EQ(passes.ConvertWordsPYSD(text), oracle::ConvertWordsPYSD(d, text));
                 ++compared;
             }
             if (!charsRefused) {
