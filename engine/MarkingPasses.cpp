@@ -34,9 +34,7 @@ bool BuildRows(const std::vector<std::u16string>& keys, std::int32_t lastIndex,
     }
     rows.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
-        std::u16string replacement = readings[i];
-        replacement += suffix;
-        rows.push_back({keys[i], std::move(replacement)});
+        rows.push_back({keys[i], readings[i], suffix});
     }
     return true;
 }
@@ -50,7 +48,7 @@ MarkingPasses::MarkingPasses(const PinyinDictionary& d) {
         Rows rows;
         rows.reserve(distinct);
         for (std::size_t i = 0; i < distinct; ++i)
-            rows.push_back({d.DistinctWord[i], d.DistinctWord[i] + u"@$"});
+            rows.push_back({d.DistinctWord[i], d.DistinctWord[i], u"@$"});
         markHanzi_ = CompileOrRefuse(rows, "hanzi table DistinctWord", problems_);
     }
     Rows rows;

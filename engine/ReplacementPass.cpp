@@ -37,17 +37,23 @@ std::optional<ReplacementPass> ReplacementPass::Compile(const std::vector<Row>& 
 
     ReplacementPass pass;
     pass.spans_.reserve(rows.size());
+    std::size_t poolSize = 0;
+    for (const Row& r : rows) poolSize += r.reading.size() + r.suffix.size();
+    pass.pool_.reserve(poolSize);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const Row& r = rows[i];
-        pass.spans_.push_back({static_cast<std::uint32_t>(pass.pool_.size()),
-                               static_cast<std::uint32_t>(r.replacement.size())});
-        pass.pool_.insert(pass.pool_.end(), r.replacement.begin(), r.replacement.end());
+        const std::size_t size = r.reading.size() + r.suffix.size();
+        pass.spans_.push_back(
+            {static_cast<std::uint32_t>(pass.pool_.size()), static_cast<std::uint32_t>(size)});
+        pass.pool_.insert(pass.pool_.end(), r.reading.begin(), r.reading.end());
+        pass.pool_.insert(pass.pool_.end(), r.suffix.begin(), r.suffix.end());
+        const std::u16string_view replacement(pass.pool_.data() + pass.pool_.size() - size, size);
         if (r.key.empty()) continue;  // finding nothing replaces nothing
-        if (r.replacement.empty()) {
+        if (replacement.empty()) {
             error = RowError(i, "has an empty reading");
             return std::nullopt;
         }
-        for (char16_t c : r.replacement) {
+        for (char16_t c : replacement) {
             if (lastRowWith[c] > static_cast<std::int32_t>(i)) {
                 error = RowError(i, "has a reading that contains a character of the key of row ") +
                         std::to_string(lastRowWith[c]);
@@ -56,7 +62,7 @@ std::optional<ReplacementPass> ReplacementPass::Compile(const std::vector<Row>& 
         }
         if (buildTrie) trie->Add(r.key, static_cast<std::int32_t>(i));
         pass.maxGrowth_ =
-            std::max(pass.maxGrowth_, (r.replacement.size() + r.key.size() - 1) / r.key.size());
+            std::max(pass.maxGrowth_, (replacement.size() + r.key.size() - 1) / r.key.size());
     }
     if (buildTrie) {
         trie->Compile();

@@ -29,7 +29,10 @@ class ReplacementPass {
   public:
     struct Row {
         std::u16string_view key;
-        std::u16string replacement;
+        // The replacement is the reading followed by the suffix (the spaced syllable
+        // marker after a single-character reading, "@$" after a marked hanzi).
+        std::u16string_view reading;
+        std::u16string_view suffix = {};
     };
 
     // Compiles rows 0..rows.size()-1. On a table that breaks the condition above, returns
