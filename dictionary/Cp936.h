@@ -17,7 +17,9 @@ namespace quillet {
 std::optional<std::u16string> DecodeCp936(std::span<const std::uint8_t> bytes,
                                           std::int64_t* errorOffset = nullptr);
 
-// Encodes; returns nullopt when some character has no code page 936 form.
+// Encodes; returns nullopt unless the bytes decode back to exactly text: a character with no
+// code page 936 form, an unpaired surrogate or a character the converter would drop or
+// change refuses the whole text.
 std::optional<std::string> EncodeCp936(std::u16string_view text);
 
 }  // namespace quillet
