@@ -137,6 +137,11 @@ UninstallScript BuildUninstallScript(std::u16string_view programFolder,
     script.lines.push_back(u"rd /s/q " + ScriptArgument(targets.RdTarget, true));
 
     for (const std::u16string& line : script.lines) {
+        if (line.find(u'!') != std::u16string::npos) {
+            return Refused(
+                "the folder path holds \"!\", which cmd.exe with delayed expansion on would "
+                "take for the start of a variable");
+        }
         std::optional<std::string> encoded = quillet::EncodeCp936(line);
         if (!encoded) return Refused("a line of the script cannot be encoded in code page 936");
         script.bytes += *encoded;

@@ -41,6 +41,14 @@ std::u16string SystemDirectoryUpToFirstSpace(std::u16string_view stored);
 // character that cmd.exe treats as an operator or an argument separator (& | < > ^ ( )
 // , ; =), or a space when quoteSpaces is set. "cd" takes a path with spaces as it
 // stands; "rd" would take each word for a folder of its own.
+//
+// "!" is left as it is, and a script line holding one is refused (BuildUninstallScript):
+// no spelling of it reaches the command as a "!" whether delayed expansion is on or off.
+// With it off (the default) cmd.exe keeps "!" and, inside quotes, a caret too, so "^!"
+// would become part of the folder name. With it on (cmd /V:ON or the DelayedExpansion
+// registry value) a line holding "!" goes through a second pass that expands "!name!",
+// drops a lone "!" and takes "^" as an escape inside quotes as well: only "^!" in quotes or
+// "^^!" outside would give "!", and a "^" of the path would be lost.
 std::u16string ScriptArgument(std::u16string_view text, bool quoteSpaces);
 
 struct UninstallScript {
@@ -54,8 +62,10 @@ struct UninstallScript {
 
 // Builds the script for unwinder in programFolder (no trailing backslash) on a system
 // whose system directory, up to its first space, is systemDirectory (empty when it could
-// not be read). Refuses a program folder that code page 936 cannot encode or that holds
-// a double quote or a control character, since the script could not name it.
+// not be read). Refuses a program folder that code page 936 cannot encode (a character
+// that does not come back unchanged from code page 936 included), that holds a double quote
+// or a control character, or whose part written into the script holds "!", since the
+// script could not name it reliably.
 UninstallScript BuildUninstallScript(std::u16string_view programFolder,
                                      std::u16string_view systemDirectory);
 

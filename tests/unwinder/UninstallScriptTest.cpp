@@ -73,6 +73,9 @@ TEST(UninstallScript, LinesForProgramFolders) {
         {"special characters at the start of a non-Windows path", u"/&x/unwinder", u"", u"",
          u"\"/&\"", u"", u"rd /s/q "},
         {"Linux folder, no system directory", u"/tmp/unwinder", u"", u"", u"/t", u"", u"rd /s/q "},
+        {"exclamation mark only below the studio folder",
+         u"D:\\Program Files\\Quillet\\Velkor工作室\\new!", kSystem32, u"C:", u"D:",
+         u"cd D:\\Program Files\\", u"rd /s/q Quillet"},
         {"system directory unavailable", u"D:\\Velkor工作室", u"", u"", u"D:", u"cd D:\\",
          u"rd /s/q Velkor工作室"},
         {"system directory of more than 100 characters", u"D:\\Velkor工作室", longSystemDirectory,
@@ -109,19 +112,30 @@ TEST(UninstallScript, RefusesTextsItCannotWrite) {
         const char* what;
         std::u16string_view folder;
         std::u16string_view systemDirectory;
+        std::string_view problem;
     };
+    constexpr std::string_view kUnencodable =
+        "the folder path holds characters that code page 936 cannot encode";
     const RefusedCase cases[] = {
-        {"Hangul, outside code page 936", u"D:\\한국\\Quillet\\Velkor工作室", kSystem32},
-        {"emoji, outside code page 936", u"D:\\Quillet\\Velkor工作室\\😀", kSystem32},
-        {"unpaired surrogate", u"D:\\x\xD800y\\Velkor工作室", kSystem32},
-        {"line break that would start a command", u"/tmp/a\nrd /s/q C:\\x", u""},
-        {"double quote", u"/tmp/say \"hi\"", u""},
-        {"system drive outside code page 936", u"D:\\Quillet\\Velkor工作室", u"한:\\WINDOWS"},
+        {"Hangul, outside code page 936", u"D:\\한국\\Quillet\\Velkor工作室", kSystem32,
+         kUnencodable},
+        {"emoji, outside code page 936", u"D:\\Quillet\\Velkor工作室\\😀", kSystem32, kUnencodable},
+        {"unpaired surrogate", u"D:\\x\xD800y\\Velkor工作室", kSystem32, kUnencodable},
+        // Dropped by the encoder, the script would say "cd D:\Quillet\" for this folder.
+        {"zero-width space", u"D:\\Qu\u200Billet\\Velkor工作室", kSystem32, kUnencodable},
+        {"line break that would start a command", u"/tmp/a\nrd /s/q C:\\x", u"",
+         "control character"},
+        {"double quote", u"/tmp/say \"hi\"", u"", "double quote"},
+        {"exclamation mark in the folder to change to", u"D:\\Fun!\\Quillet\\Velkor工作室",
+         kSystem32, "\"!\""},
+        {"exclamation mark in the drive line", u"/!tmp", u"", "\"!\""},
+        {"system drive outside code page 936", u"D:\\Quillet\\Velkor工作室", u"한:\\WINDOWS",
+         "system directory"},
     };
     for (const RefusedCase& c : cases) {
         SCOPED_TRACE(c.what);
         const UninstallScript script = BuildUninstallScript(c.folder, c.systemDirectory);
-        EXPECT_NE(script.problem, "");
+        EXPECT_NE(script.problem.find(c.problem), std::string::npos) << script.problem;
         EXPECT_TRUE(script.lines.empty());
         EXPECT_TRUE(script.bytes.empty());
     }

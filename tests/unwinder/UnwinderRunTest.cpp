@@ -3,14 +3,16 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <set>
 #include <string>
 
 #include "tests/unwinder/ScriptBytes.h"
@@ -42,7 +44,8 @@ std::string ExpectedLinuxScript(const fs::path& folder) {
 }
 
 struct RunResult {
-    int exitStatus = -1;
+    int exitStatus = -1;  // -1 when it did not exit by itself
+    int signal = 0;       // the signal that ended it, if one did
     std::string errors;
 };
 
@@ -62,33 +65,53 @@ class UnwinderRun : public ::testing::Test {
     }
 
     // Copies the program into folder and runs it there without arguments, from another
-    // working folder.
-    RunResult RunCopyIn(const fs::path& folder) {
+    // working folder, with its file size limit set to fileSizeLimit bytes when given.
+    // stderr goes through a pipe, which no file size limit applies to.
+    RunResult RunCopyIn(const fs::path& folder, std::optional<rlim_t> fileSizeLimit = {}) {
         const fs::path program = folder / "unwinder";
         if (!fs::exists(program)) fs::copy_file(UNWINDER_EXE, program);
-        const fs::path errorsFile = root_ / "stderr.txt";
 
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorsFile.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addchdir_np(&actions, root_.c_str());
+        int errors[2];
+        if (pipe2(errors, O_CLOEXEC) != 0) {
+            ADD_FAILURE() << "cannot make a pipe";
+            return {};
+        }
+        const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
         std::string programText = program.string();
         char* argv[] = {programText.data(), nullptr};
-        pid_t pid = 0;
-        const int spawnError = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
-        posix_spawn_file_actions_destroy(&actions);
+        const char* workingFolder = root_.c_str();
+
+        const pid_t pid = fork();
+        if (pid == 0) {
+            if (fileSizeLimit) {
+                const rlimit limit{*fileSizeLimit, *fileSizeLimit};
+                if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+            }
+            if (dup2(devNull, STDOUT_FILENO) < 0 || dup2(errors[1], STDERR_FILENO) < 0 ||
+                chdir(workingFolder) != 0) {
+                _exit(126);
+            }
+            execve(argv[0], argv, environ);
+            _exit(127);
+        }
+        close(errors[1]);
+        close(devNull);
 
         RunResult result;
-        if (spawnError != 0) {
-            ADD_FAILURE() << "cannot start " << program << ": " << spawnError;
+        char buffer[4096];
+        ssize_t n = 0;
+        while ((n = read(errors[0], buffer, sizeof buffer)) > 0) {
+            result.errors.append(buffer, static_cast<std::size_t>(n));
+        }
+        close(errors[0]);
+        if (pid < 0) {
+            ADD_FAILURE() << "cannot start " << program;
             return result;
         }
         int status = 0;
         waitpid(pid, &status, 0);
         if (WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
-        result.errors = ReadBytes(errorsFile);
+        if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
         return result;
     }
 
@@ -136,13 +159,45 @@ TEST_F(UnwinderRun, FolderInTheWayIsReportedAndKept) {
 }
 
 TEST_F(UnwinderRun, RefusesFolderCodePage936CannotEncode) {
-    const fs::path folder = root_ / fs::path(u8"한국");
-    fs::create_directory(folder);
+    // Hangul has no code page 936 form; a zero-width space would be dropped on the way.
+    for (const char8_t* name : {u8"한국", u8"Qu\u200Billet"}) {
+        const fs::path folder = root_ / fs::path(name);
+        SCOPED_TRACE(folder.string());
+        fs::create_directory(folder);
 
-    const RunResult run = RunCopyIn(folder);
-    EXPECT_EQ(run.exitStatus, 1);
-    EXPECT_NE(run.errors.find("code page 936"), std::string::npos) << run.errors;
-    EXPECT_FALSE(fs::exists(folder / kScriptName));
+        const RunResult run = RunCopyIn(folder);
+        EXPECT_EQ(run.exitStatus, 1);
+        EXPECT_NE(
+            run.errors.find("the folder path holds characters that code page 936 cannot encode"),
+            std::string::npos)
+            << run.errors;
+        EXPECT_FALSE(fs::exists(folder / kScriptName));
+    }
+}
+
+// Past the file size limit the write fails like on a full disk: the program reports it and
+// the older script stays as it was, with no temporary file left beside it.
+TEST_F(UnwinderRun, FileSizeLimitLeavesOldScriptAsItWas) {
+    const fs::path script = app_ / kScriptName;
+    const std::string old = "rem an older script\r\n";
+    for (const rlim_t limit : {rlim_t{0}, rlim_t{100}}) {
+        SCOPED_TRACE(limit);
+        WriteBytes(script, old);
+
+        const RunResult run = RunCopyIn(app_, limit);
+        EXPECT_EQ(run.signal, 0);
+        EXPECT_EQ(run.exitStatus, 1);
+        EXPECT_NE(run.errors.find("unwinder: the uninstall script"), std::string::npos)
+            << run.errors;
+        EXPECT_NE(run.errors.find("File too large"), std::string::npos) << run.errors;
+        EXPECT_EQ(ReadBytes(script), old);
+
+        std::set<fs::path> names;
+        for (const fs::directory_entry& entry : fs::directory_iterator(app_)) {
+            names.insert(entry.path().filename());
+        }
+        EXPECT_EQ(names, (std::set<fs::path>{"unwinder", kScriptName}));
+    }
 }
 
 }  // namespace
