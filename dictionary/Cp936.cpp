@@ -70,8 +70,8 @@ std::optional<std::string> EncodeCp936(std::u16string_view text) {
     // ICU drops default-ignorable characters without a code page 936 form (U+00AD, U+200B,
     // U+FEFF, the tag characters and more) even under the stop callback, so "encoded" is
     // not "every character written". Only text that decodes back to itself is accepted.
-    const std::optional<std::u16string> back = DecodeCp936(
-        std::span(reinterpret_cast<const std::uint8_t*>(out.data()), out.size()));
+    const std::optional<std::u16string> back =
+        DecodeCp936(std::span(reinterpret_cast<const std::uint8_t*>(out.data()), out.size()));
     if (!back || *back != text) return std::nullopt;
     return out;
 }
