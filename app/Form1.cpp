@@ -36,7 +36,7 @@ namespace quillet {
 
 namespace {
 
-QString Q(std::u16string_view text) {
+QString ToQString(std::u16string_view text) {
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
@@ -319,9 +319,9 @@ void Form1::Form_Initialize() {
     // Every step below runs even when an earlier one failed.
     MenuSource = 0;
 
-    for (auto item : {kToneMarked, kTonePlain}) Combo1->addItem(Q(item));
-    for (auto item : {kDisplayPinyin, kDisplayPinyinHanzi}) Combo2->addItem(Q(item));
-    for (auto item : {kCaseCapital, kCaseUpper, kCaseLower}) Combo3->addItem(Q(item));
+    for (auto item : {kToneMarked, kTonePlain}) Combo1->addItem(ToQString(item));
+    for (auto item : {kDisplayPinyin, kDisplayPinyinHanzi}) Combo2->addItem(ToQString(item));
+    for (auto item : {kCaseCapital, kCaseUpper, kCaseLower}) Combo3->addItem(ToQString(item));
     Combo1->setCurrentIndex(0);
     Combo2->setCurrentIndex(0);
     Combo3->setCurrentIndex(0);
@@ -603,7 +603,7 @@ void Form1::Command1_Click() {
     text4->SetEnabled(false);
     StartConversion();
     SetBusy(true);
-    FinishConversion();
+    StartConversionWorker();
 }
 
 bool Form1::PrepareConversion() {
@@ -616,7 +616,7 @@ bool Form1::PrepareConversion() {
 
 void Form1::StartConversion() { WorkText = text4->Text().toStdU16String(); }
 
-void Form1::FinishConversion() {
+void Form1::StartConversionWorker() {
     const ConversionOptions options = ReadConversionOptions(
         Combo2->currentText().toStdU16String(), Combo1->currentText().toStdU16String(),
         Text3->text().toStdU16String(), Combo3->currentText().toStdU16String());

@@ -83,9 +83,13 @@ class Form1 : public QWidget {
     void ToTxt_Click();    // export the result box to a text file
 
     // --- Conversion steps -----------------------------------------------------------------
+    // Normalises the count box; false when the source box is empty.
     bool PrepareConversion();
+    // WorkText <- the source box's text.
     void StartConversion();
-    void FinishConversion();
+    // Reads the options and hands the run (the engine's FinishConversion) to a worker
+    // thread; ConversionDone puts the result into the result box and unlocks the controls.
+    void StartConversionWorker();
 
     // --- State ----------------------------------------------------------------------------
     bool IsConverting() const { return converting_; }

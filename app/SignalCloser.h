@@ -17,8 +17,6 @@ class SignalCloser : public QObject {
     explicit SignalCloser(QObject* parent = nullptr);
     ~SignalCloser() override;
 
-    bool Installed() const { return installed_; }
-
   signals:
     void Triggered(int signalNumber);
 

@@ -18,7 +18,6 @@ class SkinComponent {
     void ApplySkin(QWidget* window) const;
 
     bool UsingFallback() const { return usingFallback_; }
-    const QString& StyleSheet() const { return styleSheet_; }
 
   private:
     QByteArray fallback_;

@@ -88,7 +88,7 @@ std::u16string LayoutPinyinOnly(std::u16string_view converted, std::int32_t item
         yieldPoint.Step(item.size() + 2);
     }
     out.Put(items.Rest());
-    return out.Take();
+    return out.CopyText();
 }
 
 // Pinyin with hanzi. Item k of the converted text (split at " @$") and item k of the marked
@@ -182,7 +182,7 @@ std::u16string LayoutPinyinHanzi(std::u16string_view converted, std::u16string_v
     if (!lineStartsWithCr) out.Put(kCrLf);
     putHanzi(k - s);
     out.Put(tail);
-    return out.Take();
+    return out.CopyText();
 }
 
 std::u16string ConvertText(const MarkingPasses& passes, const ConversionOptions& options,

@@ -98,7 +98,7 @@ TextBuffer ReplacementPass::RunSingleUnitKeys(std::u16string_view text,
         yieldPoint.Step(end - block);
     }
     out.Put(std::u16string_view(data + copied, text.size() - copied));
-    return std::move(out).Finish();
+    return std::move(out).MoveText();
 }
 
 TextBuffer ReplacementPass::Run(std::u16string_view text, const YieldFn& yield) const {
@@ -195,7 +195,7 @@ TextBuffer ReplacementPass::RunTrie(std::u16string_view text, const ReplacementP
     }
     resolveCluster();
     PutUnmatched(out, text.substr(copied), next);
-    return std::move(out).Finish();
+    return std::move(out).MoveText();
 }
 
 }  // namespace quillet

@@ -35,12 +35,13 @@ class ReplacementPass {
         std::u16string_view suffix = {};
     };
 
-    // Compiles rows 0..rows.size()-1. On a table that breaks the condition above, returns
-    // nullopt and sets `error` to a message that names the offending row.
-    ReplacementPass() = default;  // no rows: changes nothing
+    // A pass without rows: changes nothing.
+    ReplacementPass() = default;
 
-    // `sameKeys`, when given, is a pass compiled from exactly the same keys in the same
-    // order (the toned and toneless word passes); its matcher is shared instead of built again.
+    // Compiles rows 0..rows.size()-1. On a table that breaks the condition above, returns
+    // nullopt and sets `error` to a message that names the offending row. `sameKeys`, when
+    // given, is a pass compiled from exactly the same keys in the same order (the toned and
+    // toneless word passes); its matcher is shared instead of built again.
     static std::optional<ReplacementPass> Compile(const std::vector<Row>& rows, std::string& error,
                                                   const ReplacementPass* sameKeys = nullptr);
 
@@ -58,8 +59,6 @@ class ReplacementPass {
     // True when `next` has only single-unit keys and none of them occurs in a reading of
     // this pass, so that nothing this pass writes could be matched by `next`.
     bool CanRunThen(const ReplacementPass& next) const;
-
-    std::size_t RowCount() const { return spans_.size(); }
 
   private:
     // The matcher; shared between passes with the same keys. Passes whose keys are all single

@@ -42,8 +42,10 @@ class TextWriter {
         assert(end_ < limit_);
         *end_++ = c;
     }
-    std::u16string Take() const { return std::u16string(buffer_.get(), end_); }
-    TextBuffer Finish() && {
+    // A copy of what has been written; the writer keeps its buffer.
+    std::u16string CopyText() const { return std::u16string(buffer_.get(), end_); }
+    // Hands the buffer over without a copy; the writer must not be used afterwards.
+    TextBuffer MoveText() && {
         const auto size = static_cast<std::size_t>(end_ - buffer_.get());
         return TextBuffer(std::move(buffer_), size);
     }

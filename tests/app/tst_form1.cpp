@@ -106,8 +106,8 @@ class Form1Test : public QObject {
             QVERIFY2(w->isHidden(), qPrintable(w->objectName()));
         }
 
-        QVERIFY(f.windowTitle().startsWith(QStringLiteral("Quillet   V1.0      ")));
-        QVERIFY(f.windowTitle().size() > 20);
+        // Name and version, three spaces apart; six spaces; the contact details.
+        QCOMPARE(f.windowTitle(), QStringLiteral("Quillet   V1.0      联系：quillet@example.org"));
         QCOMPARE(f.size(), QSize(576, 336));
         QCOMPARE(f.minimumSize(), f.maximumSize());
         const Qt::WindowFlags flags = f.windowFlags();

@@ -8,7 +8,7 @@
 
 namespace quillet::testing {
 
-// A small dictionary whose word rows copy the documented order: 共和国 before 华人, and
+// A small dictionary whose word rows show the row-order rule: 共和国 before 华人, and
 // only later 人民, 人民共和国 and 中华; 爱国 before 爱国主义; 仿佛 listed twice.
 inline PinyinDictionary SmallDictionary() {
     PinyinDictionary d;

@@ -1,7 +1,8 @@
 #pragma once
 
-// The two layouts as they are defined, on materialised item lists. The engine streams over
-// the texts instead; the tests check it against this.
+// The two layouts written out the slow way: split the texts into item lists, then build each
+// line from item indexes. The engine streams over the texts instead; the tests check it
+// against this.
 
 #include <cstdint>
 #include <string>
@@ -37,7 +38,10 @@ inline std::u16string LayoutPinyinOnly(std::u16string_view converted, std::int32
     return out + items[static_cast<std::size_t>(L)];
 }
 
-// With the edge of a layout line handled as the engine documents it.
+// A pinyin item that begins with a source line break ends the layout line before it: the
+// hanzi of the items before it follow, and the item opens the next line. When it is already
+// the first item of a line (and n >= 2) it just stays there. A line whose first item begins
+// with a break gets no extra CR LF before its hanzi.
 inline std::u16string LayoutPinyinHanzi(std::u16string_view converted, std::u16string_view marked,
                                         std::int32_t itemsPerLine) {
     const auto P = Split(converted, u" @$");

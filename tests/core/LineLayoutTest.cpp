@@ -10,7 +10,8 @@
 namespace quillet {
 namespace {
 
-// Writes [TAB], [CRLF] and [SP] as in the documented examples, so failures read easily.
+// Expected texts spell TAB, CR LF and the space as [TAB], [CRLF] and [SP], so failures read
+// easily.
 std::u16string Expand(std::u16string_view s) {
     std::u16string out;
     for (std::size_t i = 0; i < s.size();) {
@@ -34,8 +35,9 @@ struct LayoutCase {
     std::u16string expected;
 };
 
-// The documented examples and edge cases. The small tables read 友 as "You", so 朋友 comes
-// out as in the examples.
+// Both layouts on short texts: line lengths, punctuation, source line breaks (also at the edge
+// of a layout line), text without hanzi, marker characters in the source, n of 1 and negative
+// n. Each case holds on the small tables and on the shipped ones.
 const LayoutCase kCases[] = {
     {u"中华人民共和国", false, false, 3,
      u"Zhong[SP]Hua[SP]Ren[SP][CRLF]Min[SP]Gong[SP]He[SP][CRLF]Guo[SP]"},
@@ -82,7 +84,7 @@ const LayoutCase kCases[] = {
      u"Ni[TAB][CRLF]你[TAB][CRLF]Hao[TAB]Shi[CRLF]好[TAB]世[TAB][CRLF][CRLF]"},
 };
 
-void ExpectDocumentedExamples(const MarkingPasses& passes) {
+void ExpectLayoutExamples(const MarkingPasses& passes) {
     for (const LayoutCase& c : kCases) {
         ConversionOptions o;
         o.ToneStyle = std::u16string(c.toned ? kToneMarked : kTonePlain);
@@ -93,17 +95,17 @@ void ExpectDocumentedExamples(const MarkingPasses& passes) {
     }
 }
 
-TEST(LineLayout, DocumentedExamples) {
-    ExpectDocumentedExamples(MarkingPasses(testing::SmallDictionary()));
+TEST(LineLayout, LayoutExamples) {
+    ExpectLayoutExamples(MarkingPasses(testing::SmallDictionary()));
 }
 
 // The same examples end to end on the tables compiled into the program.
-TEST(LineLayout, DocumentedExamplesOnTheShippedTables) {
+TEST(LineLayout, LayoutExamplesOnTheShippedTables) {
     PinyinDictionary dictionary;
     ASSERT_TRUE(LoadPinyinDictionary(dictionary).empty());
     const MarkingPasses passes(dictionary);
     ASSERT_TRUE(passes.Problems().empty());
-    ExpectDocumentedExamples(passes);
+    ExpectLayoutExamples(passes);
 }
 
 // Whatever the breaks and n: every pinyin item appears once and in order, and the pinyin
@@ -141,7 +143,7 @@ TEST(LineLayout, EverySyllableAndHanziWrittenOnceInOrder) {
 // The streaming layouts against the layouts on materialised item lists, on random
 // converted and marked texts (marker characters of the source's own, breaks at every
 // position, n from negative to larger than the text).
-TEST(LineLayout, StreamingMatchesTheListDefinition) {
+TEST(LineLayout, StreamingMatchesTheItemListLayouts) {
     const MarkingPasses passes(testing::SmallDictionary());
     std::mt19937 rng(11);
     const std::u16string pieces[] = {u"中", u"华", u"人", u"你",  u"好", u"\r\n", u"\r",

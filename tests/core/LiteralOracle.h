@@ -1,6 +1,6 @@
 #pragma once
 
-// The conversion as it is defined: one whole-text replacement per table row, from the
+// The conversion done literally: one whole-text replacement per table row, from the
 // first row to the last. Far too slow for real use; the fast engine is checked against it.
 
 #include <string>

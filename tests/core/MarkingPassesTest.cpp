@@ -12,7 +12,7 @@ namespace {
 
 using testing::SmallDictionary;
 
-TEST(MarkingPasses, DocumentedExamplesOnSmallTables) {
+TEST(MarkingPasses, RowOrderExamplesOnSmallTables) {
     const PinyinDictionary d = SmallDictionary();
     const MarkingPasses passes(d);
     ASSERT_TRUE(passes.Problems().empty());

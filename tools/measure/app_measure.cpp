@@ -1,5 +1,5 @@
-// Not a test: a helper that drives the real window to take the screenshot for the README
-// and to measure a long conversion. Built on request only (target quillet_app_measure).
+// Drives the real window to take the screenshot for the README and to measure a long
+// conversion (target quillet_app_measure, built with the window).
 //
 //   quillet_app_measure screenshot OUT.png
 //   quillet_app_measure screenshot-busy OUT.png

@@ -1,0 +1,118 @@
+// Shared by the suites of the boxes' context menu (tst_contextmenu, tst_clipboard, tst_import,
+// tst_export): a window whose file dialog is replaced by a function that returns a chosen
+// path, so no dialog ever opens, and helpers that pick menu items by clicking them (the menu
+// opens without blocking).
+#pragma once
+
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <QMenu>
+#include <QMessageBox>
+#include <QtTest>
+#include <memory>
+
+#include "app/Form1.h"
+#include "app/RichTextBox.h"
+
+namespace menutest {
+
+using quillet::Form1;
+using quillet::RichTextBox;
+
+struct DialogCall {
+    QWidget* owner;
+    std::int16_t mode;
+    QString title, initialName, filter, initialDir, defaultExt;
+};
+
+// A window whose file dialog returns `chosen` and records how it was called.
+struct Window {
+    QTemporaryDir programFolder;
+    QString chosen;
+    QList<DialogCall> dialogCalls;
+    std::unique_ptr<Form1> form;
+
+    explicit Window(Form1::Environment environment = {}) {
+        environment.programFolder = [this] { return programFolder.path(); };
+        environment.showFileDialog = [this](QWidget* owner, std::int16_t mode, const QString& title,
+                                            const QString& initialName, const QString& filter,
+                                            const QString& initialDir, const QString& defaultExt) {
+            dialogCalls << DialogCall{owner,  mode,       title,     initialName,
+                                      filter, initialDir, defaultExt};
+            return chosen;
+        };
+        form = std::make_unique<Form1>(std::move(environment));
+        form->show();
+        if (!QTest::qWaitForWindowExposed(form.get())) qWarning("window not exposed");
+    }
+    Form1* operator->() { return form.get(); }
+};
+
+inline QStringList ShownItems(const QMenu* menu) {
+    QStringList shown;
+    for (const QAction* action : menu->actions()) {
+        if (action->isVisible()) shown << action->text();
+    }
+    return shown;
+}
+
+// Releases `button` over the box, as the user would.
+inline void ClickBox(RichTextBox* box, Qt::MouseButton button, QPoint at = QPoint(12, 8)) {
+    QTest::mouseClick(box->viewport(), button, {}, at);
+}
+
+// Opens the box's menu with the right button and clicks `item` in it.
+inline bool Choose(Form1& form, RichTextBox* box, QAction* item) {
+    ClickBox(box, Qt::RightButton);
+    if (!form.file->isVisible() || !item->isVisible()) return false;
+    const QRect place = form.file->actionGeometry(item);
+    QTest::mouseClick(form.file, Qt::LeftButton, {}, place.center());
+    return !form.file->isVisible();
+}
+
+inline void Select(RichTextBox* box, int start, int length) {
+    box->SetSelStart(start);
+    box->SetSelLength(length);
+}
+
+inline void CloseMessages(Form1& form) {
+    for (QMessageBox* box : form.findChildren<QMessageBox*>()) box->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+inline QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+inline bool WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// While alive, file permissions apply to this thread even when the tests run as root.
+class PermissionsApply {
+  public:
+    PermissionsApply() {
+        if (syscall(SYS_capget, &header_, saved_) != 0) return;
+        __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
+        reduced[0].effective &=
+            ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
+        changed_ = syscall(SYS_capset, &header_, reduced) == 0;
+    }
+    ~PermissionsApply() {
+        if (changed_) syscall(SYS_capset, &header_, saved_);
+    }
+
+  private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2] = {};
+    bool changed_ = false;
+};
+
+// Hanzi, tone marks, an empty line, a TAB and a character outside the BMP, with CR LF breaks.
+inline const QString kSample = QStringLiteral("中华 Zhōng Huá\r\n\r\n第二行\t𠀀\r\n");
+
+}  // namespace menutest

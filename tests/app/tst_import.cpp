@@ -1,0 +1,192 @@
+// Import of a text file into the source box: the file dialog's arguments, the encodings read,
+// and the files refused with a message.
+#include <QFileDialog>
+
+#include "MenuTestSupport.h"
+#include "app/MdlOpenFile.h"
+#include "app/TextFile.h"
+
+using namespace menutest;
+
+namespace {
+
+constexpr char16_t kFilterText[] = u"文本文件(*.txt)\0*.txt\0";
+const QString kFilter = QString::fromUtf16(kFilterText, std::size(kFilterText) - 1);
+
+}  // namespace
+
+class ImportTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void fileDialogArguments() {
+        Window w;
+        Form1& f = *w.form;
+        QVERIFY(Choose(f, f.text4, f.ImpTxt));
+        QVERIFY(Choose(f, f.text5, f.ToTxt));
+        QCOMPARE(w.dialogCalls.size(), 2);
+        const DialogCall& open = w.dialogCalls[0];
+        QCOMPARE(open.owner, static_cast<QWidget*>(&f));
+        QCOMPARE(open.mode, std::int16_t(1));
+        QCOMPARE(open.title, QStringLiteral("导入Txt"));
+        QCOMPARE(open.initialName, QString());
+        QCOMPARE(open.filter, kFilter);
+        QCOMPARE(open.initialDir, QString());
+        QCOMPARE(open.defaultExt, QStringLiteral("txt"));
+        const DialogCall& save = w.dialogCalls[1];
+        QCOMPARE(save.owner, static_cast<QWidget*>(&f));
+        QCOMPARE(save.mode, std::int16_t(2));
+        QCOMPARE(save.title, QStringLiteral("导出Txt"));
+        QCOMPARE(save.initialName, QStringLiteral("转换成果"));
+        QCOMPARE(save.filter, kFilter);
+        QCOMPARE(save.initialDir, QString());
+        QCOMPARE(save.defaultExt, QStringLiteral("txt"));
+
+        // The dialog offers one entry that matches *.txt only.
+        QCOMPARE(quillet::FileDialogNameFilters(kFilter),
+                 QStringList{QStringLiteral("文本文件(*.txt)")});
+
+        // The dialogs as ShowFileDialog sets them up (not shown).
+        QFileDialog openDialog(&f);
+        quillet::PrepareFileDialog(openDialog, 1, open.title, open.initialName, open.filter,
+                                   open.initialDir, open.defaultExt);
+        QCOMPARE(openDialog.windowTitle(), QStringLiteral("导入Txt"));
+        QCOMPARE(openDialog.acceptMode(), QFileDialog::AcceptOpen);
+        QCOMPARE(openDialog.fileMode(), QFileDialog::ExistingFile);
+        QCOMPARE(openDialog.nameFilters(), QStringList{QStringLiteral("文本文件(*.txt)")});
+
+        QTemporaryDir dir;
+        QFileDialog saveDialog(&f);
+        quillet::PrepareFileDialog(saveDialog, 2, save.title, save.initialName, save.filter,
+                                   dir.path(), save.defaultExt);
+        QCOMPARE(saveDialog.windowTitle(), QStringLiteral("导出Txt"));
+        QCOMPARE(saveDialog.acceptMode(), QFileDialog::AcceptSave);
+        QVERIFY(!saveDialog.testOption(QFileDialog::DontConfirmOverwrite));
+        QCOMPARE(saveDialog.parentWidget(), static_cast<QWidget*>(&f));
+        // The initial name, accepted unchanged, gets the default extension.
+        QCOMPARE(saveDialog.selectedFiles(),
+                 QStringList{dir.filePath(QStringLiteral("转换成果.txt"))});
+    }
+
+    void replacesSourceBox_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        const QByteArray utf8 = kSample.toUtf8();
+        QTest::newRow("UTF-8") << utf8 << kSample;
+        QTest::newRow("UTF-8 with BOM") << "\xEF\xBB\xBF" + utf8 << kSample;
+        QByteArray le("\xFF\xFE"), be("\xFE\xFF");
+        for (QChar c : kSample) {
+            le.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+            be.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
+        }
+        QTest::newRow("UTF-16 LE with BOM") << le << kSample;
+        QTest::newRow("UTF-16 BE with BOM") << be << kSample;
+        // 中文, CR LF, "Zhōng", and U+20000, which only GB18030's four-byte form holds.
+        QTest::newRow("GB18030") << QByteArray("\xD6\xD0\xCE\xC4\r\nZh\xA8\xADng \x95\x32\x82\x36")
+                                 << QStringLiteral("中文\r\nZhōng 𠀀");
+        QTest::newRow("LF line breaks") << QByteArray("a\nb\n") << QStringLiteral("a\r\nb\r\n");
+        QTest::newRow("empty file") << QByteArray() << QString();
+    }
+    void replacesSourceBox() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        Window w;
+        Form1& f = *w.form;
+        QTemporaryDir dir;
+        w.chosen = dir.filePath(QStringLiteral("来源.txt"));
+        QVERIFY(WriteFile(w.chosen, bytes));
+        f.text4->SetText(QStringLiteral("old\r\ncontent"));
+        QVERIFY(Choose(f, f.text4, f.ImpTxt));
+        QCOMPARE(f.text4->Text(), text);
+        QVERIFY(f.LastMessage().isEmpty());
+    }
+
+    void cancelChangesNothing() {
+        Window w;
+        Form1& f = *w.form;
+        f.text4->SetText(QStringLiteral("源"));
+        f.text5->SetText(QStringLiteral("Yuán"));
+        w.chosen.clear();
+        QVERIFY(Choose(f, f.text4, f.ImpTxt));
+        QVERIFY(Choose(f, f.text5, f.ToTxt));
+        QCOMPARE(w.dialogCalls.size(), 2);
+        QCOMPARE(f.text4->Text(), QStringLiteral("源"));
+        QCOMPARE(f.text5->Text(), QStringLiteral("Yuán"));
+        QVERIFY(f.LastMessage().isEmpty());
+    }
+
+    // Each refusal leaves the source box as it was and tells the user why.
+    void refused_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("binary (PNG)")
+            << QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x10", 20) << "二进制";
+        QTest::newRow("NUL in text") << QByteArray("abc\0def", 7) << "二进制";
+        QTest::newRow("UTF-16 without BOM") << QByteArray("a\0b\0-N", 6) << "BOM";
+        QTest::newRow("control characters") << QByteArray("ab\x01\x02\x03") << "二进制";
+        QTest::newRow("Latin-1") << QByteArray("caf\xE9 au lait") << "编码";
+        QTest::newRow("GB18030 user-defined area") << QByteArray("\xAA\xA1\xAA\xA2") << "编码";
+        QTest::newRow("odd-length UTF-16") << QByteArray("\xFF\xFE\x2D\x4E\x2D") << "编码";
+        QTest::newRow("UTF-16 lone surrogate")
+            << QByteArray("\xFF\xFE\x00\xD8\x41\x00", 6) << "编码";
+    }
+    void refused() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, why);
+        Window w;
+        Form1& f = *w.form;
+        QTemporaryDir dir;
+        w.chosen = dir.filePath(QStringLiteral("in.txt"));
+        QVERIFY(WriteFile(w.chosen, bytes));
+        f.text4->SetText(QStringLiteral("keep"));
+        QVERIFY(Choose(f, f.text4, f.ImpTxt));
+        QCOMPARE(f.text4->Text(), QStringLiteral("keep"));
+        QVERIFY2(f.LastMessage().contains(why), qPrintable(f.LastMessage()));
+        QVERIFY(f.LastMessage().contains(QDir::toNativeSeparators(w.chosen)));
+        QVERIFY(f.LastMessage().contains(QStringLiteral("待转换内容没有改动")));
+    }
+
+    void unreadableOrMissing_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("too large") << "large"
+                                   << "太大";
+        QTest::newRow("no permission") << "unreadable"
+                                       << "无法读取";
+        QTest::newRow("missing") << "missing"
+                                 << "不存在";
+        QTest::newRow("folder") << "folder"
+                                << "文件夹";
+    }
+    void unreadableOrMissing() {
+        QFETCH(QString, kind);
+        QFETCH(QString, why);
+        Window w;
+        Form1& f = *w.form;
+        QTemporaryDir dir;
+        w.chosen = dir.filePath(QStringLiteral("in.txt"));
+        if (kind == "large") {
+            QFile file(w.chosen);  // sparse: quick to make, never read
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.resize(quillet::kMaxTextFileBytes + 1));
+        } else if (kind == "unreadable") {
+            QVERIFY(WriteFile(w.chosen, "text"));
+            QVERIFY(QFile::setPermissions(w.chosen, QFile::WriteOwner));
+        } else if (kind == "folder") {
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("in.txt")));
+        }
+        f.text4->SetText(QStringLiteral("keep"));
+        {
+            PermissionsApply permissions;
+            if (kind == "unreadable" && QFile(w.chosen).open(QIODevice::ReadOnly)) {
+                QSKIP("file permissions do not apply to this process");
+            }
+            QVERIFY(Choose(f, f.text4, f.ImpTxt));
+        }
+        QCOMPARE(f.text4->Text(), QStringLiteral("keep"));
+        QVERIFY2(f.LastMessage().contains(why), qPrintable(f.LastMessage()));
+        QVERIFY(f.LastMessage().contains(QStringLiteral("待转换内容没有改动")));
+    }
+};
+
+QTEST_MAIN(ImportTest)
+#include "tst_import.moc"
