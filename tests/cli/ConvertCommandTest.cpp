@@ -86,6 +86,8 @@ class ConvertCommand : public ::testing::Test {
         return names;
     }
 
+    void RunOutputTargetCases(bool userMayNotWrite);
+
     fs::path dir_, oldCwd_;
     mode_t oldUmask_ = 0;
 };
@@ -223,7 +225,8 @@ TEST_F(ConvertCommand, HelpAndVersionFailWhenTheyCannotBeWritten) {
 }
 
 // Every kind of -o target: what is written, what stays, and that no temporary file is left.
-TEST_F(ConvertCommand, OutputTargets) {
+// `userMayNotWrite` picks the cases of files and folders the user may not write.
+void ConvertCommand::RunOutputTargetCases(bool userMayNotWrite) {
     const std::string result = "Zhōng Guó ";
     std::thread reader;
     std::string fifoData;
@@ -244,7 +247,8 @@ TEST_F(ConvertCommand, OutputTargets) {
         int code = 0;
         const char* message = "";  // part of the message, after "cannot write TARGET"
         std::set<std::string> created = {};
-        bool asRootToo = true;  // false: root may write anything, the case shows nothing
+        bool userMayNotWrite = false;  // shows only when not root: root may write anything
+        bool rootOnly = false;         // only root may give a file to another user
         std::string input = "中国";
     };
     const Case cases[] = {
@@ -260,6 +264,22 @@ TEST_F(ConvertCommand, OutputTargets) {
                  return "out.txt";
              },
          .check = [&](const Outcome&) { expectRegular("out.txt", result, k600); }},
+        {.kind = "file of another user, which root replaces keeping its owner",
+         .setUp =
+             [] {
+                 Write("out.txt", "old");
+                 EXPECT_EQ(::chown("out.txt", 65534, 65534), 0);
+                 return "out.txt";
+             },
+         .check =
+             [&](const Outcome&) {
+                 struct stat st {};
+                 ASSERT_EQ(::stat("out.txt", &st), 0);
+                 EXPECT_EQ(st.st_uid, 65534u);
+                 EXPECT_EQ(st.st_gid, 65534u);
+                 expectRegular("out.txt", result, k644);
+             },
+         .rootOnly = true},
         {.kind = "symbolic link, written through",
          .setUp =
              [] {
@@ -391,7 +411,7 @@ TEST_F(ConvertCommand, OutputTargets) {
              },
          .code = 1,
          .message = ": cannot create a temporary file in locked: Permission denied",
-         .asRootToo = false},
+         .userMayNotWrite = true},
         {.kind = "read-only file in a folder that can be written",
          .setUp =
              [] {
@@ -402,12 +422,13 @@ TEST_F(ConvertCommand, OutputTargets) {
          .check = [&](const Outcome&) { expectRegular("out.txt", "old", k444); },
          .code = 1,
          .message = ": Permission denied",
-         .asRootToo = false},
+         .userMayNotWrite = true},
     };
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
-        if (!c.asRootToo && ::geteuid() == 0) continue;  // reported below
+        if (c.userMayNotWrite != userMayNotWrite) continue;
+        if (c.rootOnly && ::geteuid() != 0) continue;
         for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
         const std::string target = c.setUp();
         std::set<std::string> expected = Listing();
@@ -427,9 +448,13 @@ TEST_F(ConvertCommand, OutputTargets) {
         c.check(r);
         EXPECT_EQ(Listing(), expected);  // nothing else created, no temporary file left
     }
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "running as root, who may write any file: the cases of a read-only file "
-                        "and an unwritable folder were left out";
+}
+
+TEST_F(ConvertCommand, OutputTargets) { RunOutputTargetCases(false); }
+
+TEST_F(ConvertCommand, OutputTargetsTheUserMayNotWrite) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root may write any file and folder";
+    RunOutputTargetCases(true);
 }
 
 }  // namespace
