@@ -1,92 +1,146 @@
-// Runs the built quillet-convert as a user would, on the tables shipped in the program.
+// Runs the command in-process on the tables shipped in the program: conversions, usage and
+// input errors, and every kind of output target.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
+#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <set>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
+
+#include "cli/ConvertCommand.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using quillet::cli::RunConvertCommand;
 
-struct Result {
+struct Outcome {
     int code;
     std::string out, err;
 };
 
+std::string Slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void Write(const fs::path& p, const std::string& bytes) {
+    std::ofstream(p, std::ios::binary) << bytes;
+}
+
+fs::perms Perms(const fs::path& p) { return fs::symlink_status(p).permissions(); }
+
+// Each test works in a folder of its own, which is also the working folder, so relative
+// paths such as "out.txt" and "-" land there.
 class ConvertCommand : public ::testing::Test {
   protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() /
                ("quillet-cli-" + std::to_string(::getpid()) + "-" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
         fs::create_directories(dir_);
+        oldCwd_ = fs::current_path();
+        fs::current_path(dir_);
+        oldUmask_ = ::umask(022);
     }
     void TearDown() override {
+        ::umask(oldUmask_);
+        fs::current_path(oldCwd_);
         std::error_code ec;
-        fs::permissions(dir_, fs::perms::owner_all, ec);
+        for (const auto& e : fs::recursive_directory_iterator(dir_, ec))
+            if (e.is_directory(ec) && !e.is_symlink(ec))
+                fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
         fs::remove_all(dir_, ec);
     }
-    static std::string Slurp(const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
+
+    // Runs the command with `args`, `input` on standard input.
+    Outcome Run(const std::vector<std::string>& args, const std::string& input = "") {
+        const fs::path in = oldCwd_ / ("quillet-cli-stdin-" + std::to_string(::getpid()));
+        Write(in, input);
+        const int fd = ::open(in.c_str(), O_RDONLY);
+        std::ostringstream out, err;
+        const int code = RunConvertCommand(args, fd, out, err);
+        ::close(fd);
+        fs::remove(in);
+        return {code, out.str(), err.str()};
     }
-    void Write(const fs::path& p, const std::string& bytes) {
-        std::ofstream(p, std::ios::binary) << bytes;
+
+    // Every entry under the test folder, with its kind.
+    std::set<std::string> Listing() const {
+        std::set<std::string> names;
+        for (const auto& e : fs::recursive_directory_iterator(dir_))
+            names.insert(e.path().lexically_relative(dir_).string() + (e.is_symlink() ? "@"
+                                                                       : e.is_regular_file()
+                                                                           ? ""
+                                                                           : "/"));
+        return names;
     }
-    // Runs the converter with `args` and `input` on standard input.
-    Result Run(const std::string& args, const std::string& input) {
-        Write(dir_ / "stdin", input);
-        const std::string cmd = std::string("'") + QUILLET_CONVERT + "' " + args + " < '" +
-                                (dir_ / "stdin").string() + "' > '" + (dir_ / "stdout").string() +
-                                "' 2> '" + (dir_ / "stderr").string() + "'";
-        const int status = std::system(cmd.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(dir_ / "stdout"),
-                Slurp(dir_ / "stderr")};
-    }
-    fs::path dir_;
+
+    void RunOutputTargetCases(bool userMayNotWrite);
+
+    fs::path dir_, oldCwd_;
+    mode_t oldUmask_ = 0;
 };
 
 TEST_F(ConvertCommand, ConvertsLikeTheConvertButton) {
     struct Case {
-        const char* args;
+        std::vector<std::string> args;
         std::string input, expected;
     };
     const Case cases[] = {
-        {"--tone plain --per-line 3", "中华人民共和国", "Zhong Hua Ren \nMin Gong He \nGuo "},
-        {"", "中华人民共和国", "Zhōng Huá Rén Mín Gòng Hé Guó "},
-        {"--layout pinyin-hanzi --tone plain --per-line 3 --crlf", "中华人民共和国",
+        {{"--tone", "plain", "--per-line", "3"},
+         "中华人民共和国",
+         "Zhong Hua Ren \nMin Gong He \nGuo "},
+        {{}, "中华人民共和国", "Zhōng Huá Rén Mín Gòng Hé Guó "},
+        {{"--layout", "pinyin-hanzi", "--tone", "plain", "--per-line", "3", "--crlf"},
+         "中华人民共和国",
          "Zhong\tHua\tRen\r\n中\t华\t人\t\r\nMin\tGong\tHe\r\n民\t共\t和\t\r\nGuo\t\r\n国\t"},
-        {"--layout pinyin-hanzi", "你好", "Nǐ\tHǎo\t\n你\t好\t"},
-        {"--tone plain --layout pinyin-hanzi", "你好\n世界",
-         "Ni\tHao\t\n你\t好\t\nShi\tJie\t\n世\t界\t"},
-        {"--tone plain --layout pinyin-hanzi", "你好\r\n世界",
-         "Ni\tHao\t\n你\t好\t\nShi\tJie\t\n世\t界\t"},
-        {"--case upper", "爱国", "ÀI GUÓ "},
-        {"--case lower", "爱国", "ài guó "},
-        {"--per-line -3 --tone plain", "你好\n世界", "Ni Hao \nShi Jie "},
-        {"",
+        {{"--layout", "pinyin-hanzi"}, "你好", "Nǐ\tHǎo\t\n你\t好\t"},
+        {{"--case", "upper"}, "爱国", "ÀI GUÓ "},
+        {{"--case", "lower"}, "爱国", "ài guó "},
+        {{"--per-line", "-3", "--tone", "plain"}, "你好\n世界", "Ni Hao \nShi Jie "},
+        {{},
          "\xEF\xBB\xBF"
          "abc",
          "abc"},
-        {"", "", ""},
+        {{}, "", ""},
+        // LF, CR LF and a lone CR are each one line break, in the layout and in the output.
+        {{"--tone", "plain", "--layout", "pinyin-hanzi"},
+         "你好\n世界",
+         "Ni\tHao\t\n你\t好\t\nShi\tJie\t\n世\t界\t"},
+        {{"--tone", "plain", "--layout", "pinyin-hanzi"},
+         "你好\r\n世界",
+         "Ni\tHao\t\n你\t好\t\nShi\tJie\t\n世\t界\t"},
+        {{"--tone", "plain", "--layout", "pinyin-hanzi"},
+         "你好\r世界",
+         "Ni\tHao\t\n你\t好\t\nShi\tJie\t\n世\t界\t"},
+        {{"--tone", "plain", "--per-line", "-1"},
+         "你\r好\r\r\n世\n\r界",
+         "Ni \nHao \n\nShi \n\nJie "},
+        {{"--tone", "plain", "--per-line", "-1", "--crlf"},
+         "你\r好\r\r\n世\n\r界",
+         "Ni \r\nHao \r\n\r\nShi \r\n\r\nJie "},
+        {{"--tone", "plain", "--per-line", "-1"}, "a\rb\r", "a\nb\n"},
     };
     for (const Case& c : cases) {
-        const Result r = Run(c.args, c.input);
-        EXPECT_EQ(r.code, 0) << c.args << "\n" << r.err;
-        EXPECT_EQ(r.out, c.expected) << c.args << " on " << c.input;
+        const Outcome r = Run(c.args, c.input);
+        EXPECT_EQ(r.code, 0) << ::testing::PrintToString(c.args) << "\n" << r.err;
+        EXPECT_EQ(r.out, c.expected) << ::testing::PrintToString(c.args) << " on " << c.input;
     }
 }
 
 TEST_F(ConvertCommand, OneSyllablePerHanziInOrder) {
-    const std::string text = "行长说银行的长江大桥还没有了结了解了";
-    const Result r = Run("--per-line 1", text);
+    const Outcome r = Run({"--per-line", "1"}, "行长说银行的长江大桥还没有了结了解了");
     ASSERT_EQ(r.code, 0) << r.err;
     std::istringstream lines(r.out);
     std::string line;
@@ -101,58 +155,306 @@ TEST_F(ConvertCommand, OneSyllablePerHanziInOrder) {
     EXPECT_EQ(count, 18);
 }
 
-TEST_F(ConvertCommand, RefusesBadInputWithAClearMessage) {
+TEST_F(ConvertCommand, RefusesBadArgumentsAndInputWithAClearMessage) {
+    fs::create_directory("folder");
     struct Case {
-        const char* args;
+        std::vector<std::string> args;
         std::string input;
         int code;
         const char* message;
     };
     const Case cases[] = {
-        {"", "中\xE4\xB8", 1, "offset 3"},
-        {"", "ab\xFF", 1, "offset 2"},
-        {"--per-line 0", "中", 2, "--per-line"},
-        {"--per-line abc", "中", 2, "--per-line"},
-        {"--per-line 1.5", "中", 2, "--per-line"},
-        {"--tone loud", "中", 2, "--tone"},
-        {"--layout", "中", 2, "needs a value"},
-        {"--bogus", "中", 2, "unknown option"},
-        {"/nonexistent/input.txt", "", 1, "cannot read"},
+        {{}, "中\xE4\xB8", 1, "standard input is not valid UTF-8 (bad byte at offset 3)"},
+        {{}, "ab\xFF", 1, "offset 2"},
+        {{"--per-line", "0"}, "中", 2, "--per-line"},
+        {{"--per-line", "abc"}, "中", 2, "--per-line"},
+        {{"--per-line", "1.5"}, "中", 2, "--per-line"},
+        {{"--tone", "loud"}, "中", 2, "--tone"},
+        {{"--layout"}, "中", 2, "--layout needs a value"},
+        {{"--bogus"}, "中", 2, "unknown option --bogus"},
+        {{"a.txt", "b.txt"}, "中", 2, "only one input file"},
+        {{"-o", ""}, "中", 2, "-o needs a file name"},
+        {{"--output", ""}, "中", 2, "--output needs a file name"},
+        {{"/nonexistent/input.txt"},
+         "",
+         1,
+         "cannot read /nonexistent/input.txt: No such file or directory"},
+        {{"folder"}, "", 1, "cannot read folder: Is a directory"},
     };
     for (const Case& c : cases) {
-        const Result r = Run(c.args, c.input);
-        EXPECT_EQ(r.code, c.code) << c.args;
-        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << ": " << r.err;
-        EXPECT_TRUE(r.out.empty());
+        const Outcome r = Run(c.args, c.input);
+        const std::string what = ::testing::PrintToString(c.args);
+        EXPECT_EQ(r.code, c.code) << what;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << what << ": " << r.err;
+        EXPECT_TRUE(r.out.empty()) << what;
     }
-    EXPECT_EQ(Run("--help", "").code, 0);
-    EXPECT_EQ(Run("--version", "").code, 0);
+    EXPECT_EQ(Listing(), std::set<std::string>{"folder/"});  // nothing was written
 }
 
-TEST_F(ConvertCommand, OutputFileIsReplacedOnlyByACompleteResult) {
-    const fs::path target = dir_ / "out.txt";
-    Result r = Run("-o '" + target.string() + "'", "中国");
-    ASSERT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(Slurp(target), "Zhōng Guó ");
+TEST_F(ConvertCommand, StandardInputThatCannotBeRead) {
+    std::ostringstream out, err;
+    EXPECT_EQ(RunConvertCommand({}, -1, out, err), 1);
+    EXPECT_EQ(err.str(),
+              "quillet-convert: cannot read standard input: it is closed or not open for "
+              "reading\n");
 
-    // Bad input: the earlier file stays as it was.
-    r = Run("-o '" + target.string() + "'", "\xFF");
-    EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(Slurp(target), "Zhōng Guó ");
+    const int folder = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY);
+    err.str("");
+    EXPECT_EQ(RunConvertCommand({"-"}, folder, out, err), 1);
+    ::close(folder);
+    EXPECT_EQ(err.str(), "quillet-convert: cannot read standard input: Is a directory\n");
+    EXPECT_TRUE(out.str().empty());
+}
 
-    // A folder that cannot be written (skipped as root, who may write anywhere).
-    if (::geteuid() != 0) {
-        const fs::path locked = dir_ / "locked";
-        fs::create_directories(locked);
-        Write(locked / "out.txt", "old");
-        fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
-        r = Run("-o '" + (locked / "out.txt").string() + "'", "中国");
-        EXPECT_EQ(r.code, 1);
-        EXPECT_EQ(Slurp(locked / "out.txt"), "old");
+TEST_F(ConvertCommand, HelpAndVersionFailWhenTheyCannotBeWritten) {
+    for (const char* arg : {"--help", "-h", "--version"}) {
+        std::ostringstream out, err;
+        EXPECT_EQ(RunConvertCommand({arg}, -1, out, err), 0) << arg;
+        EXPECT_NE(out.str().find("quillet-convert"), std::string::npos) << arg;
+
+        std::ofstream full("/dev/full");
+        ASSERT_TRUE(full.is_open());
+        err.str("");
+        EXPECT_EQ(RunConvertCommand({arg}, -1, full, err), 1) << arg;
+        EXPECT_EQ(err.str(), "quillet-convert: cannot write standard output\n") << arg;
     }
-    r = Run("-o '" + (dir_ / "missing" / "out.txt").string() + "'", "中国");
-    EXPECT_EQ(r.code, 1);
-    EXPECT_NE(r.err.find("cannot create"), std::string::npos);
+    std::ofstream full("/dev/full");
+    std::ostringstream err;
+    EXPECT_EQ(Run({"--version", "--bogus"}).code, 0);  // the first of them decides
+    EXPECT_EQ(RunConvertCommand({}, -1, full, err), 1);
+}
+
+// Every kind of -o target: what is written, what stays, and that no temporary file is left.
+// `userMayNotWrite` picks the cases of files and folders the user may not write.
+void ConvertCommand::RunOutputTargetCases(bool userMayNotWrite) {
+    const std::string result = "Zhōng Guó ";
+    std::thread reader;
+    std::string fifoData;
+    auto expectRegular = [&](const fs::path& p, const std::string& content, fs::perms perms) {
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(p))) << p;
+        EXPECT_EQ(Slurp(p), content) << p;
+        EXPECT_EQ(Perms(p), perms) << p;
+    };
+    constexpr auto k644 = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                          fs::perms::others_read;
+    constexpr auto k600 = fs::perms::owner_read | fs::perms::owner_write;
+    constexpr auto k444 = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+
+    struct Case {
+        const char* kind;
+        std::function<std::string()> setUp;  // prepares the folder, gives the -o argument
+        std::function<void(const Outcome&)> check;
+        int code = 0;
+        const char* message = "";  // part of the message, after "cannot write TARGET"
+        std::set<std::string> created = {};
+        bool userMayNotWrite = false;  // shows only when not root: root may write anything
+        bool rootOnly = false;         // only root may give a file to another user
+        std::string input = "中国";
+    };
+    const Case cases[] = {
+        {.kind = "new file",
+         .setUp = [] { return "out.txt"; },
+         .check = [&](const Outcome&) { expectRegular("out.txt", result, k644); },
+         .created = {"out.txt"}},
+        {.kind = "regular file with mode 600",
+         .setUp =
+             [] {
+                 Write("out.txt", "old");
+                 fs::permissions("out.txt", k600);
+                 return "out.txt";
+             },
+         .check = [&](const Outcome&) { expectRegular("out.txt", result, k600); }},
+        {.kind = "file of another user, which root replaces keeping its owner",
+         .setUp =
+             [] {
+                 Write("out.txt", "old");
+                 EXPECT_EQ(::chown("out.txt", 65534, 65534), 0);
+                 return "out.txt";
+             },
+         .check =
+             [&](const Outcome&) {
+                 struct stat st {};
+                 ASSERT_EQ(::stat("out.txt", &st), 0);
+                 EXPECT_EQ(st.st_uid, 65534u);
+                 EXPECT_EQ(st.st_gid, 65534u);
+                 expectRegular("out.txt", result, k644);
+             },
+         .rootOnly = true},
+        {.kind = "symbolic link, written through",
+         .setUp =
+             [] {
+                 fs::create_directory("real");
+                 Write("real/file.txt", "old");
+                 fs::permissions("real/file.txt", k444 | fs::perms::owner_write);
+                 fs::create_symlink("real/file.txt", "out.txt");
+                 return "out.txt";
+             },
+         .check =
+             [&](const Outcome&) {
+                 EXPECT_EQ(fs::read_symlink("out.txt"), "real/file.txt");
+                 expectRegular("real/file.txt", result, k644);
+             }},
+        {.kind = "dangling symbolic link, creating the file it names",
+         .setUp =
+             [] {
+                 fs::create_directory("real");
+                 fs::create_symlink("../real/new.txt", "real/link");
+                 fs::create_symlink("real/link", "out.txt");
+                 return "out.txt";
+             },
+         .check = [&](const Outcome&) { expectRegular("real/new.txt", result, k644); },
+         .created = {"real/new.txt"}},
+        {.kind = "hard link",
+         .setUp =
+             [] {
+                 Write("other-name.txt", "old content, longer than the new one");
+                 fs::create_hard_link("other-name.txt", "out.txt");
+                 return "out.txt";
+             },
+         .check =
+             [&](const Outcome&) {
+                 EXPECT_EQ(fs::hard_link_count("out.txt"), 2u);
+                 EXPECT_TRUE(fs::equivalent("out.txt", "other-name.txt"));
+                 EXPECT_EQ(Slurp("other-name.txt"), result);
+             }},
+        {.kind = "FIFO",
+         .setUp =
+             [&] {
+                 EXPECT_EQ(::mkfifo("out.fifo", 0600), 0);
+                 reader = std::thread([&] { fifoData = Slurp(dir_ / "out.fifo"); });
+                 return "out.fifo";
+             },
+         .check =
+             [&](const Outcome&) {
+                 // Lets the reader end should the command not have opened the FIFO.
+                 const int w = ::open("out.fifo", O_WRONLY | O_NONBLOCK);
+                 if (w >= 0) ::close(w);
+                 reader.join();
+                 EXPECT_EQ(fifoData, result);
+                 EXPECT_TRUE(fs::is_fifo(fs::symlink_status("out.fifo")));
+             }},
+        {.kind = "character device (through a link to /dev/null)",
+         .setUp =
+             [] {
+                 fs::create_symlink("/dev/null", "null");
+                 return "null";
+             },
+         .check =
+             [&](const Outcome&) {
+                 EXPECT_EQ(fs::read_symlink("null"), "/dev/null");
+                 EXPECT_TRUE(fs::is_character_file("/dev/null"));
+             }},
+        {.kind = "link planted at the old fixed temporary name",
+         .setUp =
+             [] {
+                 Write("victim.txt", "victim");
+                 Write("out.txt", "old");
+                 fs::create_symlink("victim.txt", "out.txt.quillet-tmp");
+                 return "out.txt";
+             },
+         .check =
+             [&](const Outcome&) {
+                 EXPECT_EQ(Slurp("victim.txt"), "victim");
+                 EXPECT_EQ(fs::read_symlink("out.txt.quillet-tmp"), "victim.txt");
+                 expectRegular("out.txt", result, k644);
+             }},
+        {.kind = "file at the old fixed temporary name",
+         .setUp =
+             [] {
+                 Write("out.txt.quillet-tmp", "keep");
+                 return "out.txt";
+             },
+         .check =
+             [&](const Outcome&) {
+                 EXPECT_EQ(Slurp("out.txt.quillet-tmp"), "keep");
+                 expectRegular("out.txt", result, k644);
+             },
+         .created = {"out.txt"}},
+        {.kind = "standard output",
+         .setUp = [] { return "-"; },
+         .check = [&](const Outcome& r) { EXPECT_EQ(r.out, result); }},
+        {.kind = "invalid input over an existing file",
+         .setUp =
+             [] {
+                 Write("out.txt", "old");
+                 return "out.txt";
+             },
+         .check = [&](const Outcome&) { expectRegular("out.txt", "old", k644); },
+         .code = 1,
+         .input = "\xFF"},
+        {.kind = "folder that does not exist",
+         .setUp = [] { return "missing/out.txt"; },
+         .check = [](const Outcome&) {},
+         .code = 1,
+         .message = ": No such file or directory"},
+        {.kind = "a folder itself",
+         .setUp =
+             [] {
+                 fs::create_directory("sub");
+                 return "sub";
+             },
+         .check = [](const Outcome&) {},
+         .code = 1,
+         .message = ": Is a directory"},
+        {.kind = "file in a folder that cannot be written",
+         .setUp =
+             [] {
+                 fs::create_directory("locked");
+                 Write("locked/out.txt", "old");
+                 fs::permissions("locked", fs::perms::owner_read | fs::perms::owner_exec);
+                 return "locked/out.txt";
+             },
+         .check =
+             [&](const Outcome&) {
+                 fs::permissions("locked", fs::perms::owner_all);
+                 expectRegular("locked/out.txt", "old", k644);
+             },
+         .code = 1,
+         .message = ": cannot create a temporary file in locked: Permission denied",
+         .userMayNotWrite = true},
+        {.kind = "read-only file in a folder that can be written",
+         .setUp =
+             [] {
+                 Write("out.txt", "old");
+                 fs::permissions("out.txt", k444);
+                 return "out.txt";
+             },
+         .check = [&](const Outcome&) { expectRegular("out.txt", "old", k444); },
+         .code = 1,
+         .message = ": Permission denied",
+         .userMayNotWrite = true},
+    };
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        if (c.userMayNotWrite != userMayNotWrite) continue;
+        if (c.rootOnly && ::geteuid() != 0) continue;
+        for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
+        const std::string target = c.setUp();
+        std::set<std::string> expected = Listing();
+        expected.insert(c.created.begin(), c.created.end());
+
+        const Outcome r = Run({"-o", target}, c.input);
+        EXPECT_EQ(r.code, c.code) << r.err;
+        if (c.code == 0) {
+            EXPECT_EQ(r.err, "");
+        }
+        if (*c.message) {
+            EXPECT_EQ(r.err, "quillet-convert: cannot write " + target + c.message + "\n");
+        }
+        if (target != "-") {
+            EXPECT_EQ(r.out, "");
+        }
+        c.check(r);
+        EXPECT_EQ(Listing(), expected);  // nothing else created, no temporary file left
+    }
+}
+
+TEST_F(ConvertCommand, OutputTargets) { RunOutputTargetCases(false); }
+
+TEST_F(ConvertCommand, OutputTargetsTheUserMayNotWrite) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root may write any file and folder";
+    RunOutputTargetCases(true);
 }
 
 }  // namespace

@@ -1,0 +1,310 @@
+#include "cli/ConvertCommand.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <iostream>
+#include <new>
+#include <optional>
+#include <ostream>
+#include <stdexcept>
+
+#include "cli/InputReader.h"
+#include "cli/OutputFile.h"
+#include "cli/TextCodec.h"
+#include "dictionary/LoadTable.h"
+#include "engine/ConversionRun.h"
+#include "engine/MarkingPasses.h"
+
+namespace quillet::cli {
+
+namespace {
+
+constexpr const char* kUsage =
+    R"(Usage: quillet-convert [OPTIONS] [FILE]
+
+Converts Chinese text in hanzi to Hanyu Pinyin. Reads FILE, or standard input when FILE
+is missing or "-", as UTF-8 and writes UTF-8 to standard output.
+
+Options:
+  --tone marked|plain          pinyin with tone marks (default) or without
+  --layout pinyin|pinyin-hanzi pinyin only (default), or each pinyin line followed by
+                               a line with the hanzi, items separated by TAB
+  --case capital|upper|lower   capital first letter (default), all upper, all lower
+  --per-line N                 items per line, a whole number other than 0 (default 10)
+  --crlf                       end output lines with CR LF instead of LF
+  -o, --output FILE            write to FILE instead of standard output ("-" is standard
+                               output); FILE is replaced only when the whole result is
+                               written, keeping its permissions; a symbolic link is
+                               followed, a FIFO or device is written in place
+  -h, --help                   show this help and exit
+  --version                    show the version and exit
+
+Exit status: 0 success, 1 input or output failure, 2 usage error, 3 damaged dictionary.
+)";
+
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+struct UsageError {
+    std::string message;
+};
+
+// What the arguments ask for.
+struct Request {
+    enum class Action { Convert, Help, Version };
+    Action action = Action::Convert;
+    ConversionOptions options;
+    bool crlf = false;
+    std::optional<std::string> inputPath;   // nullopt: standard input
+    std::optional<std::string> outputPath;  // nullopt: standard output
+};
+
+std::u16string Latin1ToUtf16(const std::string& s) {
+    std::u16string out;
+    for (const char c : s) out.push_back(static_cast<unsigned char>(c));
+    return out;
+}
+
+std::int32_t ParsePerLine(const std::string& value) {
+    // A whole number, optionally signed; anything else (or 0) is a usage error.
+    std::size_t i = (value.size() > 1 && (value[0] == '-' || value[0] == '+')) ? 1 : 0;
+    if (i == value.size() || value.find_first_not_of("0123456789", i) != std::string::npos)
+        throw UsageError{"--per-line needs a whole number other than 0, not \"" + value + "\""};
+    const std::int32_t n = ParseCount(Latin1ToUtf16(value));
+    if (n == 0) throw UsageError{"--per-line cannot be 0"};
+    return n;
+}
+
+Request ParseArguments(const std::vector<std::string>& args) {
+    Request request;
+    auto valueOf = [&](std::size_t& i) -> const std::string& {
+        if (i + 1 >= args.size()) throw UsageError{args[i] + " needs a value"};
+        return args[++i];
+    };
+    bool endOfOptions = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const bool option = !endOfOptions && a.size() > 1 && a[0] == '-';
+        if (!option) {
+            if (request.inputPath) throw UsageError{"only one input file can be given"};
+            request.inputPath = a;
+        } else if (a == "--") {
+            endOfOptions = true;
+        } else if (a == "-h" || a == "--help") {
+            request.action = Request::Action::Help;
+            return request;
+        } else if (a == "--version") {
+            request.action = Request::Action::Version;
+            return request;
+        } else if (a == "--tone") {
+            const std::string& v = valueOf(i);
+            if (v == "marked")
+                request.options.ToneStyle = std::u16string(kToneMarked);
+            else if (v == "plain")
+                request.options.ToneStyle = std::u16string(kTonePlain);
+            else
+                throw UsageError{"--tone must be marked or plain, not \"" + v + "\""};
+        } else if (a == "--layout") {
+            const std::string& v = valueOf(i);
+            if (v == "pinyin")
+                request.options.DisplayMode = std::u16string(kDisplayPinyin);
+            else if (v == "pinyin-hanzi")
+                request.options.DisplayMode = std::u16string(kDisplayPinyinHanzi);
+            else
+                throw UsageError{"--layout must be pinyin or pinyin-hanzi, not \"" + v + "\""};
+        } else if (a == "--case") {
+            const std::string& v = valueOf(i);
+            if (v == "capital")
+                request.options.LetterCase = std::u16string(kCaseCapital);
+            else if (v == "upper")
+                request.options.LetterCase = std::u16string(kCaseUpper);
+            else if (v == "lower")
+                request.options.LetterCase = std::u16string(kCaseLower);
+            else
+                throw UsageError{"--case must be capital, upper or lower, not \"" + v + "\""};
+        } else if (a == "--per-line") {
+            request.options.ItemsPerLine = ParsePerLine(valueOf(i));
+        } else if (a == "--crlf") {
+            request.crlf = true;
+        } else if (a == "-o" || a == "--output") {
+            const std::string& v = valueOf(i);
+            if (v.empty()) throw UsageError{a + " needs a file name (\"-\" for standard output)"};
+            if (v == "-")
+                request.outputPath.reset();
+            else
+                request.outputPath = v;
+        } else {
+            throw UsageError{"unknown option " + a};
+        }
+    }
+    if (request.inputPath == "-") request.inputPath.reset();
+    return request;
+}
+
+// Writes --help or --version text; a stream that cannot take it is a failure.
+int WriteInfo(std::string_view text, std::ostream& out, std::ostream& err) {
+    out << text;
+    out.flush();
+    if (!out) {
+        err << "quillet-convert: cannot write standard output\n";
+        return kExitFailure;
+    }
+    return kExitSuccess;
+}
+
+// Reads and decodes the input. Returns the text, or nullopt after a message.
+std::optional<std::u16string> ReadSource(const std::optional<std::string>& path, int stdinFd,
+                                         std::ostream& err) {
+    const std::string name = path ? *path : "standard input";
+    int fd = stdinFd;
+    if (path) {
+        fd = ::open(path->c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) {
+            err << "quillet-convert: cannot read " << name << ": " << std::strerror(errno) << "\n";
+            return std::nullopt;
+        }
+    }
+    InputBytes input = ReadAtMost(fd, kMaxInputBytes);
+    if (path) ::close(fd);
+
+    switch (input.status) {
+        case InputBytes::Status::Ok:
+            break;
+        case InputBytes::Status::TooLarge:
+            err << "quillet-convert: " << name << " is too large (over "
+                << kMaxInputBytes / 1'000'000 << " MB)\n";
+            return std::nullopt;
+        case InputBytes::Status::Failed:
+            if (!path && input.error == EBADF)
+                err << "quillet-convert: cannot read standard input: it is closed or not open "
+                       "for reading\n";
+            else
+                err << "quillet-convert: cannot read " << name << ": " << std::strerror(input.error)
+                    << "\n";
+            return std::nullopt;
+    }
+
+    std::string_view bytes = input.bytes;
+    const std::size_t skipped = bytes.starts_with(kUtf8Bom) ? kUtf8Bom.size() : 0;
+    bytes.remove_prefix(skipped);
+    std::size_t badOffset = 0;
+    auto text = DecodeUtf8(bytes, badOffset);
+    if (!text) {
+        err << "quillet-convert: " << name << " is not valid UTF-8 (bad byte at offset "
+            << badOffset + skipped << ")\n";
+        return std::nullopt;
+    }
+    // The layout reads CR LF line breaks; a lone CR or LF is a line break too.
+    auto work = ToCrLfLineBreaks(*text);
+    if (work.size() > kMaxTextLength) {
+        err << "quillet-convert: " << name << " is too long to convert at once (more than "
+            << kMaxTextLength / 1'000'000 << " million UTF-16 characters, each line break "
+            << "counted as two)\n";
+        return std::nullopt;
+    }
+    return work;
+}
+
+// Loads the tables, converts and returns the laid-out result with the letter case applied,
+// or an exit status after a message.
+int Convert(const ConversionOptions& options, std::u16string_view work, std::u16string& result,
+            std::ostream& err) {
+    PinyinDictionary dictionary;
+    auto problems = LoadPinyinDictionary(dictionary);
+    const MarkingPasses passes(dictionary);
+    problems.insert(problems.end(), passes.Problems().begin(), passes.Problems().end());
+    if (!problems.empty()) {
+        for (const auto& p : problems) err << "quillet-convert: dictionary: " << p << "\n";
+        return kExitDictionary;
+    }
+    result.clear();
+    if (!work.empty()) {
+        auto converted = FinishConversion(passes, options, work);
+        if (converted) result = std::move(*converted);
+    }
+    return kExitSuccess;
+}
+
+int Run(const std::vector<std::string>& args, int input, std::ostream& out, std::ostream& err) {
+    const Request request = ParseArguments(args);
+    if (request.action == Request::Action::Help) return WriteInfo(kUsage, out, err);
+    if (request.action == Request::Action::Version)
+        return WriteInfo("quillet-convert " QUILLET_VERSION "\n", out, err);
+
+    const auto work = ReadSource(request.inputPath, input, err);
+    if (!work) return kExitFailure;
+
+    // The output is opened before the work, so a target that cannot be written fails at once.
+    OutputFile file;
+    if (request.outputPath && !file.Open(*request.outputPath)) {
+        err << "quillet-convert: " << file.Error() << "\n";
+        return kExitFailure;
+    }
+
+    std::u16string result;
+    if (const int status = Convert(request.options, *work, result, err); status != kExitSuccess)
+        return status;
+
+    const std::u16string_view lineEnd = request.crlf ? u"\r\n" : u"\n";
+    if (request.outputPath) {
+        if (!WriteUtf8(result, lineEnd, [&](std::string_view b) { return file.Write(b); }) ||
+            !file.Commit()) {
+            err << "quillet-convert: " << file.Error() << "\n";
+            return kExitFailure;
+        }
+        return kExitSuccess;
+    }
+    const bool written = WriteUtf8(result, lineEnd, [&](std::string_view b) {
+        out.write(b.data(), static_cast<std::streamsize>(b.size()));
+        return static_cast<bool>(out);
+    });
+    if (!written || !out.flush()) {
+        err << "quillet-convert: cannot write standard output\n";
+        return kExitFailure;
+    }
+    return kExitSuccess;
+}
+
+// Opens /dev/null on a closed standard descriptor, for the other direction: reads from a
+// closed standard input and writes to a closed standard output still fail, and no file the
+// command opens gets the number.
+void HoldClosedStandardDescriptors() {
+    const int wrongWay[] = {O_WRONLY, O_RDONLY, O_RDONLY};
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+            const int held = ::open("/dev/null", wrongWay[fd]);
+            if (held != fd && held >= 0) ::close(held);
+        }
+    }
+}
+
+}  // namespace
+
+int RunConvertCommand(const std::vector<std::string>& args, int input, std::ostream& out,
+                      std::ostream& err) {
+    try {
+        return Run(args, input, out, err);
+    } catch (const UsageError& e) {
+        err << "quillet-convert: " << e.message << "\nTry 'quillet-convert --help'.\n";
+        return kExitUsage;
+    } catch (const std::bad_alloc&) {
+        err << "quillet-convert: out of memory\n";
+        return kExitFailure;
+    } catch (const std::exception& e) {
+        err << "quillet-convert: " << e.what() << "\n";
+        return kExitFailure;
+    }
+}
+
+int ConvertCommandMain(int argc, char** argv) {
+    HoldClosedStandardDescriptors();
+    std::signal(SIGXFSZ, SIG_IGN);
+    std::ios::sync_with_stdio(false);
+    return RunConvertCommand(std::vector<std::string>(argv + 1, argv + argc), STDIN_FILENO,
+                             std::cout, std::cerr);
+}
+
+}  // namespace quillet::cli
