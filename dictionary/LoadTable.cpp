@@ -1,8 +1,10 @@
 #include "dictionary/LoadTable.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "dictionary/Cp936.h"
+#include "dictionary/TableChecks.h"
 #include "resources/EmbeddedResources.h"
 
 namespace quillet {
@@ -10,16 +12,23 @@ namespace quillet {
 std::vector<std::u16string> SplitTableText(std::u16string_view text) {
     std::vector<std::u16string> items;
     if (text.empty()) return items;
+    // Every separator holds an LF, so counting LFs bounds the number of items.
+    const char16_t* s = text.data();
+    const std::size_t n = text.size();
+    std::uint32_t lineFeeds = 0;  // 32 bits count faster; a table holds far fewer rows
+    for (std::size_t i = 0; i < n; ++i) lineFeeds += s[i] == u'\n';
+    items.reserve(std::size_t{lineFeeds} + 1);
     std::size_t start = 0;
-    for (;;) {
-        const std::size_t at = text.find(u"\r\n", start);
-        if (at == std::u16string_view::npos) {
-            items.emplace_back(text.substr(start));
-            return items;
+    for (const char16_t* cr = std::find(s, s + n, u'\r'); cr != s + n;
+         cr = std::find(cr + 1, s + n, u'\r')) {
+        const std::size_t i = static_cast<std::size_t>(cr - s);
+        if (i + 1 < n && s[i + 1] == u'\n') {
+            items.emplace_back(s + start, i - start);
+            start = i + 2;
         }
-        items.emplace_back(text.substr(start, at - start));
-        start = at + 2;
     }
+    items.emplace_back(s + start, n - start);
+    return items;
 }
 
 std::vector<std::u16string> DecodeTable(std::span<const std::uint8_t> stored, std::string& error) {
@@ -64,6 +73,9 @@ std::vector<std::string> FillDictionary(PinyinDictionary& d,
     }
     d.DistinctWordLastIndex = static_cast<std::int32_t>(d.DistinctWord.size()) - 1;
     d.MuchWordLastIndex = static_cast<std::int32_t>(d.MuchWord.size()) - 1;
+    // A table that could not be read is reported already; checking the rest against it would
+    // only add noise.
+    if (problems.empty()) problems = CheckPinyinDictionary(d);
     return problems;
 }
 }  // namespace

@@ -26,7 +26,8 @@ std::vector<std::u16string> LoadTable(std::string_view name, std::string& error)
 
 // Fills the whole dictionary from the compiled-in tables, in the order DistinctWord,
 // MuchWord, MuchWordPY, MuchWordPYSD, OnlyWordPY, OnlyWordPYSD, then sets both bounds.
-// Returns one message per table that could not be loaded (empty when all is well).
+// Returns one message per table that could not be loaded; when all six decode, the messages
+// of CheckPinyinDictionary instead (damaged rows). Empty when all is well.
 std::vector<std::string> LoadPinyinDictionary(PinyinDictionary& dictionary);
 
 // The same from tables held in memory (tests and tools); `stored` is indexed like kTableNames.

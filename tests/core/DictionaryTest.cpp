@@ -51,8 +51,10 @@ TEST(Dictionary, AnUnreadableTableComesOutEmptyInsteadOfBorrowingAnother) {
     EXPECT_EQ(d.DistinctWordLastIndex, 0);
     EXPECT_EQ(d.MuchWordLastIndex, 0);
 
+    // Empty tables decode, so the content checks run on them and refuse the empty keys.
     const std::span<const std::uint8_t> empty[6] = {};
-    EXPECT_TRUE(LoadPinyinDictionary(d, empty).empty());
+    EXPECT_EQ(LoadPinyinDictionary(d, empty),
+              (std::vector<std::string>{"table DistinctWord is empty", "table MuchWord is empty"}));
     EXPECT_EQ(d.DistinctWordLastIndex, -1);
     EXPECT_EQ(d.MuchWordLastIndex, -1);
 }

@@ -15,8 +15,10 @@ import { loadCpp, score } from "./lib/cpp.mjs";
 import { buildRecipe, RECIPE } from "./lib/recipe.mjs";
 import { loadProse, scoreProse, PROSE_FIXTURE } from "./lib/prose.mjs";
 import { writeReport } from "./lib/report.mjs";
+import { SYLLABLES } from "./lib/syllable.mjs";
 
 const RESOURCES = path.resolve(HERE, "..", "..", "resources");
+const SYLLABLE_LIST = path.resolve(HERE, "..", "..", "dictionary", "PinyinSyllables.inc");
 const CPP_DIR = path.join(HERE, "data", "cpp-dev");
 const K = 5;
 
@@ -42,10 +44,20 @@ function totalBytes(r) {
   return Object.values(b).reduce((n, x) => n + x.length, 0);
 }
 
+// The syllable inventory for the loader's checks, as C++ string literals.
+function writeSyllableList() {
+  const lines = ["// Written by tools/tablegen/generate.mjs from SYLLABLES in tools/tablegen/lib/syllable.mjs;",
+    "// do not edit. The toneless syllables the tables may hold, lower case, \"ü\" as U+00FC."];
+  for (let i = 0; i < SYLLABLES.length; i += 10)
+    lines.push(SYLLABLES.slice(i, i + 10).map((x) => `u"${x.replace("ü", "\\u00FC")}",`).join(" "));
+  fs.writeFileSync(SYLLABLE_LIST, lines.join("\n") + "\n");
+}
+
 async function main() {
+  writeSyllableList();
   const { chars, charSource } = await buildChars();
   const { entries, stats, ...lexicon } = await loadDictionaryEntries();
-  const cpp = loadCpp(CPP_DIR, "dev");
+  const { sentences: cpp, unspellable } = loadCpp(CPP_DIR, "dev");
   const prose = loadProse();
   const recipeOn = (sentences, opt) => buildRecipe(sentences, chars, entries, opt, lexicon);
   const cv = (opt) => crossValidate(cpp, chars, entries, lexicon, opt);
@@ -163,7 +175,7 @@ async function main() {
   ].map(([name, file]) => ({ name, hash: sha256(file) }));
 
   writeReport(path.join(HERE, "REPORT.md"), {
-    tables, bytes, inputs, stats, looseCv, charSource, steps, grid, grids, chosen, finalCv, recipe, proseFirst, proseShipped, proseVariants, K, tolerance: RECIPE.tolerance,
+    tables, bytes, inputs, stats, unspellable, looseCv, charSource, steps, grid, grids, chosen, finalCv, recipe, proseFirst, proseShipped, proseVariants, K, tolerance: RECIPE.tolerance,
   });
   for (const [name, b] of Object.entries(bytes)) console.log(`${name}.txt: ${tables[name].length} items, ${b.length} bytes`);
 }

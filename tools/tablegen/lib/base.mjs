@@ -45,14 +45,22 @@ export async function loadDictionaryEntries() {
   // hanzi of the block by their frequency as a word of their own (most frequent first)
   const charsByFrequency = complete.filter((e) => isBlockHanzi(e.word)).sort((a, b) => b.freq - a.freq || (a.word < b.word ? -1 : 1)).map((e) => e.word);
   const byWord = new Map();
-  const stats = { curated: curated.length, complete: complete.length, skippedShape: 0, skippedCount: 0 };
+  const stats = { curated: curated.length, complete: complete.length, skippedShape: 0, skippedCount: 0, skippedSyllable: [] };
   const consider = (word, reading, isCurated, where) => {
     if (byWord.has(word)) return;
     const hz = [...word];
     if (hz.length < 2 || hz.length > 32 || !hz.every(isBlockHanzi)) { stats.skippedShape++; return; }
     const raw = reading.trim().split(/\s+/);
     if (raw.length !== hz.length) { stats.skippedCount++; return; }
-    const syls = raw.map((r, k) => toKey(r, `${where} word ${word} syllable ${k + 1} "${r}"`));
+    let syls;
+    try {
+      syls = raw.map((r, k) => toKey(r, `${where} word ${word} syllable ${k + 1} "${r}"`));
+    } catch (e) {
+      // A reading the tables cannot spell (枝大于本 "zh dà yú běn"): the word is left out of this
+      // source, so a later source may still give it.
+      stats.skippedSyllable.push({ word, reading, where, why: e.message });
+      return;
+    }
     byWord.set(word, { word, syls, curated: isCurated, freq: freq.get(word) ?? 0 });
   };
   for (const { word, reading } of curated) consider(word, reading, true, "pinyin-pro");

@@ -27,6 +27,14 @@ export function writeReport(file, r) {
   L.push("Word rows: " + `${num(r.recipe.contextRows.length)} context rows, then ${num(r.recipe.rows.length - r.recipe.contextRows.length - phraseRows - phraseShields)} dictionary words, then ${num(phraseShields)} dictionary words guarding ${num(phraseRows)} phrase rows, then the phrase rows.`);
   L.push("Single-character readings: " + [...src].map(([k, v]) => `${num(v)} from ${k}`).join(", ") + `; ${num(r.recipe.defaults.length)} replaced by a label of the annotated sentences (${num(r.recipe.defaults.filter((d) => d.heldOut).length)} of them chosen on held-out parts).`);
   L.push(`Dictionary: ${num(r.stats.curated)} curated words (pinyin-pro), ${num(r.stats.complete)} entries of complete.json; ${num(r.stats.skippedShape)} entries skipped (one hanzi, or a character outside U+4E00..U+9FA5).`, "");
+  L.push("## Readings left out: no Hanyu Pinyin syllable", "");
+  L.push("The tables hold only the syllables of `SYLLABLES` in `lib/syllable.mjs` (the loader refuses any other). A source word");
+  L.push("with another syllable is left out of that source (a later source may still give the word); an annotated sentence");
+  L.push("whose label is no such syllable is left out of learning and of the accuracy figures.", "");
+  L.push("| source | item | reading |", "|---|---|---|");
+  for (const s of r.stats.skippedSyllable) L.push(`| ${s.where} word | ${s.word} | ${s.reading} |`);
+  for (const s of r.unspellable) L.push(`| CPP dev sentence ${s.index + 1} | ${s.target} in ${s.text} | ${s.label} |`);
+  L.push("");
   L.push("## Inputs (SHA-256)", "", "| input | sha256 |", "|---|---|");
   for (const i of r.inputs) L.push(`| ${i.name} | \`${i.hash}\` |`);
   L.push("");

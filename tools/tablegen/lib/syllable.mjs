@@ -57,6 +57,7 @@ export function tableSyllable(raw) {
     if (tone) throw new Error(`syllable "${raw}" carries two tone marks`);
     tone = um[1]; markAt = plain.length; plain += um[0];
   }
+  if (!SYLLABLE_SET.has(plain)) throw new Error(`syllable "${raw}" is no Hanyu Pinyin syllable`);
   if (tone) {
     const want = toneVowelIndex(plain);
     if (want !== markAt) throw new Error(`syllable "${raw}" has its tone mark on the wrong vowel`);
@@ -104,5 +105,40 @@ export function checkSyllablePair(toned, toneless) {
   } else if (!/^[A-Z]/.test(toned)) return `toned "${toned}" should start with a capital`;
   if (toned.slice(1) !== toned.slice(1).toLowerCase() || /[A-Z]/.test(toned.slice(1))) return `toned "${toned}" has a capital after the first letter`;
   if (capitalise(plain) !== toneless) return `toned "${toned}" without marks is not "${toneless}"`;
+  if (!SYLLABLE_SET.has(plain)) return `"${toneless}" is no Hanyu Pinyin syllable`;
   return null;
 }
+
+// The toneless syllables of Hanyu Pinyin that the tables may hold: the standard syllable table
+// (initial + final, with the rare interjection and dialect syllables dictionaries list: dia,
+// fiao, den, nun, tei, zhei, shei, ...), plus "m", the stand-in for syllabic m (SUBSTITUTES).
+// Syllabic n, ng, hm, hng and ê are written with other syllables and are not listed.
+// The loader checks every syllable against this list too: generate.mjs writes it into
+// dictionary/PinyinSyllables.inc.
+export const SYLLABLES = [
+  "a", "ai", "an", "ang", "ao", "e", "ei", "en", "eng", "er", "m", "o", "ou",
+  "ba", "bai", "ban", "bang", "bao", "bei", "ben", "beng", "bi", "bian", "biao", "bie", "bin", "bing", "bo", "bu",
+  "pa", "pai", "pan", "pang", "pao", "pei", "pen", "peng", "pi", "pian", "piao", "pie", "pin", "ping", "po", "pou", "pu",
+  "ma", "mai", "man", "mang", "mao", "me", "mei", "men", "meng", "mi", "mian", "miao", "mie", "min", "ming", "miu", "mo", "mou", "mu",
+  "fa", "fan", "fang", "fei", "fen", "feng", "fiao", "fo", "fou", "fu",
+  "da", "dai", "dan", "dang", "dao", "de", "dei", "den", "deng", "di", "dia", "dian", "diao", "die", "ding", "diu", "dong", "dou", "du", "duan", "dui", "dun", "duo",
+  "ta", "tai", "tan", "tang", "tao", "te", "tei", "teng", "ti", "tian", "tiao", "tie", "ting", "tong", "tou", "tu", "tuan", "tui", "tun", "tuo",
+  "na", "nai", "nan", "nang", "nao", "ne", "nei", "nen", "neng", "ni", "nian", "niang", "niao", "nie", "nin", "ning", "niu", "nong", "nou", "nu", "nuan", "nun", "nuo", "nü", "nüe",
+  "la", "lai", "lan", "lang", "lao", "le", "lei", "leng", "li", "lia", "lian", "liang", "liao", "lie", "lin", "ling", "liu", "lo", "long", "lou", "lu", "luan", "lun", "luo", "lü", "lüe",
+  "ga", "gai", "gan", "gang", "gao", "ge", "gei", "gen", "geng", "gong", "gou", "gu", "gua", "guai", "guan", "guang", "gui", "gun", "guo",
+  "ka", "kai", "kan", "kang", "kao", "ke", "kei", "ken", "keng", "kong", "kou", "ku", "kua", "kuai", "kuan", "kuang", "kui", "kun", "kuo",
+  "ha", "hai", "han", "hang", "hao", "he", "hei", "hen", "heng", "hong", "hou", "hu", "hua", "huai", "huan", "huang", "hui", "hun", "huo",
+  "ji", "jia", "jian", "jiang", "jiao", "jie", "jin", "jing", "jiong", "jiu", "ju", "juan", "jue", "jun",
+  "qi", "qia", "qian", "qiang", "qiao", "qie", "qin", "qing", "qiong", "qiu", "qu", "quan", "que", "qun",
+  "xi", "xia", "xian", "xiang", "xiao", "xie", "xin", "xing", "xiong", "xiu", "xu", "xuan", "xue", "xun",
+  "zha", "zhai", "zhan", "zhang", "zhao", "zhe", "zhei", "zhen", "zheng", "zhi", "zhong", "zhou", "zhu", "zhua", "zhuai", "zhuan", "zhuang", "zhui", "zhun", "zhuo",
+  "cha", "chai", "chan", "chang", "chao", "che", "chen", "cheng", "chi", "chong", "chou", "chu", "chua", "chuai", "chuan", "chuang", "chui", "chun", "chuo",
+  "sha", "shai", "shan", "shang", "shao", "she", "shei", "shen", "sheng", "shi", "shou", "shu", "shua", "shuai", "shuan", "shuang", "shui", "shun", "shuo",
+  "ran", "rang", "rao", "re", "ren", "reng", "ri", "rong", "rou", "ru", "rua", "ruan", "rui", "run", "ruo",
+  "za", "zai", "zan", "zang", "zao", "ze", "zei", "zen", "zeng", "zi", "zong", "zou", "zu", "zuan", "zui", "zun", "zuo",
+  "ca", "cai", "can", "cang", "cao", "ce", "cei", "cen", "ceng", "ci", "cong", "cou", "cu", "cuan", "cui", "cun", "cuo",
+  "sa", "sai", "san", "sang", "sao", "se", "sen", "seng", "si", "song", "sou", "su", "suan", "sui", "sun", "suo",
+  "ya", "yan", "yang", "yao", "ye", "yi", "yin", "ying", "yo", "yong", "you", "yu", "yuan", "yue", "yun",
+  "wa", "wai", "wan", "wang", "wei", "wen", "weng", "wo", "wu",
+];
+export const SYLLABLE_SET = new Set(SYLLABLES);
