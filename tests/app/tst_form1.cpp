@@ -21,8 +21,11 @@
 #include "app/RichTextBox.h"
 #include "app/Twips.h"
 #include "resources/EmbeddedResources.h"
+#include "support/ConversionCases.h"
 
 using quillet::Form1;
+using quillet::testing::ConversionCase;
+using quillet::testing::kConversionCases;
 
 namespace {
 
@@ -313,41 +316,30 @@ class Form1Test : public QObject {
         QCOMPARE(f.text5->Text(), result);
     }
 
-    void conversionCombinations_data() {
-        QTest::addColumn<int>("tone");
-        QTest::addColumn<int>("display");
-        QTest::addColumn<int>("letterCase");
-        QTest::addColumn<QString>("result");
-        // Source 爱国a: a toned syllable that begins with a marked vowel, one that does not,
-        // and a Latin letter that the letter case also reaches.
-        const char* tones[] = {"toned", "toneless"};
-        const char* displays[] = {"pinyin", "pinyin+hanzi"};
-        const char* cases[] = {"capital", "upper", "lower"};
-        const QString expected[2][2][3] = {
-            {{"ài Guó a", "ÀI GUÓ A", "ài guó a"},
-             {"ài\tGuó\ta\r\n爱\t国\ta", "ÀI\tGUÓ\tA\r\n爱\t国\tA", "ài\tguó\ta\r\n爱\t国\ta"}},
-            {{"Ai Guo a", "AI GUO A", "ai guo a"},
-             {"Ai\tGuo\ta\r\n爱\t国\ta", "AI\tGUO\tA\r\n爱\t国\tA", "ai\tguo\ta\r\n爱\t国\ta"}},
-        };
-        for (int t = 0; t < 2; ++t)
-            for (int d = 0; d < 2; ++d)
-                for (int c = 0; c < 3; ++c)
-                    QTest::addRow("%s %s %s", tones[t], displays[d], cases[c])
-                        << t << d << c << expected[t][d][c];
+    // The conversions the engine and quillet-convert give too.
+    void conversionCases_data() {
+        QTest::addColumn<int>("index");
+        for (const ConversionCase& c : kConversionCases) {
+            const int i = static_cast<int>(&c - kConversionCases);
+            QTest::addRow("#%d %s %s %s %d", i, c.tone.data(), c.layout.data(), c.letterCase.data(),
+                          c.perLine)
+                << i;
+        }
     }
-    void conversionCombinations() {
-        QFETCH(int, tone);
-        QFETCH(int, display);
-        QFETCH(int, letterCase);
-        QFETCH(QString, result);
+    void conversionCases() {
+        QFETCH(int, index);
+        const ConversionCase& c = kConversionCases[index];
         Form1& f = *form_;
-        f.Combo1->setCurrentIndex(tone);
-        f.Combo2->setCurrentIndex(display);
-        f.Combo3->setCurrentIndex(letterCase);
-        f.text4->SetText(QStringLiteral("爱国a"));
+        // The lists hold the values in the order of quillet-convert's keywords.
+        f.Combo1->setCurrentIndex(c.tone == "plain" ? 1 : 0);
+        f.Combo2->setCurrentIndex(c.layout == "pinyin-hanzi" ? 1 : 0);
+        f.Combo3->setCurrentIndex(c.letterCase == "upper" ? 1 : c.letterCase == "lower" ? 2 : 0);
+        f.Text3->setText(QString::number(c.perLine));
+        const QString source = QStringView(c.source.data(), c.source.size()).toString();
+        f.text4->SetText(source);
         QVERIFY(ConvertAndWait(f));
-        QCOMPARE(f.text5->Text(), result);
-        QCOMPARE(f.text4->Text(), QStringLiteral("爱国a"));
+        QCOMPARE(f.text5->Text(), QStringView(c.expected.data(), c.expected.size()).toString());
+        QCOMPARE(f.text4->Text(), source);
     }
 
     // In the pinyin-with-hanzi layout each hanzi starts where its syllable starts.

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unicode/unistr.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "cli/ConvertCommand.h"
+#include "support/ConversionCases.h"
 
 namespace {
 
@@ -35,6 +37,13 @@ std::string Slurp(const fs::path& p) {
 
 void Write(const fs::path& p, const std::string& bytes) {
     std::ofstream(p, std::ios::binary) << bytes;
+}
+
+std::string Utf8(std::u16string_view text) {
+    std::string out;
+    icu::UnicodeString(false, text.data(), static_cast<std::int32_t>(text.size()))
+        .toUTF8String(out);
+    return out;
 }
 
 fs::perms Perms(const fs::path& p) { return fs::symlink_status(p).permissions(); }
@@ -92,22 +101,32 @@ class ConvertCommand : public ::testing::Test {
     mode_t oldUmask_ = 0;
 };
 
+// The conversions the engine and the window give too, in the default output with LF line
+// ends.
 TEST_F(ConvertCommand, ConvertsLikeTheConvertButton) {
+    for (const quillet::testing::ConversionCase& c : quillet::testing::kConversionCases) {
+        const std::vector<std::string> args = {
+            "--tone", std::string(c.tone),       "--layout",   std::string(c.layout),
+            "--case", std::string(c.letterCase), "--per-line", std::to_string(c.perLine)};
+        std::string expected = Utf8(c.expected);
+        for (auto at = expected.find("\r\n"); at != std::string::npos;
+             at = expected.find("\r\n", at))
+            expected.erase(at, 1);
+        const Outcome r = Run(args, Utf8(c.source));
+        EXPECT_EQ(r.code, 0) << ::testing::PrintToString(args) << "\n" << r.err;
+        EXPECT_EQ(r.out, expected) << ::testing::PrintToString(args) << " on case #"
+                                   << (&c - quillet::testing::kConversionCases);
+    }
+}
+
+// What only the command reads and writes: a byte-order mark, empty input, every kind of line
+// break, and CR LF output.
+TEST_F(ConvertCommand, InputAndOutputLineBreaks) {
     struct Case {
         std::vector<std::string> args;
         std::string input, expected;
     };
     const Case cases[] = {
-        {{"--tone", "plain", "--per-line", "3"},
-         "中华人民共和国",
-         "Zhong Hua Ren \nMin Gong He \nGuo "},
-        {{}, "中华人民共和国", "Zhōng Huá Rén Mín Gòng Hé Guó "},
-        {{"--layout", "pinyin-hanzi", "--tone", "plain", "--per-line", "3", "--crlf"},
-         "中华人民共和国",
-         "Zhong\tHua\tRen\r\n中\t华\t人\t\r\nMin\tGong\tHe\r\n民\t共\t和\t\r\nGuo\t\r\n国\t"},
-        {{"--layout", "pinyin-hanzi"}, "你好", "Nǐ\tHǎo\t\n你\t好\t"},
-        {{"--case", "upper"}, "爱国", "ÀI GUÓ "},
-        {{"--case", "lower"}, "爱国", "ài guó "},
         {{"--per-line", "-3", "--tone", "plain"}, "你好\n世界", "Ni Hao \nShi Jie "},
         {{},
          "\xEF\xBB\xBF"
@@ -124,6 +143,9 @@ TEST_F(ConvertCommand, ConvertsLikeTheConvertButton) {
         {{"--tone", "plain", "--layout", "pinyin-hanzi"},
          "你好\r世界",
          "Ni\tHao\t\n你\t好\t\nShi\tJie\t\n世\t界\t"},
+        {{"--layout", "pinyin-hanzi", "--tone", "plain", "--per-line", "3", "--crlf"},
+         "中华人民共和国",
+         "Zhong\tHua\tRen\r\n中\t华\t人\t\r\nMin\tGong\tHe\r\n民\t共\t和\t\r\nGuo\t\r\n国\t"},
         {{"--tone", "plain", "--per-line", "-1"},
          "你\r好\r\r\n世\n\r界",
          "Ni \nHao \n\nShi \n\nJie "},

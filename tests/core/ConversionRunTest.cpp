@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Fixtures.h"
 #include "engine/ConversionRun.h"
+#include "support/Fixtures.h"
 
 namespace quillet {
 namespace {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <random>
 
-#include "Fixtures.h"
-#include "LiteralOracle.h"
 #include "engine/MarkingPasses.h"
+#include "support/Fixtures.h"
+#include "support/LiteralOracle.h"
 
 namespace quillet {
 namespace {

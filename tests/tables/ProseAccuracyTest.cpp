@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "dictionary/LoadTable.h"
 #include "engine/MarkingPasses.h"
+#include "support/ToneMarks.h"
 
 namespace {
 
@@ -35,19 +35,14 @@ std::u16string FromUtf8(const std::string& s) {
 
 // "Zhōng" -> "zhong1", "ài" -> "ai4", "Ba" -> "ba5"
 std::string ToneNumber(const std::u16string& syllable) {
-    static const std::map<char16_t, std::pair<const char*, int>> marked = {
-        {u'ā', {"a", 1}}, {u'á', {"a", 2}}, {u'ǎ', {"a", 3}}, {u'à', {"a", 4}}, {u'ē', {"e", 1}},
-        {u'é', {"e", 2}}, {u'ě', {"e", 3}}, {u'è', {"e", 4}}, {u'ī', {"i", 1}}, {u'í', {"i", 2}},
-        {u'ǐ', {"i", 3}}, {u'ì', {"i", 4}}, {u'ō', {"o", 1}}, {u'ó', {"o", 2}}, {u'ǒ', {"o", 3}},
-        {u'ò', {"o", 4}}, {u'ū', {"u", 1}}, {u'ú', {"u", 2}}, {u'ǔ', {"u", 3}}, {u'ù', {"u", 4}},
-        {u'ǘ', {"ü", 2}}, {u'ǚ', {"ü", 3}}, {u'ǜ', {"ü", 4}}};
     std::string letters;
     int tone = 5;
     for (char16_t c : syllable) {
-        if (auto it = marked.find(c); it != marked.end()) {
-            letters += it->second.first;
-            tone = it->second.second;
-        } else if (c == u'ü') {
+        if (const quillet::testing::ToneMark* mark = quillet::testing::FindToneMark(c)) {
+            tone = mark->tone;
+            c = mark->vowel;
+        }
+        if (c == u'ü') {
             letters += "ü";
         } else if (c >= u'A' && c <= u'Z') {
             letters += static_cast<char>(c - u'A' + u'a');

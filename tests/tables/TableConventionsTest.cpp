@@ -13,10 +13,13 @@
 
 #include "dictionary/LoadTable.h"
 #include "dictionary/PinyinDictionary.h"
+#include "support/ToneMarks.h"
 
 namespace {
 
 using quillet::PinyinDictionary;
+using quillet::testing::FindToneMark;
+using quillet::testing::ToneMark;
 
 constexpr char16_t kFirstHanzi = 0x4E00;
 constexpr char16_t kLastHanzi = 0x9FA5;
@@ -42,20 +45,6 @@ std::string Utf8(const std::u16string& s) {
     return out;
 }
 
-// The marked letters the tables may use, with the plain vowel they mark.
-const std::map<char16_t, char16_t>& MarkedVowels() {
-    static const std::map<char16_t, char16_t> marked = [] {
-        std::map<char16_t, char16_t> m;
-        const std::pair<std::u16string, char16_t> groups[] = {{u"āáǎà", u'a'}, {u"ēéěè", u'e'},
-                                                              {u"īíǐì", u'i'}, {u"ōóǒò", u'o'},
-                                                              {u"ūúǔù", u'u'}, {u"ǘǚǜ", u'ü'}};
-        for (const auto& [letters, vowel] : groups)
-            for (char16_t c : letters) m[c] = vowel;
-        return m;
-    }();
-    return marked;
-}
-
 bool IsLower(char16_t c) { return (c >= u'a' && c <= u'z') || c == u'ü'; }
 
 // Index of the vowel that carries a tone mark: a or e if present, the o of "ou", else the last.
@@ -79,10 +68,10 @@ std::string SyllableProblem(const std::u16string& toned, const std::u16string& t
     std::size_t markAt = std::u16string::npos;
     for (std::size_t i = 0; i < toned.size(); ++i) {
         const char16_t c = toned[i];
-        if (auto it = MarkedVowels().find(c); it != MarkedVowels().end()) {
+        if (const ToneMark* mark = FindToneMark(c)) {
             ++marks;
             markAt = i;
-            plain += it->second;
+            plain += mark->vowel;
         } else if (i == 0 && c >= u'A' && c <= u'Z') {
             plain += static_cast<char16_t>(c - u'A' + u'a');
         } else if (IsLower(c)) {

@@ -12,10 +12,10 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "../../tests/core/LiteralOracle.h"
 #include "dictionary/LoadTable.h"
 #include "engine/LineLayout.h"
 #include "engine/MarkingPasses.h"
+#include "support/LiteralOracle.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "dictionary/PinyinDictionary.h"
+#include "support/ToneMarks.h"
 
 namespace quillet::testing {
 
@@ -43,11 +44,9 @@ inline PinyinDictionary SmallDictionary() {
     }
     // Toneless forms: drop the marks, capitalise the first letter of every syllable.
     auto plain = [](std::u16string s) {
-        const std::u16string marked = u"āáǎàēéěèīíǐìōóǒòūúǔùǘǚǜ";
-        const std::u16string bare = u"aaaaeeeeiiiioooouuuuüüü";
         bool start = true;
         for (auto& c : s) {
-            if (auto at = marked.find(c); at != std::u16string::npos) c = bare[at];
+            if (const ToneMark* mark = FindToneMark(c)) c = mark->vowel;
             if (start && c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
             start = c == u'$';
         }
