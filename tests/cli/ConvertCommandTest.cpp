@@ -161,20 +161,18 @@ TEST_F(ConvertCommand, InputAndOutputLineBreaks) {
     }
 }
 
+// One syllable per line, in the order of the hanzi; the polyphones 行, 长 and 了 take the
+// reading of the word they stand in.
 TEST_F(ConvertCommand, OneSyllablePerHanziInOrder) {
     const Outcome r = Run({"--per-line", "1"}, "行长说银行的长江大桥还没有了结了解了");
     ASSERT_EQ(r.code, 0) << r.err;
     std::istringstream lines(r.out);
-    std::string line;
-    int count = 0;
-    while (std::getline(lines, line)) {
-        ASSERT_FALSE(line.empty());
-        ASSERT_EQ(line.back(), ' ');
-        ASSERT_EQ(line.find(' '), line.size() - 1) << line;  // one syllable, no hanzi
-        ASSERT_LT(static_cast<unsigned char>(line[0]), 0xE4) << line;
-        ++count;
-    }
-    EXPECT_EQ(count, 18);
+    std::vector<std::string> got;
+    for (std::string line; std::getline(lines, line);) got.push_back(line);
+    const std::vector<std::string> expected = {
+        "Háng ", "Zhǎng ", "Shuō ", "Yín ", "Háng ", "De ",  "Cháng ", "Jiāng ", "Dà ",
+        "Qiáo ", "Hái ",   "Méi ",  "Yǒu ", "Liǎo ", "Jié ", "Liǎo ",  "Jiě ",   "Le "};
+    EXPECT_EQ(got, expected);
 }
 
 TEST_F(ConvertCommand, RefusesBadArgumentsAndInputWithAClearMessage) {

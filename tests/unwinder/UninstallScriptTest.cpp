@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/unwinder/ScriptBytes.h"
+#include "ScriptBytes.h"
 #include "unwinder/UninstallScript.h"
 
 namespace {
@@ -14,7 +14,8 @@ using Module1::UninstallScript;
 
 constexpr std::u16string_view kSystem32 = u"C:\\WINDOWS\\system32";
 
-TEST(UninstallScript, WorkedExampleBytes) {
+// The whole script, byte for byte, for the program installed under Program Files on D:.
+TEST(UninstallScript, InstallFolderExampleBytes) {
     const UninstallScript script =
         BuildUninstallScript(u"D:\\Program Files\\Quillet\\Velkor工作室", kSystem32);
     ASSERT_EQ(script.problem, "");
@@ -41,8 +42,8 @@ struct LinesCase {
 TEST(UninstallScript, LinesForProgramFolders) {
     const std::u16string longSystemDirectory = u"C:\\" + std::u16string(117, u'w');
     const LinesCase cases[] = {
-        {"worked example", u"D:\\Program Files\\Quillet\\Velkor工作室", kSystem32, u"C:", u"D:",
-         u"cd D:\\Program Files\\", u"rd /s/q Quillet"},
+        {"install folder under Program Files on D:", u"D:\\Program Files\\Quillet\\Velkor工作室",
+         kSystem32, u"C:", u"D:", u"cd D:\\Program Files\\", u"rd /s/q Quillet"},
         {"program inside the studio folder", u"D:\\Program Files\\Quillet\\Velkor工作室\\bin",
          kSystem32, u"C:", u"D:", u"cd D:\\Program Files\\", u"rd /s/q Quillet"},
         {"studio folder under the drive root", u"D:\\Velkor工作室", kSystem32, u"C:", u"D:",

@@ -15,7 +15,7 @@
 #include <set>
 #include <string>
 
-#include "tests/unwinder/ScriptBytes.h"
+#include "ScriptBytes.h"
 
 extern char** environ;
 
