@@ -1,19 +1,29 @@
 #!/bin/sh
-# Builds Quillet and runs the whole test suite twice: a normal release build, then a build
-# with AddressSanitizer and UBSan. Installs missing Debian packages first.
+# Checks and tests Quillet: the formatting of every C++ file, then a release build in which a
+# compiler warning is an error and the whole test suite, then the same under AddressSanitizer
+# and UBSan. Installs missing Debian packages first.
 # QUILLET_SKIP_SANITIZE=1 skips the second build (quicker while developing).
 set -eu
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
 JOBS="${JOBS:-$(nproc)}"
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DQUILLET_BUILD_BENCHMARKS=ON
+# Style first: every C++ file as .clang-format lays it out.
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+else
+    find . \( -name 'build*' -o -name node_modules -o -name .git \) -prune -o \
+        \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 clang-format --dry-run --Werror
+fi
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQUILLET_WERROR=ON \
+    -DBUILD_TESTING=ON -DQUILLET_BUILD_BENCHMARKS=ON
 cmake --build build -j "$JOBS"
 ctest --test-dir build --output-on-failure -j "$JOBS"
 
 if [ "${QUILLET_SKIP_SANITIZE:-0}" != "1" ]; then
     cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DQUILLET_SANITIZE=ON \
-        -DBUILD_TESTING=ON -DQUILLET_BUILD_BENCHMARKS=OFF
+        -DQUILLET_WERROR=ON -DBUILD_TESTING=ON -DQUILLET_BUILD_BENCHMARKS=OFF
     cmake --build build-sanitize -j "$JOBS"
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
         ctest --test-dir build-sanitize --output-on-failure -j "$JOBS"
