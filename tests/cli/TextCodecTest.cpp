@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdint>
-#include <limits>
-#include <stdexcept>
+#include <cerrno>
 #include <string>
 
 #include "cli/InputReader.h"
