@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unicode/unistr.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -17,6 +16,7 @@
 
 #include "cli/ConvertCommand.h"
 #include "support/ConversionCases.h"
+#include "text/Utf8.h"
 
 namespace {
 
@@ -39,12 +39,7 @@ void Write(const fs::path& p, const std::string& bytes) {
     std::ofstream(p, std::ios::binary) << bytes;
 }
 
-std::string Utf8(std::u16string_view text) {
-    std::string out;
-    icu::UnicodeString(false, text.data(), static_cast<std::int32_t>(text.size()))
-        .toUTF8String(out);
-    return out;
-}
+std::string Utf8(std::u16string_view text) { return quillet::EncodeUtf8WithReplacement(text); }
 
 fs::perms Perms(const fs::path& p) { return fs::symlink_status(p).permissions(); }
 
