@@ -617,9 +617,11 @@ bool Form1::PrepareConversion() {
 void Form1::StartConversion() { WorkText = text4->Text().toStdU16String(); }
 
 void Form1::StartConversionWorker() {
-    const ConversionOptions options = ReadConversionOptions(
-        Combo2->currentText().toStdU16String(), Combo1->currentText().toStdU16String(),
-        Text3->text().toStdU16String(), Combo3->currentText().toStdU16String());
+    const ConversionOptions options =
+        ReadConversionOptions({.ToneStyle = Combo1->currentText().toStdU16String(),
+                               .DisplayMode = Combo2->currentText().toStdU16String(),
+                               .LetterCase = Combo3->currentText().toStdU16String(),
+                               .ItemsPerLine = Text3->text().toStdU16String()});
     SourceText = WorkText;
     closing_ = false;
 
