@@ -29,7 +29,8 @@ inline constexpr std::u16string_view kCaseCapital = u"首字母大写";
 inline constexpr std::u16string_view kCaseUpper = u"全部大写";
 inline constexpr std::u16string_view kCaseLower = u"全部小写";
 
-// One value of an option: the window's text for it and quillet-convert's keyword for it.
+// One value of an option: the window's text for it and quillet-convert's keyword for it. The
+// window fills its lists from these tables, in this order.
 template <typename Value>
 struct OptionName {
     Value value;
@@ -51,8 +52,9 @@ inline constexpr OptionName<Casing> kCasingNames[] = {
     {Casing::Lower, kCaseLower, "lower"},
 };
 
-// The window's texts to options. Each list recognises one text exactly; for the tone and the
-// display any other text selects the other value, for the letter case it is Unrecognised.
+// The window's texts to options, compared exactly. The tone list recognises only kTonePlain
+// and the display list only kDisplayPinyin: any other text selects the other value. A text
+// that is none of the three letter cases is Unrecognised.
 Tone ToneFromText(std::u16string_view text);        // only kTonePlain is Plain
 Display DisplayFromText(std::u16string_view text);  // only kDisplayPinyin is PinyinOnly
 Casing CasingFromText(std::u16string_view text);
