@@ -5,6 +5,7 @@
 #include "Fixtures.h"
 #include "LayoutOracle.h"
 #include "dictionary/LoadTable.h"
+#include "engine/ConvertText.h"
 #include "engine/LineLayout.h"
 
 namespace quillet {
@@ -87,8 +88,8 @@ const LayoutCase kCases[] = {
 void ExpectLayoutExamples(const MarkingPasses& passes) {
     for (const LayoutCase& c : kCases) {
         ConversionOptions o;
-        o.ToneStyle = std::u16string(c.toned ? kToneMarked : kTonePlain);
-        o.DisplayMode = std::u16string(c.hanzi ? kDisplayPinyinHanzi : kDisplayPinyin);
+        o.ToneStyle = c.toned ? Tone::Marked : Tone::Plain;
+        o.DisplayMode = c.hanzi ? Display::PinyinHanzi : Display::PinyinOnly;
         o.ItemsPerLine = c.n;
         EXPECT_EQ(ConvertText(passes, o, c.source), Expand(c.expected))
             << "n=" << c.n << " hanzi=" << c.hanzi << " source #" << (&c - kCases);
