@@ -1,13 +1,13 @@
 #include "app/TextFile.h"
 
-#include <unicode/ucnv.h>
-
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
-#include <memory>
 #include <new>
+#include <string_view>
+
+#include "text/Codepages.h"
 
 namespace quillet {
 
@@ -19,30 +19,6 @@ const QString kNotText = QStringLiteral(
 const QString kUnknownEncoding = QStringLiteral(
     "无法识别文件的编码。能导入的编码：UTF-8、带 BOM 的 UTF-16、GB18030（含 GBK）。\n"
     "请把文件另存为 UTF-8 再导入。");
-
-struct ConverterCloser {
-    void operator()(UConverter* c) const { ucnv_close(c); }
-};
-
-// Strict GB18030: any byte sequence that is not GB18030 makes the whole decoding fail.
-std::optional<QString> DecodeGb18030(const QByteArray& bytes) {
-    if (bytes.isEmpty()) return QString();
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<UConverter, ConverterCloser> conv(ucnv_open("gb18030", &status));
-    if (U_FAILURE(status)) return std::nullopt;
-    ucnv_setToUCallBack(conv.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
-    if (U_FAILURE(status)) return std::nullopt;
-    // One byte never yields more than one UTF-16 unit, four bytes at most two.
-    QString out(bytes.size(), Qt::Uninitialized);
-    const char* src = bytes.constData();
-    UChar* dst = reinterpret_cast<UChar*>(out.data());
-    UChar* const begin = dst;
-    ucnv_toUnicode(conv.get(), &dst, dst + out.size(), &src, src + bytes.size(), nullptr, true,
-                   &status);
-    if (U_FAILURE(status)) return std::nullopt;
-    out.resize(dst - begin);
-    return out;
-}
 
 bool HasUnpairedSurrogate(const QString& text) {
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -100,9 +76,11 @@ DecodedText DecodeTextFile(const QByteArray& bytes) {
         QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         text = utf8(bytes);
         if (utf8.hasError()) {
-            auto gb = DecodeGb18030(bytes);
-            if (!gb || HasPrivateUseCharacter(*gb)) return Refuse(kUnknownEncoding);
-            text = std::move(*gb);
+            // Strict: any byte sequence that is not GB18030 refuses the whole file.
+            const auto gb = DecodeGb18030(std::string_view(bytes.constData(), bytes.size()));
+            if (!gb) return Refuse(kUnknownEncoding);
+            text = QString::fromStdU16String(*gb);
+            if (HasPrivateUseCharacter(text)) return Refuse(kUnknownEncoding);
         }
     }
     if (text.startsWith(QChar(QChar::ByteOrderMark))) text.remove(0, 1);

@@ -19,6 +19,7 @@
 #include "engine/ConversionOptions.h"
 #include "engine/ConversionRun.h"
 #include "engine/MarkingPasses.h"
+#include "text/Utf8.h"
 
 namespace quillet::cli {
 
@@ -185,7 +186,7 @@ std::optional<std::u16string> ReadSource(const std::optional<std::string>& path,
     const std::size_t skipped = bytes.starts_with(kUtf8Bom) ? kUtf8Bom.size() : 0;
     bytes.remove_prefix(skipped);
     std::size_t badOffset = 0;
-    auto text = DecodeUtf8(bytes, badOffset);
+    auto text = DecodeUtf8(bytes, &badOffset);
     if (!text) {
         err << "quillet-convert: " << name << " is not valid UTF-8 (bad byte at offset "
             << badOffset + skipped << ")\n";

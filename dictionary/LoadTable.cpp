@@ -1,43 +1,28 @@
 #include "dictionary/LoadTable.h"
 
-#include <algorithm>
 #include <limits>
 
-#include "dictionary/Cp936.h"
 #include "dictionary/TableChecks.h"
 #include "resources/EmbeddedResources.h"
+#include "text/Codepages.h"
+#include "text/Split.h"
 
 namespace quillet {
 
 std::vector<std::u16string> SplitTableText(std::u16string_view text) {
-    std::vector<std::u16string> items;
-    if (text.empty()) return items;
-    // Every separator holds an LF, so counting LFs bounds the number of items.
-    const char16_t* s = text.data();
-    const std::size_t n = text.size();
-    std::uint32_t lineFeeds = 0;  // 32 bits count faster; a table holds far fewer rows
-    for (std::size_t i = 0; i < n; ++i) lineFeeds += s[i] == u'\n';
-    items.reserve(std::size_t{lineFeeds} + 1);
-    std::size_t start = 0;
-    for (const char16_t* cr = std::find(s, s + n, u'\r'); cr != s + n;
-         cr = std::find(cr + 1, s + n, u'\r')) {
-        const std::size_t i = static_cast<std::size_t>(cr - s);
-        if (i + 1 < n && s[i + 1] == u'\n') {
-            items.emplace_back(s + start, i - start);
-            start = i + 2;
-        }
-    }
-    items.emplace_back(s + start, n - start);
-    return items;
+    if (text.empty()) return {};
+    return SplitKeepingEmpty<std::u16string>(text, u"\r\n");
 }
 
 std::vector<std::u16string> DecodeTable(std::span<const std::uint8_t> stored, std::string& error) {
     error.clear();
-    std::int64_t badOffset = -1;
-    auto text = DecodeCp936(stored, &badOffset);
+    std::size_t badOffset = kUnknownOffset;
+    auto text = DecodeCp936(
+        std::string_view(reinterpret_cast<const char*>(stored.data()), stored.size()), &badOffset);
     if (!text) {
         error = "not valid code page 936 text";
-        if (badOffset >= 0) error += " (bad byte at offset " + std::to_string(badOffset) + ")";
+        if (badOffset != kUnknownOffset)
+            error += " (bad byte at offset " + std::to_string(badOffset) + ")";
         return {};
     }
     // Stored tables may be padded with NUL bytes up to a multiple of four.
@@ -79,15 +64,6 @@ std::vector<std::string> FillDictionary(PinyinDictionary& d,
     return problems;
 }
 }  // namespace
-
-std::vector<std::u16string> LoadTable(std::string_view name, std::string& error) {
-    std::span<const std::uint8_t> bytes;
-    if (!FindEmbeddedResource(name, bytes)) {
-        error = "table " + std::string(name) + " is missing from the program";
-        return {};
-    }
-    return DecodeTable(bytes, error);
-}
 
 std::vector<std::string> LoadPinyinDictionary(PinyinDictionary& dictionary) {
     std::span<const std::uint8_t> stored[6];

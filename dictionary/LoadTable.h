@@ -19,14 +19,10 @@ std::vector<std::u16string> SplitTableText(std::u16string_view text);
 // empty and `error` says why.
 std::vector<std::u16string> DecodeTable(std::span<const std::uint8_t> stored, std::string& error);
 
-// Loads one of the six tables compiled into the program by its name (any ASCII case).
-// A table that cannot be found or decoded comes out empty, with `error` set; it never
-// carries over the data of another table.
-std::vector<std::u16string> LoadTable(std::string_view name, std::string& error);
-
 // Fills the whole dictionary from the compiled-in tables, in the order DistinctWord,
-// MuchWord, MuchWordPY, MuchWordPYSD, OnlyWordPY, OnlyWordPYSD, then sets both bounds.
-// Returns one message per table that could not be loaded; when all six decode, the messages
+// MuchWord, MuchWordPY, MuchWordPYSD, OnlyWordPY, OnlyWordPYSD, then sets both bounds. A table
+// that cannot be found or decoded comes out empty; it never carries over the data of another
+// table. Returns one message per table that could not be loaded; when all six decode, the messages
 // of CheckPinyinDictionary instead (damaged rows). Empty when all is well.
 std::vector<std::string> LoadPinyinDictionary(PinyinDictionary& dictionary);
 

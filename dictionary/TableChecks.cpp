@@ -1,9 +1,13 @@
 #include "dictionary/TableChecks.h"
 
+#include <unicode/utf16.h>
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+
+#include "text/Utf8.h"
 
 namespace quillet {
 
@@ -260,37 +264,26 @@ std::string Hex(char16_t c) {
     return buffer;
 }
 
-// UTF-8 for a message: control characters as <U+000D>, long text cut with "…".
+// UTF-8 for a message: control characters and unpaired surrogates as <U+000D>, long text cut
+// with "…".
 std::string Printable(std::u16string_view text) {
     constexpr std::size_t kLimit = 24;
-    std::string out;
+    std::u16string shown;
     const std::size_t n = text.size() > kLimit ? kLimit : text.size();
     for (std::size_t i = 0; i < n; ++i) {
-        char32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-        }
-        if (c < 0x20 || c == 0x7F || (c >= 0xD800 && c <= 0xDFFF)) {
-            out += '<';
-            out += Hex(static_cast<char16_t>(c));
-            out += '>';
-        } else if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
+        const char16_t c = text[i];
+        if (U16_IS_LEAD(c) && i + 1 < text.size() && U16_IS_TRAIL(text[i + 1])) {
+            shown += c;
+            shown += text[++i];
+        } else if (c < 0x20 || c == 0x7F || U16_IS_SURROGATE(c)) {
+            shown += u'<';
+            for (const char ascii : Hex(c)) shown += static_cast<char16_t>(ascii);
+            shown += u'>';
         } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
+            shown += c;
         }
     }
+    std::string out = EncodeUtf8WithReplacement(shown);
     if (n < text.size()) out += "…";
     return out;
 }

@@ -13,6 +13,7 @@
 #include <random>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "unwinder/UninstallScript.h"
 
@@ -20,8 +21,9 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
-#include <unicode/ustring.h>
 #include <unistd.h>
+
+#include "text/Utf8.h"
 #endif
 
 namespace Module1 {
@@ -79,20 +81,13 @@ std::optional<ProgramFolder> FindProgramFolder(std::string& problem) {
     folder.path = file.parent_path();
     const std::string& native = folder.path.native();
     // Folder names are taken as UTF-8; a name that is not cannot be put into the script.
-    UErrorCode status = U_ZERO_ERROR;
-    int32_t length = 0;
-    u_strFromUTF8(nullptr, 0, &length, native.data(), static_cast<int32_t>(native.size()), &status);
-    if (status == U_BUFFER_OVERFLOW_ERROR) status = U_ZERO_ERROR;
-    if (U_SUCCESS(status)) {
-        folder.text.resize(static_cast<std::size_t>(length));
-        u_strFromUTF8(folder.text.data(), length, nullptr, native.data(),
-                      static_cast<int32_t>(native.size()), &status);
-    }
-    if (U_FAILURE(status)) {
+    std::optional<std::u16string> text = quillet::DecodeUtf8(native);
+    if (!text) {
         problem =
             "the name of the program's folder " + Display(folder.path) + " is not valid UTF-8";
         return std::nullopt;
     }
+    folder.text = std::move(*text);
     return folder;
 }
 

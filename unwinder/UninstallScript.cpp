@@ -4,26 +4,15 @@
 #include <optional>
 #include <utility>
 
-#include "dictionary/Cp936.h"
+#include "text/Codepages.h"
+#include "text/Split.h"
 
 namespace Module1 {
 
-namespace {
+using quillet::EncodeCp936;
+using quillet::SplitKeepingEmpty;
 
-// Components of a folder path split at every "\"; empty components stay.
-std::vector<std::u16string_view> SplitAtBackslash(std::u16string_view path) {
-    std::vector<std::u16string_view> parts;
-    std::size_t start = 0;
-    for (;;) {
-        std::size_t end = path.find(u'\\', start);
-        if (end == std::u16string_view::npos) {
-            parts.push_back(path.substr(start));
-            return parts;
-        }
-        parts.push_back(path.substr(start, end - start));
-        start = end + 1;
-    }
-}
+namespace {
 
 bool IsDrive(std::u16string_view component) {
     if (component.size() != 2 || component[1] != u':') return false;
@@ -61,7 +50,8 @@ UninstallScript Refused(std::string problem) {
 }  // namespace
 
 RemovalTargets FindRemovalTargets(std::u16string_view programFolder) {
-    const std::vector<std::u16string_view> components = SplitAtBackslash(programFolder);
+    // The components between the backslashes, empty ones kept.
+    const std::vector<std::u16string_view> components = SplitKeepingEmpty(programFolder, u"\\");
     RemovalTargets targets;
     // Only a path that starts with a drive can be reached by the script's "D:" and "cd"
     // lines; on a network path the removal would run in whatever folder is current.
@@ -105,7 +95,7 @@ std::u16string ScriptArgument(std::u16string_view text, bool quoteSpaces) {
 
 UninstallScript BuildUninstallScript(std::u16string_view programFolder,
                                      std::u16string_view systemDirectory) {
-    if (!quillet::EncodeCp936(programFolder)) {
+    if (!EncodeCp936(programFolder)) {
         return Refused("the folder path holds characters that code page 936 cannot encode");
     }
     if (HoldsUnscriptableCharacter(programFolder)) {
@@ -114,7 +104,7 @@ UninstallScript BuildUninstallScript(std::u16string_view programFolder,
             "file line cannot hold");
     }
     const std::u16string systemDrive = FirstTwo(systemDirectory);
-    if (!quillet::EncodeCp936(systemDrive) || HoldsUnscriptableCharacter(systemDrive)) {
+    if (!EncodeCp936(systemDrive) || HoldsUnscriptableCharacter(systemDrive)) {
         return Refused("the system directory's drive cannot be written into a batch file");
     }
 
@@ -142,7 +132,7 @@ UninstallScript BuildUninstallScript(std::u16string_view programFolder,
                 "the folder path holds \"!\", which cmd.exe with delayed expansion on would "
                 "take for the start of a variable");
         }
-        std::optional<std::string> encoded = quillet::EncodeCp936(line);
+        std::optional<std::string> encoded = EncodeCp936(line);
         if (!encoded) return Refused("a line of the script cannot be encoded in code page 936");
         script.bytes += *encoded;
         script.bytes += "\r\n";

@@ -4,7 +4,7 @@
 
 #include "app/RichTextBox.h"
 #include "app/Twips.h"
-#include "dictionary/Cp936.h"
+#include "text/Codepages.h"
 
 using quillet::RichTextBox;
 

@@ -3,35 +3,21 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdint>
-#include <limits>
-#include <stdexcept>
+#include <cerrno>
 #include <string>
 
 #include "cli/InputReader.h"
 #include "cli/TextCodec.h"
+#include "text/Utf8.h"
 
 namespace {
 
 using namespace quillet::cli;
 
-TEST(TextCodec, SizesHandedToIcuAreCheckedNotNarrowed) {
-    constexpr std::size_t kInt32Max = std::numeric_limits<std::int32_t>::max();
-    EXPECT_EQ(IcuLength(0), 0);
-    EXPECT_EQ(IcuLength(kInt32Max), std::numeric_limits<std::int32_t>::max());
-    EXPECT_THROW(IcuLength(kInt32Max + 1), std::length_error);
-    EXPECT_THROW(IcuLength(std::size_t{1} << 32), std::length_error);  // would narrow to 0
-
-    // 62,000,000 hanzi, one per line with the hanzi line under it: about 744 million UTF-16
-    // units of result, whose UTF-8 room passes 2^31. Sizes stay 64-bit, and ICU is never
-    // handed more than one piece.
-    const std::size_t resultUnits = 62'000'000ull * 12;
-    EXPECT_EQ(MaxUtf8Bytes(resultUnits), 2'232'000'000ull);
-    EXPECT_THROW(IcuLength(MaxUtf8Bytes(resultUnits)), std::length_error);
+TEST(TextCodec, APieceFitsIcuLengths) {
     // The largest piece WriteUtf8 encodes: every unit a line break of two units, plus the
     // unit that completes a pair or a CR LF.
-    EXPECT_NO_THROW(IcuLength(MaxUtf8Bytes(2 * (kPieceUnits + 1))));
-    EXPECT_THROW(MaxUtf8Bytes(std::numeric_limits<std::size_t>::max() / 3 + 1), std::length_error);
+    EXPECT_NO_THROW(quillet::IcuLength(quillet::MaxUtf8Bytes(2 * (kPieceUnits + 1))));
 }
 
 TEST(TextCodec, WritesTheSameBytesWhateverThePieceSize) {
@@ -80,15 +66,6 @@ TEST(TextCodec, LineBreaksBecomeCrLf) {
     EXPECT_EQ(ToCrLfLineBreaks(u"a\rb\nc\r\nd\r\r\ne\n\rf\r"),
               u"a\r\nb\r\nc\r\nd\r\n\r\ne\r\n\r\nf\r\n");
     EXPECT_EQ(ToCrLfLineBreaks(u""), u"");
-}
-
-TEST(TextCodec, DecodesStrictUtf8) {
-    std::size_t bad = 99;
-    EXPECT_EQ(DecodeUtf8("a中\xF0\xA0\x80\x80", bad), u"a中𠀀");
-    EXPECT_FALSE(DecodeUtf8("ab\xED\xA0\x80", bad));  // an encoded surrogate
-    EXPECT_EQ(bad, 2u);
-    EXPECT_FALSE(DecodeUtf8("\xC0\xAF", bad));  // overlong
-    EXPECT_EQ(bad, 0u);
 }
 
 TEST(InputReader, StopsOneByteBeyondTheLimit) {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "dictionary/Cp936.h"
 #include "dictionary/LoadTable.h"
+#include "text/Codepages.h"
 
 namespace quillet {
 using namespace std::string_literals;

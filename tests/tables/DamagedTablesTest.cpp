@@ -8,10 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "dictionary/Cp936.h"
 #include "dictionary/LoadTable.h"
 #include "dictionary/TableChecks.h"
 #include "resources/EmbeddedResources.h"
+#include "text/Codepages.h"
+#include "text/Utf8.h"
 
 namespace quillet {
 namespace {
@@ -64,22 +65,7 @@ std::string Joined(const std::vector<std::string>& problems) {
     return out;
 }
 
-std::string Utf8(std::u16string_view s) {
-    std::string out;
-    for (char16_t c : s) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
+std::string Utf8(std::u16string_view s) { return EncodeUtf8WithReplacement(s); }
 
 TEST(DamagedTables, ShippedTablesPass) {
     EXPECT_EQ(Joined(Load(Shipped())), "");

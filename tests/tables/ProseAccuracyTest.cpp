@@ -5,33 +5,16 @@
 
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "dictionary/LoadTable.h"
 #include "engine/MarkingPasses.h"
+#include "text/Utf8.h"
 
 namespace {
-
-std::u16string FromUtf8(const std::string& s) {
-    std::u16string out;
-    for (std::size_t i = 0; i < s.size();) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        if (c < 0x80) {
-            out += c;
-            i += 1;
-        } else if ((c & 0xE0) == 0xC0) {
-            out += static_cast<char16_t>(((c & 0x1F) << 6) | (s[i + 1] & 0x3F));
-            i += 2;
-        } else {
-            out += static_cast<char16_t>(((c & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) |
-                                         (s[i + 2] & 0x3F));
-            i += 3;
-        }
-    }
-    return out;
-}
 
 // "Zhōng" -> "zhong1", "ài" -> "ai4", "Ba" -> "ba5"
 std::string ToneNumber(const std::u16string& syllable) {
@@ -79,7 +62,9 @@ TEST(ShippedTablesOnProse, AtLeast99PercentOfHanziRight) {
     int total = 0, right = 0;
     std::vector<std::string> misses;
     for (std::size_t i = 0; i < lines.size(); i += 2) {
-        const std::u16string text = FromUtf8(lines[i]);
+        const std::optional<std::u16string> decoded = quillet::DecodeUtf8(lines[i]);
+        ASSERT_TRUE(decoded) << "sentence " << i / 2 + 1 << " of the fixture is not UTF-8";
+        const std::u16string& text = *decoded;
         std::u16string hanzi;
         for (char16_t c : text)
             if (c >= 0x4E00 && c <= 0x9FA5) hanzi += c;

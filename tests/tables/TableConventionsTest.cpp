@@ -13,6 +13,7 @@
 
 #include "dictionary/LoadTable.h"
 #include "dictionary/PinyinDictionary.h"
+#include "text/Utf8.h"
 
 namespace {
 
@@ -25,22 +26,7 @@ const std::u16string kMarker = u" @$";
 
 bool IsBlockHanzi(char16_t c) { return c >= kFirstHanzi && c <= kLastHanzi; }
 
-std::string Utf8(const std::u16string& s) {
-    std::string out;
-    for (char16_t c : s) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
+std::string Utf8(const std::u16string& s) { return quillet::EncodeUtf8WithReplacement(s); }
 
 // The marked letters the tables may use, with the plain vowel they mark.
 const std::map<char16_t, char16_t>& MarkedVowels() {

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -16,36 +17,23 @@
 #include "dictionary/LoadTable.h"
 #include "engine/ConvertText.h"
 #include "engine/MarkingPasses.h"
+#include "text/Utf8.h"
 
 namespace {
 
 using namespace quillet;
 
-std::u16string FromUtf8(const std::string& s) {
+// The prose as the engine reads it: UTF-8 decoded, the annotation marks (U+2581) dropped and
+// every LF a CR LF.
+std::u16string ProseText(const std::string& bytes) {
+    const std::optional<std::u16string> decoded = DecodeUtf8(bytes);
+    if (!decoded) throw std::runtime_error("the prose file is not UTF-8");
     std::u16string out;
-    for (std::size_t i = 0; i < s.size();) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        char32_t cp;
-        int n;
-        if (c < 0x80)
-            cp = c, n = 1;
-        else if (c < 0xE0)
-            cp = c & 0x1F, n = 2;
-        else if (c < 0xF0)
-            cp = c & 0x0F, n = 3;
-        else
-            cp = c & 0x07, n = 4;
-        for (int k = 1; k < n && i + k < s.size(); ++k) cp = (cp << 6) | (s[i + k] & 0x3F);
-        i += n;
-        if (cp == 0x2581) continue;  // the annotation mark
-        if (cp == u'\n') out += u'\r';
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (cp >> 10));
-            out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-        } else {
-            out += static_cast<char16_t>(cp);
-        }
+    out.reserve(decoded->size());
+    for (const char16_t c : *decoded) {
+        if (c == u'\u2581') continue;
+        if (c == u'\n') out += u'\r';
+        out += c;
     }
     return out;
 }
@@ -57,7 +45,7 @@ const std::u16string& Prose() {
         if (!in) throw std::runtime_error("cannot read the prose file");
         std::ostringstream s;
         s << in.rdbuf();
-        return FromUtf8(s.str());
+        return ProseText(s.str());
     }();
     return prose;
 }
