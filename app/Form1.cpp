@@ -319,9 +319,9 @@ void Form1::Form_Initialize() {
     // Every step below runs even when an earlier one failed.
     MenuSource = 0;
 
-    for (auto item : {kToneMarked, kTonePlain}) Combo1->addItem(ToQString(item));
-    for (auto item : {kDisplayPinyin, kDisplayPinyinHanzi}) Combo2->addItem(ToQString(item));
-    for (auto item : {kCaseCapital, kCaseUpper, kCaseLower}) Combo3->addItem(ToQString(item));
+    for (const auto& name : kToneNames) Combo1->addItem(ToQString(name.text));
+    for (const auto& name : kDisplayNames) Combo2->addItem(ToQString(name.text));
+    for (const auto& name : kCasingNames) Combo3->addItem(ToQString(name.text));
     Combo1->setCurrentIndex(0);
     Combo2->setCurrentIndex(0);
     Combo3->setCurrentIndex(0);
@@ -617,9 +617,11 @@ bool Form1::PrepareConversion() {
 void Form1::StartConversion() { WorkText = text4->Text().toStdU16String(); }
 
 void Form1::StartConversionWorker() {
-    const ConversionOptions options = ReadConversionOptions(
-        Combo2->currentText().toStdU16String(), Combo1->currentText().toStdU16String(),
-        Text3->text().toStdU16String(), Combo3->currentText().toStdU16String());
+    const ConversionOptions options =
+        ReadConversionOptions({.ToneStyle = Combo1->currentText().toStdU16String(),
+                               .DisplayMode = Combo2->currentText().toStdU16String(),
+                               .LetterCase = Combo3->currentText().toStdU16String(),
+                               .ItemsPerLine = Text3->text().toStdU16String()});
     SourceText = WorkText;
     closing_ = false;
 

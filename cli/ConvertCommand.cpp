@@ -16,6 +16,7 @@
 #include "cli/OutputFile.h"
 #include "cli/TextCodec.h"
 #include "dictionary/LoadTable.h"
+#include "engine/ConversionOptions.h"
 #include "engine/ConversionRun.h"
 #include "engine/MarkingPasses.h"
 #include "text/Utf8.h"
@@ -79,6 +80,19 @@ std::int32_t ParsePerLine(const std::string& value) {
     return n;
 }
 
+// The value whose keyword `word` is, or a usage error that lists the keywords of `option`.
+template <typename Value, std::size_t N>
+Value KeywordValue(const std::string& option, const std::string& word,
+                   const OptionName<Value> (&names)[N]) {
+    if (const auto value = FromKeyword(names, word)) return *value;
+    std::string choices;
+    for (std::size_t k = 0; k < N; ++k) {
+        if (k > 0) choices += k + 1 < N ? ", " : " or ";
+        choices += names[k].keyword;
+    }
+    throw UsageError{option + " must be " + choices + ", not \"" + word + "\""};
+}
+
 Request ParseArguments(const std::vector<std::string>& args) {
     Request request;
     auto valueOf = [&](std::size_t& i) -> const std::string& {
@@ -101,31 +115,11 @@ Request ParseArguments(const std::vector<std::string>& args) {
             request.action = Request::Action::Version;
             return request;
         } else if (a == "--tone") {
-            const std::string& v = valueOf(i);
-            if (v == "marked")
-                request.options.ToneStyle = std::u16string(kToneMarked);
-            else if (v == "plain")
-                request.options.ToneStyle = std::u16string(kTonePlain);
-            else
-                throw UsageError{"--tone must be marked or plain, not \"" + v + "\""};
+            request.options.ToneStyle = KeywordValue(a, valueOf(i), kToneNames);
         } else if (a == "--layout") {
-            const std::string& v = valueOf(i);
-            if (v == "pinyin")
-                request.options.DisplayMode = std::u16string(kDisplayPinyin);
-            else if (v == "pinyin-hanzi")
-                request.options.DisplayMode = std::u16string(kDisplayPinyinHanzi);
-            else
-                throw UsageError{"--layout must be pinyin or pinyin-hanzi, not \"" + v + "\""};
+            request.options.DisplayMode = KeywordValue(a, valueOf(i), kDisplayNames);
         } else if (a == "--case") {
-            const std::string& v = valueOf(i);
-            if (v == "capital")
-                request.options.LetterCase = std::u16string(kCaseCapital);
-            else if (v == "upper")
-                request.options.LetterCase = std::u16string(kCaseUpper);
-            else if (v == "lower")
-                request.options.LetterCase = std::u16string(kCaseLower);
-            else
-                throw UsageError{"--case must be capital, upper or lower, not \"" + v + "\""};
+            request.options.LetterCase = KeywordValue(a, valueOf(i), kCasingNames);
         } else if (a == "--per-line") {
             request.options.ItemsPerLine = ParsePerLine(valueOf(i));
         } else if (a == "--crlf") {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/LineLayout.h"
+#include "engine/ConvertText.h"
 
 namespace quillet::cli {
 

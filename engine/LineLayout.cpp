@@ -1,8 +1,8 @@
 #include "engine/LineLayout.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
-#include <stdexcept>
 
 #include "engine/TextWriter.h"
 
@@ -183,19 +183,6 @@ std::u16string LayoutPinyinHanzi(std::u16string_view converted, std::u16string_v
     putHanzi(k - s);
     out.Put(tail);
     return out.CopyText();
-}
-
-std::u16string ConvertText(const MarkingPasses& passes, const ConversionOptions& options,
-                           std::u16string_view workText, const YieldFn& yield) {
-    if (workText.size() > kMaxTextLength)
-        throw std::length_error("the text is too long to convert at once (more than " +
-                                std::to_string(kMaxTextLength / 1000000) + " million characters)");
-    const bool toned = options.ToneStyle != kTonePlain;
-    const TextBuffer converted = passes.ConvertWordsThenChars(workText, toned, yield);
-    if (options.DisplayMode == kDisplayPinyin)
-        return LayoutPinyinOnly(converted.view(), options.ItemsPerLine, yield);
-    const TextBuffer marked = passes.MarkPass().Run(workText, yield);
-    return LayoutPinyinHanzi(converted.view(), marked.view(), options.ItemsPerLine, yield);
 }
 
 }  // namespace quillet

@@ -20,6 +20,7 @@
 #include "app/Form1.h"
 #include "app/RichTextBox.h"
 #include "app/Twips.h"
+#include "engine/ConversionOptions.h"
 #include "resources/EmbeddedResources.h"
 #include "support/ConversionCases.h"
 
@@ -52,6 +53,15 @@ bool ConvertAndWait(Form1& form) {
     form.Command1->click();
     if (!form.IsConverting()) return false;
     return ended.wait(120000);
+}
+
+// The place of a quillet-convert keyword in the engine's option table, which is also the
+// place of its text in the window's list.
+template <typename Value, std::size_t N>
+int ListIndex(const quillet::OptionName<Value> (&names)[N], std::string_view keyword) {
+    for (std::size_t i = 0; i < N; ++i)
+        if (names[i].keyword == keyword) return static_cast<int>(i);
+    return -1;
 }
 
 // A long source: many lines of ordinary prose, about `chars` characters.
@@ -330,10 +340,9 @@ class Form1Test : public QObject {
         QFETCH(int, index);
         const ConversionCase& c = kConversionCases[index];
         Form1& f = *form_;
-        // The lists hold the values in the order of quillet-convert's keywords.
-        f.Combo1->setCurrentIndex(c.tone == "plain" ? 1 : 0);
-        f.Combo2->setCurrentIndex(c.layout == "pinyin-hanzi" ? 1 : 0);
-        f.Combo3->setCurrentIndex(c.letterCase == "upper" ? 1 : c.letterCase == "lower" ? 2 : 0);
+        f.Combo1->setCurrentIndex(ListIndex(quillet::kToneNames, c.tone));
+        f.Combo2->setCurrentIndex(ListIndex(quillet::kDisplayNames, c.layout));
+        f.Combo3->setCurrentIndex(ListIndex(quillet::kCasingNames, c.letterCase));
         f.Text3->setText(QString::number(c.perLine));
         const QString source = QStringView(c.source.data(), c.source.size()).toString();
         f.text4->SetText(source);

@@ -58,22 +58,27 @@ TEST(ConversionRun, PrepareConversionNormalisesTheCountFirst) {
         EXPECT_EQ(PrepareConversion(count, c.source), c.proceeds);
         EXPECT_EQ(count, c.countAfter);
     }
-    EXPECT_EQ(ReadConversionOptions(kDisplayPinyin, kToneMarked, u".6", kCaseCapital).ItemsPerLine,
+    EXPECT_EQ(ReadConversionOptions({.ToneStyle = kToneMarked,
+                                     .DisplayMode = kDisplayPinyin,
+                                     .LetterCase = kCaseCapital,
+                                     .ItemsPerLine = u".6"})
+                  .ItemsPerLine,
               1);
 }
 
 TEST(ConversionRun, LetterCase) {
     const MarkingPasses passes(testing::SmallDictionary());
-    auto run = [&](std::u16string_view display, std::u16string_view letterCase,
-                   std::u16string_view text) {
-        return FinishConversion(
-            passes, ReadConversionOptions(display, kToneMarked, u"10", letterCase), text);
+    auto run = [&](Display display, Casing letterCase, std::u16string_view text) {
+        ConversionOptions options;
+        options.DisplayMode = display;
+        options.LetterCase = letterCase;
+        return FinishConversion(passes, options, text);
     };
-    EXPECT_EQ(run(kDisplayPinyin, kCaseCapital, u"爱国"), u"ài Guó ");
-    EXPECT_EQ(run(kDisplayPinyin, kCaseUpper, u"爱国"), u"ÀI GUÓ ");
-    EXPECT_EQ(run(kDisplayPinyin, kCaseLower, u"爱国"), u"ài guó ");
-    EXPECT_EQ(run(kDisplayPinyinHanzi, kCaseUpper, u"Ab女儿"), u"ABNǙ\tÉR\t\r\nAB女\t儿\t");
-    EXPECT_EQ(run(kDisplayPinyin, u"其他", u"爱国"), std::nullopt);
+    EXPECT_EQ(run(Display::PinyinOnly, Casing::Capital, u"爱国"), u"ài Guó ");
+    EXPECT_EQ(run(Display::PinyinOnly, Casing::Upper, u"爱国"), u"ÀI GUÓ ");
+    EXPECT_EQ(run(Display::PinyinOnly, Casing::Lower, u"爱国"), u"ài guó ");
+    EXPECT_EQ(run(Display::PinyinHanzi, Casing::Upper, u"Ab女儿"), u"ABNǙ\tÉR\t\r\nAB女\t儿\t");
+    EXPECT_EQ(run(Display::PinyinOnly, Casing::Unrecognised, u"爱国"), std::nullopt);
     EXPECT_EQ(ToUpperPerCodePoint(u"lüè ǖ \U00010428"), u"LÜÈ Ǖ \U00010400");
     EXPECT_EQ(ToLowerPerCodePoint(u"ZHŌNG 中 Ü"), u"zhōng 中 ü");
 }

@@ -12,15 +12,12 @@
 namespace quillet {
 namespace {
 
-// The options of a shared case as the window's option texts.
+// The options of a shared case, read from quillet-convert's keywords.
 ConversionOptions OptionsOf(const testing::ConversionCase& c) {
     ConversionOptions o;
-    o.ToneStyle = std::u16string(c.tone == "plain" ? kTonePlain : kToneMarked);
-    o.DisplayMode =
-        std::u16string(c.layout == "pinyin-hanzi" ? kDisplayPinyinHanzi : kDisplayPinyin);
-    o.LetterCase = std::u16string(c.letterCase == "upper"   ? kCaseUpper
-                                  : c.letterCase == "lower" ? kCaseLower
-                                                            : kCaseCapital);
+    o.ToneStyle = FromKeyword(kToneNames, c.tone).value();
+    o.DisplayMode = FromKeyword(kDisplayNames, c.layout).value();
+    o.LetterCase = FromKeyword(kCasingNames, c.letterCase).value();
     o.ItemsPerLine = c.perLine;
     return o;
 }

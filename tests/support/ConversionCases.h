@@ -9,10 +9,9 @@
 
 namespace quillet::testing {
 
-// The options are spelled as quillet-convert's keywords; the window's lists hold the same
-// values in the same order (tone: marked, plain; layout: pinyin, pinyin-hanzi; case:
-// capital, upper, lower). Line breaks are CR LF in the source and in the result, as the
-// engine and the window write them.
+// The options are spelled as quillet-convert's keywords (the engine's option tables give the
+// value and the window's text of each). Line breaks are CR LF in the source and in the result, as
+// the engine and the window write them.
 struct ConversionCase {
     std::u16string_view source;
     std::string_view tone;        // --tone

@@ -14,7 +14,7 @@
 #include <stdexcept>
 
 #include "dictionary/LoadTable.h"
-#include "engine/LineLayout.h"
+#include "engine/ConvertText.h"
 #include "engine/MarkingPasses.h"
 #include "support/LiteralOracle.h"
 #include "text/Utf8.h"
@@ -106,7 +106,7 @@ BENCHMARK(BM_MarkHanzi)->Arg(5000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 void BM_ConvertText(benchmark::State& state) {
     const auto text = ProseOfLength(static_cast<std::size_t>(state.range(0)));
     ConversionOptions options;
-    options.DisplayMode = std::u16string(state.range(1) ? kDisplayPinyinHanzi : kDisplayPinyin);
+    options.DisplayMode = state.range(1) ? Display::PinyinHanzi : Display::PinyinOnly;
     for (auto _ : state) benchmark::DoNotOptimize(ConvertText(*Shared().passes, options, text));
     state.SetItemsProcessed(state.iterations() * state.range(0));
     state.SetLabel(state.range(1) ? "pinyin-hanzi, toned" : "pinyin only, toned");
