@@ -31,6 +31,11 @@ ClipboardAccess SystemClipboard() {
     return access;
 }
 
+QString WithClipboardLineEnds(QString text) {
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return text;
+}
+
 bool TryClear(const ClipboardAccess& clipboard) {
     try {
         clipboard.clear();

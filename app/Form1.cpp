@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
@@ -19,6 +20,7 @@
 
 #include "app/AnimatedImage.h"
 #include "app/AssetFiles.h"
+#include "app/Chinese.h"
 #include "app/FilterKey.h"
 #include "app/Fonts.h"
 #include "app/RichTextBox.h"
@@ -69,6 +71,7 @@ Form1::Form1(QWidget* parent) : Form1(DefaultEnvironment(), parent) {}
 
 Form1::Form1(Environment environment, QWidget* parent)
     : QWidget(parent), environment_(std::move(environment)) {
+    SetUpApplication();
     const Environment defaults = DefaultEnvironment();
     if (!environment_.programFolder) environment_.programFolder = defaults.programFolder;
     if (!environment_.loadDictionary) environment_.loadDictionary = defaults.loadDictionary;
@@ -154,6 +157,10 @@ void Form1::CreateOptionRow() {
     Text3->setMaxLength(2);
     Text3->setFont(listFont);
     Place(Text3, 6600, 180, 855, 300);
+    // Text reaches the count box only through the key filter: no context menu, no drops,
+    // and the paste key and middle-button paste are refused below.
+    Text3->setContextMenuPolicy(Qt::NoContextMenu);
+    Text3->setAcceptDrops(false);
     Text3->installEventFilter(this);
 
     Command1 = new QPushButton(QStringLiteral("转换"), this);
@@ -162,6 +169,7 @@ void Form1::CreateOptionRow() {
     Command1->setAutoDefault(false);
     Place(Command1, 7680, 180, 855, 300);
     connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
+    Command1->installEventFilter(this);
 }
 
 // The source and result boxes in their group frames.
@@ -180,6 +188,9 @@ void Form1::CreateBoxes() {
         auto* b = new RichTextBox(frame);
         b->setObjectName(QLatin1String(name));
         b->setFont(boxFont);
+        // Tab moves on to the next control; Ctrl+Tab types a TAB (FilterBoxKey).
+        b->setTabChangesFocus(true);
+        b->installEventFilter(this);
         Place(b, 120, 240, 8175, height);
         return b;
     };
@@ -357,13 +368,66 @@ void Form1::Text3_KeyPress(std::int16_t& keyAscii) {
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Text3 && FilterText3Event(event)) return true;
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        if (watched == Command1 && FilterCommand1Key(key)) return true;
+        if (watched == text4 && FilterBoxKey(text4, key)) return true;
+        if (watched == text5 && FilterBoxKey(text5, key)) return true;
+    }
     return QWidget::eventFilter(watched, event);
+}
+
+// Enter presses the focused convert button, as Space does.
+bool Form1::FilterCommand1Key(const QKeyEvent* key) {
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (!enter || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+    Command1->click();
+    return true;
+}
+
+// The boxes' own keys: Ctrl+Tab types a TAB (Tab alone moves the focus on), and Shift+F10
+// or the Menu key opens the box's context menu at the caret. Returns true when handled.
+bool Form1::FilterBoxKey(RichTextBox* box, const QKeyEvent* key) {
+    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+    if (key->key() == Qt::Key_Tab && mods == Qt::ControlModifier) {
+        box->insertPlainText(QStringLiteral("\t"));
+        return true;
+    }
+    const bool menuKey = key->key() == Qt::Key_Menu && mods == Qt::NoModifier;
+    const bool shiftF10 = key->key() == Qt::Key_F10 && mods == Qt::ShiftModifier;
+    if (!menuKey && !shiftF10) return false;
+    OpenMenuAtCaret(box);
+    return true;
+}
+
+// Through the box's MouseUp handler, as a right-click at the caret would, so that MenuSource
+// and the offered items are set the same way.
+void Form1::OpenMenuAtCaret(RichTextBox* box) {
+    box->ensureCursorVisible();
+    const QRect caret = box->cursorRect();
+    QPoint at = box->viewport()->mapTo(box, caret.bottomLeft());
+    at.setX(qBound(0, at.x(), box->width() - 1));
+    at.setY(qBound(0, at.y(), box->height() - 1));
+    const double x = PixelsToTwips(at.x());
+    const double y = PixelsToTwips(at.y());
+    if (box == text4) {
+        text4_MouseUp(Qt::RightButton, Qt::NoModifier, x, y);
+    } else {
+        text5_MouseUp(Qt::RightButton, Qt::NoModifier, x, y);
+    }
 }
 
 // Returns true when the event is to be discarded.
 bool Form1::FilterText3Event(QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) {
+        return static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton;
+    }
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Paste)) {
+            Beep();
+            return true;
+        }
         // Keys that type nothing (arrows, Home, End, Delete) and focus keys edit as usual.
         switch (key->key()) {
             case Qt::Key_Tab:

@@ -20,6 +20,7 @@
 class QComboBox;
 class QFrame;
 class QGroupBox;
+class QKeyEvent;
 class QLineEdit;
 class QAction;
 class QMenu;
@@ -134,6 +135,9 @@ class Form1 : public QWidget {
     void ShowMessage(const QString& text);
     void Beep();
     bool FilterText3Event(QEvent* event);
+    bool FilterBoxKey(RichTextBox* box, const QKeyEvent* key);
+    bool FilterCommand1Key(const QKeyEvent* key);
+    void OpenMenuAtCaret(RichTextBox* box);
 
     // --- Controls -------------------------------------------------------------------------
     SkinLabel* SkinLabel1 = nullptr;

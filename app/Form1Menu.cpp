@@ -91,7 +91,7 @@ void Form1::copy_Click() {
     TryClear(environment_.clipboard);
     RichTextBox* box = MenuBox();
     if (!box) return;
-    if (!TryPut(environment_.clipboard, box->SelText())) {
+    if (!TryPut(environment_.clipboard, WithClipboardLineEnds(box->SelText()))) {
         ShowMessage(
             QStringLiteral("无法把选中的文字放到剪贴板上（剪贴板也许正被别的程序占用）。"
                            "请再试一次。"));
@@ -104,7 +104,7 @@ void Form1::cut_Click() {
     if (!box) return;
     // Locked during a run.
     if (!box->isEnabled()) return;
-    if (!TryPut(environment_.clipboard, box->SelText())) {
+    if (!TryPut(environment_.clipboard, WithClipboardLineEnds(box->SelText()))) {
         // The selection stays where it is: removing it now would lose it.
         ShowMessage(
             QStringLiteral("无法把选中的文字放到剪贴板上（剪贴板也许正被别的程序占用）。"

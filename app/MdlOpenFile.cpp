@@ -1,11 +1,34 @@
 #include "app/MdlOpenFile.h"
 
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QStringList>
 
 namespace quillet {
+
+namespace {
+
+// Icons and type names from the name alone. Qt's own provider asks the MIME database, which
+// reads a file's first bytes when its name does not settle the type; in /proc, /dev or on a
+// slow network share such a read can block the dialog for good.
+class NameOnlyIconProvider : public QFileIconProvider {
+  public:
+    NameOnlyIconProvider() { setOptions(DontUseCustomDirectoryIcons); }
+    QIcon icon(IconType type) const override { return QFileIconProvider::icon(type); }
+    QIcon icon(const QFileInfo& info) const override {
+        return QFileIconProvider::icon(info.isDir() ? Folder : File);
+    }
+    QString type(const QFileInfo& info) const override {
+        if (info.isDir()) return QStringLiteral("文件夹");
+        const QString suffix = info.suffix();
+        return suffix.isEmpty() ? QStringLiteral("文件")
+                                : suffix.toUpper() + QStringLiteral(" 文件");
+    }
+};
+
+}  // namespace
 
 QStringList FileDialogNameFilters(const QString& filter) {
     const QStringList parts = filter.split(QChar(u'\0'));
@@ -27,6 +50,12 @@ void PrepareFileDialog(QFileDialog& dialog, std::int16_t mode, const QString& ti
                        const QString& initialName, const QString& filter, const QString& initialDir,
                        const QString& defaultExt) {
     const bool open = mode == 1;
+    // Qt's own dialog, not the desktop's: it speaks the application's language, reads no
+    // file contents (see NameOnlyIconProvider) and keeps no state between runs.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::DontUseCustomDirectoryIcons);
+    static NameOnlyIconProvider iconProvider;
+    dialog.setIconProvider(&iconProvider);
     dialog.setWindowTitle(title);
     if (!initialDir.isEmpty()) dialog.setDirectory(initialDir);  // else the platform's choice
     dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);

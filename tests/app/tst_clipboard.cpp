@@ -55,12 +55,12 @@ class ClipboardTest : public QObject {
         box->SetText(QStringLiteral("Zhōng\r\nGuó"));
         Select(box, 3, 4);  // "ng", the line break, "G"
         QVERIFY(Choose(f, box, ui.cut));
-        QCOMPARE(clipboard()->text(), QStringLiteral("ng\r\nG"));
+        QCOMPARE(clipboard()->text(), QStringLiteral("ng\nG"));
         QCOMPARE(box->Text(), QStringLiteral("Zhōuó"));
         Select(box, 5, 0);
         QVERIFY(Choose(f, box, ui.seltext));
         QCOMPARE(box->Text(), QStringLiteral("Zhōuóng\r\nG"));
-        QCOMPARE(clipboard()->text(), QStringLiteral("ng\r\nG"));  // paste keeps it
+        QCOMPARE(clipboard()->text(), QStringLiteral("ng\nG"));  // paste keeps it
     }
 
     void pasteEmptyClipboardDeletesSelection() {
@@ -176,6 +176,34 @@ class ClipboardTest : public QObject {
         QCOMPARE(ui.text4->Text(), QStringLiteral("ad"));
         QVERIFY(f.LastMessage().contains(QStringLiteral("无法读取剪贴板")));
         CloseMessages(f);
+    }
+
+    // Every way of copying puts the same line ends on the clipboard: LF, as Qt's own
+    // copy does.
+    void lineEndsOnClipboard_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("resultBox");
+        for (const char* how : {"menu copy", "menu cut", "Ctrl+C", "Ctrl+X"}) {
+            QTest::addRow("%s, source box", how) << QString::fromLatin1(how) << false;
+            QTest::addRow("%s, result box", how) << QString::fromLatin1(how) << true;
+        }
+    }
+    void lineEndsOnClipboard() {
+        QFETCH(QString, how);
+        QFETCH(bool, resultBox);
+        Window w;
+        Form1& f = *w.form;
+        const FormControls ui(f);
+        RichTextBox* box = resultBox ? ui.text5 : ui.text4;
+        box->SetText(QStringLiteral("Zhōng\tGuó\r\n中\t国\r\n\r\nend"));
+        Select(box, 0, 20);
+        if (how == "menu copy" || how == "menu cut") {
+            QVERIFY(Choose(f, box, how == "menu copy" ? ui.copy : ui.cut));
+        } else {
+            box->setFocus();
+            QTest::keyClick(box, how == "Ctrl+C" ? Qt::Key_C : Qt::Key_X, Qt::ControlModifier);
+        }
+        QCOMPARE(clipboard()->text(), QStringLiteral("Zhōng\tGuó\n中\t国\n\nend"));
     }
 
     void keyboardShortcutsInBoxes() {

@@ -132,12 +132,27 @@ class Form1Test : public QObject {
         f.show();
         QVERIFY(QTest::qWaitForWindowActive(&f));
         QCOMPARE(QApplication::focusWidget(), ui.Text3);
-        const QWidget* order[] = {ui.Command1, ui.Combo1, ui.Combo2, ui.Combo3, ui.text4};
+        // Tab leaves the boxes too, so it reaches every control and comes round again.
+        ui.text4->SetText(QStringLiteral("源"));
+        ui.text5->SetText(QStringLiteral("Yuán"));
+        const QWidget* order[] = {ui.Command1, ui.Combo1, ui.Combo2, ui.Combo3,
+                                  ui.text4,    ui.text5,  ui.Text3};
         for (const QWidget* next : order) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), next);
         }
+        QTest::keyClick(ui.Text3, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), ui.text5);
         QCOMPARE(ui.Text3->text(), QStringLiteral("10"));
+        QCOMPARE(ui.text4->Text(), QStringLiteral("源"));
+        QCOMPARE(ui.text5->Text(), QStringLiteral("Yuán"));
+
+        // Ctrl+Tab types a TAB and keeps the focus.
+        ui.text4->setFocus();
+        ui.text4->moveCursor(QTextCursor::End);
+        QTest::keyClick(ui.text4, Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(ui.text4->Text(), QStringLiteral("源\t"));
+        QCOMPARE(QApplication::focusWidget(), ui.text4);
     }
 
     void layout_data() {
@@ -219,6 +234,8 @@ class Form1Test : public QObject {
         QTest::newRow("left backspace") << "12" << L{"<Left>", "<Backspace>"} << "2" << 0;
         QTest::newRow("home end typing") << "1" << L{"<Home>", "2", "<End>"} << "21" << 0;
         QTest::newRow("ctrl+v") << "1" << L{"<Ctrl+V>"} << "1" << 1;
+        QTest::newRow("shift+insert") << "1" << L{"<Shift+Insert>"} << "1" << 1;
+        QTest::newRow("no context menu") << "1" << L{"<ContextMenu>"} << "1" << 0;
         QTest::newRow("ctrl+a then digit") << "12" << L{"<Ctrl+A>", "3"} << "12" << 1;
         QTest::newRow("input method hanzi") << "" << L{"<IM:中>"} << "" << 1;
         QTest::newRow("input method digit") << "" << L{"<IM:5>"} << "5" << 0;
@@ -261,7 +278,14 @@ class Form1Test : public QObject {
             else if (key == "<Ctrl+V>")
                 QTest::sendKeyEvent(QTest::Click, box, Qt::Key_V, QStringLiteral("\x16"),
                                     Qt::ControlModifier);
-            else if (key == "<Ctrl+A>")
+            else if (key == "<Shift+Insert>")
+                QTest::keyClick(box, Qt::Key_Insert, Qt::ShiftModifier);
+            else if (key == "<ContextMenu>") {
+                QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(2, 2),
+                                       box->mapToGlobal(QPoint(2, 2)));
+                QApplication::sendEvent(box, &menu);
+                QVERIFY(!QApplication::activePopupWidget());
+            } else if (key == "<Ctrl+A>")
                 QTest::sendKeyEvent(QTest::Click, box, Qt::Key_A, QStringLiteral("\x01"),
                                     Qt::ControlModifier);
             else if (key.startsWith("<IM:")) {
