@@ -170,6 +170,12 @@ void Form1::CreateOptionRow() {
     Place(Command1, 7680, 180, 855, 300);
     connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
     Command1->installEventFilter(this);
+
+    // Each caption stands on the same baseline as the text of the control it names.
+    SkinLabel1->AlignWithTextOf(Combo1);
+    SkinLabel2->AlignWithTextOf(Combo2);
+    SkinLabel3->AlignWithTextOf(Combo3);
+    SkinLabel4->AlignWithTextOf(Text3);
 }
 
 // The source and result boxes in their group frames.

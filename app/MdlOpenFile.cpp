@@ -3,6 +3,9 @@
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QStringList>
 
@@ -25,6 +28,29 @@ class NameOnlyIconProvider : public QFileIconProvider {
         const QString suffix = info.suffix();
         return suffix.isEmpty() ? QStringLiteral("文件")
                                 : suffix.toUpper() + QStringLiteral(" 文件");
+    }
+};
+
+// The size and date columns in the application's language: the file model writes them in
+// the system's (English under a C or English locale).
+class LocalisedColumns : public QIdentityProxyModel {
+  public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || !files || !index.isValid()) {
+            return QIdentityProxyModel::data(index, role);
+        }
+        const QModelIndex source = mapToSource(index);
+        switch (index.column()) {
+            case 1:
+                if (files->isDir(source)) return QString();
+                return QLocale().formattedDataSize(files->size(source));
+            case 3:
+                return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
+            default:
+                return QIdentityProxyModel::data(index, role);
+        }
     }
 };
 
@@ -56,6 +82,7 @@ void PrepareFileDialog(QFileDialog& dialog, std::int16_t mode, const QString& ti
     dialog.setOption(QFileDialog::DontUseCustomDirectoryIcons);
     static NameOnlyIconProvider iconProvider;
     dialog.setIconProvider(&iconProvider);
+    if (!dialog.proxyModel()) dialog.setProxyModel(new LocalisedColumns(&dialog));
     dialog.setWindowTitle(title);
     if (!initialDir.isEmpty()) dialog.setDirectory(initialDir);  // else the platform's choice
     dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);

@@ -1,6 +1,7 @@
 // Qt's own texts in Chinese (message boxes, the file dialogs and their prompts), system
 // reasons in Chinese, and the file dialogs' side effects: no settings file, no file read to
 // tell its type.
+#include <QAbstractProxyModel>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -173,6 +174,15 @@ class ChineseTest : public QObject {
         QTRY_VERIFY(picture.isValid() && !model->type(picture).isEmpty());
         QVERIFY2(!model->type(picture).contains(QStringLiteral("PNG"), Qt::CaseInsensitive),
                  qPrintable(model->type(picture)));
+
+        // Size and date as the dialog shows them, in Chinese too.
+        const QAbstractProxyModel* shown = dialog.proxyModel();
+        QVERIFY(shown);
+        for (int column : {1, 3}) {
+            const QString text =
+                shown->mapFromSource(picture.siblingAtColumn(column)).data().toString();
+            QVERIFY2(!text.isEmpty() && EnglishIn(text).isEmpty(), qPrintable(text));
+        }
     }
 };
 
