@@ -21,6 +21,7 @@
 #include "app/AssetFiles.h"
 #include "app/FilterKey.h"
 #include "app/Fonts.h"
+#include "app/ResultView.h"
 #include "app/RichTextBox.h"
 #include "app/Twips.h"
 #include "dictionary/LoadTable.h"
@@ -176,23 +177,23 @@ void Form1::CreateBoxes() {
         Place(g, 120, top, 8415, height);
         return g;
     };
-    auto box = [&](const char* name, QGroupBox* frame, int height) {
-        auto* b = new RichTextBox(frame);
+    auto box = [&](auto* b, const char* name, int height) {
         b->setObjectName(QLatin1String(name));
         b->setFont(boxFont);
         Place(b, 120, 240, 8175, height);
         return b;
     };
     Frame1 = groupFrame("Frame1", QStringLiteral("待转换内容"), 600, 1695);
-    text4 = box("text4", Frame1, 1335);
+    text4 = box(new RichTextBox(Frame1), "text4", 1335);
     Frame2 = groupFrame("Frame2", QStringLiteral("转换后内容"), 2520, 2415);
-    text5 = box("text5", Frame2, 2055);
+    // The result box shows results of any length without wrapping, columns aligned.
+    text5 = box(new ResultView(Frame2), "text5", 2055);
 
     connect(text4, &RichTextBox::MouseUp, this,
             [this](Qt::MouseButton b, Qt::KeyboardModifiers s, double x, double y) {
                 text4_MouseUp(b, s, x, y);
             });
-    connect(text5, &RichTextBox::MouseUp, this,
+    connect(text5, &ResultView::MouseUp, this,
             [this](Qt::MouseButton b, Qt::KeyboardModifiers s, double x, double y) {
                 text5_MouseUp(b, s, x, y);
             });

@@ -28,7 +28,9 @@ class QPushButton;
 namespace quillet {
 
 class AnimatedImage;
+class ResultView;
 class RichTextBox;
+class TextBox;
 
 // The main window: option lists, count box, convert button, source and result boxes, the
 // progress strip and the skin labels. Each user action goes to one handler below, named
@@ -123,10 +125,9 @@ class Form1 : public QWidget {
     void SetTabOrder();
 
     // The MouseUp handlers of both boxes end here: `source` is the MenuSource value of `box`.
-    void BoxMouseUp(RichTextBox* box, std::int16_t source, Qt::MouseButton button, double x,
-                    double y);
-    void PopUpMenu(RichTextBox* box, double x, double y);
-    RichTextBox* MenuBox() const;
+    void BoxMouseUp(TextBox* box, std::int16_t source, Qt::MouseButton button, double x, double y);
+    void PopUpMenu(TextBox* box, double x, double y);
+    TextBox* MenuBox() const;
     void LoadDictionary();
     void WriteAssets();
     void ConversionDone();
@@ -154,7 +155,7 @@ class Form1 : public QWidget {
     QFrame* Frame5 = nullptr;
     AnimatedImage* a_jd2 = nullptr;
     QGroupBox* Frame2 = nullptr;
-    RichTextBox* text5 = nullptr;  // result
+    ResultView* text5 = nullptr;  // result
     SkinComponent skn_;
 
     // The context menu of the two boxes, a pop-up that no menu bar shows ("文件").
@@ -171,6 +172,7 @@ class Form1 : public QWidget {
     QString lastMessage_;
     int beepCount_ = 0;
     bool converting_ = false;
+    bool importing_ = false;  // a long file is being read into the source box
     bool shutDown_ = false;
     bool shownOnce_ = false;
     ConversionWorker worker_;

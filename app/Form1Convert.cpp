@@ -2,10 +2,10 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QLineEdit>
-#include <QTextDocument>
 
 #include "app/AnimatedImage.h"
 #include "app/Form1.h"
+#include "app/ResultView.h"
 #include "app/RichTextBox.h"
 #include "engine/ConversionRun.h"
 
@@ -13,7 +13,7 @@ namespace quillet {
 
 void Form1::Command1_Click() {
     // One run at a time: a press while a run is in progress is ignored.
-    if (converting_) return;
+    if (converting_ || importing_) return;
     if (!PrepareConversion()) return;
     if (!dictionaryProblems_.isEmpty() || !Passes) {
         ShowMessage(QStringLiteral("拼音词库无法载入，不能转换。\n\n") +
@@ -47,16 +47,15 @@ void Form1::StartConversionWorker() {
     SourceText = WorkText;
     // The window does not touch WorkText or the dictionary until the run has ended, and
     // waits for it before it goes away.
-    worker_.Start(*Passes, options, WorkText, environment_.convert, text5->font(),
-                  text5->document()->defaultTextOption());
+    worker_.Start(*Passes, options, WorkText, environment_.convert);
 }
 
 void Form1::ConversionDone() {
     ConversionWorker::Outcome outcome = worker_.TakeOutcome();
-    if (outcome.content) {
-        text5->SetPreparedText(std::move(outcome.content));
-        WorkText = std::move(*outcome.result);
-    }
+    if (outcome.content) text5->SetPrepared(std::move(*outcome.content));
+    // The result lives in the result box only; the run's copies of the source go.
+    WorkText = std::u16string();
+    SourceText = std::u16string();
     for (QWidget* control : std::initializer_list<QWidget*>{Combo1, Combo2, Combo3, Text3}) {
         control->setEnabled(true);
     }

@@ -111,6 +111,13 @@ std::optional<QString> RichTextBox::LoadFile(const QString& path) {
     return std::nullopt;
 }
 
+RichTextBox::PreparedFile RichTextBox::PrepareFile(const QString& path, const QFont& font,
+                                                   const QTextOption& option) {
+    DecodedText decoded = ReadTextFile(path);
+    if (!decoded.text) return PreparedFile{nullptr, decoded.problem};
+    return PreparedFile{PrepareText(*decoded.text, font, option), QString()};
+}
+
 std::optional<QString> RichTextBox::SaveFile(const QString& path) const {
     return WriteTextFile(path, Text());
 }

@@ -28,7 +28,7 @@ class ClipboardTest : public QObject {
         Window w;
         Form1& f = *w.form;
         const FormControls ui(f);
-        RichTextBox* box = resultBox ? ui.text5 : ui.text4;
+        TextBox* box = resultBox ? static_cast<TextBox*>(ui.text5) : ui.text4;
         box->SetText(QStringLiteral("abc"));
         Select(box, 1, 0);
         clipboard()->setText(QStringLiteral("earlier"));
@@ -51,7 +51,7 @@ class ClipboardTest : public QObject {
         Window w;
         Form1& f = *w.form;
         const FormControls ui(f);
-        RichTextBox* box = resultBox ? ui.text5 : ui.text4;
+        TextBox* box = resultBox ? static_cast<TextBox*>(ui.text5) : ui.text4;
         box->SetText(QStringLiteral("Zhōng\r\nGuó"));
         Select(box, 3, 4);  // "ng", the line break, "G"
         QVERIFY(Choose(f, box, ui.cut));
