@@ -57,6 +57,7 @@
 #include <vector>
 
 #include "app/Form1.h"
+#include "app/RunWindow.h"
 
 extern char** environ;
 
@@ -166,8 +167,6 @@ class Driver : public QObject {
         qApp->removeEventFilter(this);
         sampler_.Stop();
     }
-
-    bool Failed() const { return failed_; }
 
     void Start() {
         clock_.start();
@@ -358,30 +357,22 @@ class Driver : public QObject {
 
 int RunCase(int argc, char* argv[], const Case& c, const QString& input) {
     QApplication app(argc, argv);
-    // As in the program itself: the window is a tool window, and the program ends when the
-    // window has closed.
-    QApplication::setQuitOnLastWindowClosed(false);
-    int status = 1;
-    bool failed = true;
-    {
-        QTemporaryDir folder;  // the window writes its asset files here
-        if (!folder.isValid()) {
-            std::fprintf(stderr, "window-bench: cannot create a temporary folder\n");
-            return 1;
-        }
-        Form1::Environment environment;
-        environment.programFolder = [path = folder.path()] { return path; };
-        environment.showFileDialog = [input](auto&&...) { return input; };
-        Form1 form(environment);
-        QObject::connect(&form, &Form1::Closed, &app, &QCoreApplication::quit,
-                         Qt::QueuedConnection);
-        Driver driver(form, c, input);
-        form.show();
-        QTimer::singleShot(0, &driver, &Driver::Start);
-        status = app.exec();
-        failed = driver.Failed();
+    // The window writes its asset files into a folder beside the case's text, in the
+    // parent's temporary folder.
+    const QString folder = QFileInfo(input).dir().filePath(QStringLiteral("window"));
+    if (!QDir().mkpath(folder)) {
+        std::fprintf(stderr, "window-bench: cannot create %s\n", qUtf8Printable(folder));
+        return 1;
     }
-    return failed ? 1 : status;
+    Form1::Environment environment;
+    environment.programFolder = [folder] { return folder; };
+    environment.showFileDialog = [input](auto&&...) { return input; };
+    auto* form = new Form1(environment);
+    Driver driver(*form, c, input);
+    QTimer::singleShot(0, &driver, &Driver::Start);
+    // Shown, run and ended as the program does it, so that the end of the process is
+    // measured too.
+    return quillet::RunWindow(app, form);
 }
 
 // ---------------------------------------------------------------------------------------------
