@@ -13,6 +13,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "FormControls.h"
 #include "app/Form1.h"
 #include "app/RichTextBox.h"
 
@@ -65,11 +66,12 @@ inline void ClickBox(RichTextBox* box, Qt::MouseButton button, QPoint at = QPoin
 
 // Opens the box's menu with the right button and clicks `item` in it.
 inline bool Choose(Form1& form, RichTextBox* box, QAction* item) {
+    QMenu* file = Control<QMenu>(form, "file");
     ClickBox(box, Qt::RightButton);
-    if (!form.file->isVisible() || !item->isVisible()) return false;
-    const QRect place = form.file->actionGeometry(item);
-    QTest::mouseClick(form.file, Qt::LeftButton, {}, place.center());
-    return !form.file->isVisible();
+    if (!file->isVisible() || !item->isVisible()) return false;
+    const QRect place = file->actionGeometry(item);
+    QTest::mouseClick(file, Qt::LeftButton, {}, place.center());
+    return !file->isVisible();
 }
 
 inline void Select(RichTextBox* box, int start, int length) {

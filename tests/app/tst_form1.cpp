@@ -16,6 +16,7 @@
 #include <QtTest>
 #include <new>
 
+#include "FormControls.h"
 #include "app/AnimatedImage.h"
 #include "app/Form1.h"
 #include "app/RichTextBox.h"
@@ -46,7 +47,7 @@ std::unique_ptr<Form1> MakeForm(const QString& folder, Form1::Environment enviro
 // Presses the convert button and waits until the run has ended. False when no run started.
 bool ConvertAndWait(Form1& form) {
     QSignalSpy ended(&form, &Form1::ConversionEnded);
-    form.Command1->click();
+    Control<QPushButton>(form, "Command1")->click();
     if (!form.IsConverting()) return false;
     return ended.wait(120000);
 }
@@ -77,6 +78,7 @@ class Form1Test : public QObject {
 
     void initialState() {
         Form1& f = *form_;
+        const FormControls ui(f);
         QVERIFY2(f.DictionaryProblems().isEmpty(), qPrintable(f.DictionaryProblems().join('\n')));
         QCOMPARE(f.MenuSource, std::int16_t(0));
 
@@ -85,7 +87,7 @@ class Form1Test : public QObject {
         const QStringList letterCase{QStringLiteral("首字母大写"), QStringLiteral("全部大写"),
                                      QStringLiteral("全部小写")};
         const std::pair<QComboBox*, QStringList> lists[] = {
-            {f.Combo1, tone}, {f.Combo2, display}, {f.Combo3, letterCase}};
+            {ui.Combo1, tone}, {ui.Combo2, display}, {ui.Combo3, letterCase}};
         for (const auto& [combo, items] : lists) {
             QStringList shown;
             for (int i = 0; i < combo->count(); ++i) shown << combo->itemText(i);
@@ -94,15 +96,15 @@ class Form1Test : public QObject {
             QVERIFY(!combo->isEditable());
         }
 
-        QCOMPARE(f.Text3->text(), QStringLiteral("10"));
-        QCOMPARE(f.Text3->maxLength(), 2);
-        QCOMPARE(f.Command1->text(), QStringLiteral("转换"));
-        QCOMPARE(f.Frame1->title(), QStringLiteral("待转换内容"));
-        QCOMPARE(f.Frame2->title(), QStringLiteral("转换后内容"));
-        QVERIFY(f.text4->Text().isEmpty());
-        QVERIFY(f.text5->Text().isEmpty());
-        for (QWidget* w : std::initializer_list<QWidget*>{f.a_jd, f.a_jd1, f.a_jd2, f.Frame3,
-                                                          f.Frame4, f.Frame5}) {
+        QCOMPARE(ui.Text3->text(), QStringLiteral("10"));
+        QCOMPARE(ui.Text3->maxLength(), 2);
+        QCOMPARE(ui.Command1->text(), QStringLiteral("转换"));
+        QCOMPARE(ui.Frame1->title(), QStringLiteral("待转换内容"));
+        QCOMPARE(ui.Frame2->title(), QStringLiteral("转换后内容"));
+        QVERIFY(ui.text4->Text().isEmpty());
+        QVERIFY(ui.text5->Text().isEmpty());
+        for (QWidget* w : std::initializer_list<QWidget*>{ui.a_jd, ui.a_jd1, ui.a_jd2, ui.Frame3,
+                                                          ui.Frame4, ui.Frame5}) {
             QVERIFY2(w->isHidden(), qPrintable(w->objectName()));
         }
 
@@ -118,23 +120,24 @@ class Form1Test : public QObject {
         QVERIFY(f.windowIcon().availableSizes().contains(QSize(32, 32)));
 
         // The skin from the asset file styles the window.
-        QVERIFY(!f.Skn.UsingFallback());
+        QVERIFY(!f.Skn().UsingFallback());
         QCOMPARE(f.styleSheet(), QString::fromUtf8(Embedded("MAC")));
-        QVERIFY(!f.a_jd->UsingFallback());
-        QVERIFY(f.a_jd->Movie() && f.a_jd->Movie()->isValid());
+        QVERIFY(!ui.a_jd->UsingFallback());
+        QVERIFY(ui.a_jd->Movie() && ui.a_jd->Movie()->isValid());
     }
 
     void focusAndTabOrder() {
         Form1& f = *form_;
+        const FormControls ui(f);
         f.show();
         QVERIFY(QTest::qWaitForWindowActive(&f));
-        QCOMPARE(QApplication::focusWidget(), f.Text3);
-        const QWidget* order[] = {f.Command1, f.Combo1, f.Combo2, f.Combo3, f.text4};
+        QCOMPARE(QApplication::focusWidget(), ui.Text3);
+        const QWidget* order[] = {ui.Command1, ui.Combo1, ui.Combo2, ui.Combo3, ui.text4};
         for (const QWidget* next : order) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), next);
         }
-        QCOMPARE(f.Text3->text(), QStringLiteral("10"));
+        QCOMPARE(ui.Text3->text(), QStringLiteral("10"));
     }
 
     void layout_data() {
@@ -184,15 +187,16 @@ class Form1Test : public QObject {
 
     void fonts() {
         Form1& f = *form_;
+        const FormControls ui(f);
         QCOMPARE(f.font().pointSizeF(), 10.5);
         QVERIFY(f.font().bold() && f.font().italic());
-        QCOMPARE(f.Combo1->font().pointSizeF(), 9.0);
-        QCOMPARE(f.SkinLabel1->font().pointSizeF(), 9.75);
-        QCOMPARE(f.text4->font().pointSizeF(), 10.5);
-        QVERIFY(!f.text4->font().bold());
-        QCOMPARE(f.text4->font().families().value(0), QStringLiteral("宋体"));
+        QCOMPARE(ui.Combo1->font().pointSizeF(), 9.0);
+        QCOMPARE(ui.SkinLabel1->font().pointSizeF(), 9.75);
+        QCOMPARE(ui.text4->font().pointSizeF(), 10.5);
+        QVERIFY(!ui.text4->font().bold());
+        QCOMPARE(ui.text4->font().families().value(0), QStringLiteral("宋体"));
         // Hanzi are drawn with a real glyph, whatever face stands in for 宋体.
-        QVERIFY(QFontMetrics(f.text4->font()).inFont(QChar(0x4E2D)));
+        QVERIFY(QFontMetrics(ui.text4->font()).inFont(QChar(0x4E2D)));
     }
 
     void keyFilter_data() {
@@ -228,14 +232,16 @@ class Form1Test : public QObject {
         QFETCH(int, beeps);
 
         Form1& f = *form_;
+
+        const FormControls ui(f);
         f.show();
         QVERIFY(QTest::qWaitForWindowActive(&f));
         QApplication::clipboard()->setText(QStringLiteral("99"));
-        f.Text3->setText(before);
-        f.Text3->setFocus();
+        ui.Text3->setText(before);
+        ui.Text3->setFocus();
         const int beepsBefore = f.BeepCount();
 
-        QLineEdit* box = f.Text3;
+        QLineEdit* box = ui.Text3;
         for (const QString& key : keys) {
             if (key == "<Return>")
                 QTest::keyClick(box, Qt::Key_Return);
@@ -306,11 +312,12 @@ class Form1Test : public QObject {
         QFETCH(QString, countAfter);
         QFETCH(QString, result);
         Form1& f = *form_;
-        f.Text3->setText(count);
-        f.text4->SetText(QStringLiteral("中国"));
+        const FormControls ui(f);
+        ui.Text3->setText(count);
+        ui.text4->SetText(QStringLiteral("中国"));
         QVERIFY(ConvertAndWait(f));
-        QCOMPARE(f.Text3->text(), countAfter);
-        QCOMPARE(f.text5->Text(), result);
+        QCOMPARE(ui.Text3->text(), countAfter);
+        QCOMPARE(ui.text5->Text(), result);
     }
 
     void conversionCombinations_data() {
@@ -341,38 +348,40 @@ class Form1Test : public QObject {
         QFETCH(int, letterCase);
         QFETCH(QString, result);
         Form1& f = *form_;
-        f.Combo1->setCurrentIndex(tone);
-        f.Combo2->setCurrentIndex(display);
-        f.Combo3->setCurrentIndex(letterCase);
-        f.text4->SetText(QStringLiteral("爱国a"));
+        const FormControls ui(f);
+        ui.Combo1->setCurrentIndex(tone);
+        ui.Combo2->setCurrentIndex(display);
+        ui.Combo3->setCurrentIndex(letterCase);
+        ui.text4->SetText(QStringLiteral("爱国a"));
         QVERIFY(ConvertAndWait(f));
-        QCOMPARE(f.text5->Text(), result);
-        QCOMPARE(f.text4->Text(), QStringLiteral("爱国a"));
+        QCOMPARE(ui.text5->Text(), result);
+        QCOMPARE(ui.text4->Text(), QStringLiteral("爱国a"));
     }
 
     // In the pinyin-with-hanzi layout each hanzi starts where its syllable starts.
     void hanziStandUnderSyllables() {
         Form1& f = *form_;
+        const FormControls ui(f);
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
-        f.Combo2->setCurrentIndex(1);
-        f.Combo3->setCurrentIndex(1);  // capitals: the widest syllables
-        f.Text3->setText(QStringLiteral("7"));
-        f.text4->SetText(QStringLiteral("中华人民共和国"));
+        ui.Combo2->setCurrentIndex(1);
+        ui.Combo3->setCurrentIndex(1);  // capitals: the widest syllables
+        ui.Text3->setText(QStringLiteral("7"));
+        ui.text4->SetText(QStringLiteral("中华人民共和国"));
         QVERIFY(ConvertAndWait(f));
-        QVERIFY(f.text5->Text().startsWith(QStringLiteral("ZHŌNG\tHUÁ\t")));
+        QVERIFY(ui.text5->Text().startsWith(QStringLiteral("ZHŌNG\tHUÁ\t")));
 
-        const QTextDocument* doc = f.text5->document();
+        const QTextDocument* doc = ui.text5->document();
         const QTextBlock pinyin = doc->findBlockByNumber(0);
         const QTextBlock hanzi = doc->findBlockByNumber(1);
         const auto itemStarts = [&](const QTextBlock& block) {
-            QList<int> xs{f.text5->cursorRect(QTextCursor(block)).left()};
+            QList<int> xs{ui.text5->cursorRect(QTextCursor(block)).left()};
             const QString text = block.text();
             for (int i = 0; i < text.size(); ++i) {
                 if (text[i] != QLatin1Char('\t') || i + 1 >= text.size()) continue;
                 QTextCursor c(block);
                 c.setPosition(block.position() + i + 1);
-                xs << f.text5->cursorRect(c).left();
+                xs << ui.text5->cursorRect(c).left();
             }
             return xs;
         };
@@ -386,45 +395,47 @@ class Form1Test : public QObject {
 
     void emptySourceChangesNothing() {
         Form1& f = *form_;
+        const FormControls ui(f);
         QSignalSpy ended(&f, &Form1::ConversionEnded);
-        f.text5->SetText(QStringLiteral("earlier result"));
-        f.Text3->setText(QStringLiteral("0"));
-        f.Command1->click();
+        ui.text5->SetText(QStringLiteral("earlier result"));
+        ui.Text3->setText(QStringLiteral("0"));
+        ui.Command1->click();
         QVERIFY(!f.IsConverting());
-        QCOMPARE(f.Text3->text(), QStringLiteral("1"));
-        QCOMPARE(f.text5->Text(), QStringLiteral("earlier result"));
-        QVERIFY(f.Frame3->isHidden());
-        QVERIFY(f.a_jd->isHidden());
-        QVERIFY(f.Combo1->isEnabled() && f.Text3->isEnabled() && f.text4->Enabled());
+        QCOMPARE(ui.Text3->text(), QStringLiteral("1"));
+        QCOMPARE(ui.text5->Text(), QStringLiteral("earlier result"));
+        QVERIFY(ui.Frame3->isHidden());
+        QVERIFY(ui.a_jd->isHidden());
+        QVERIFY(ui.Combo1->isEnabled() && ui.Text3->isEnabled() && ui.text4->Enabled());
         QCOMPARE(ended.count(), 0);
     }
 
     void busyStateDuringRunAndAfter() {
         Form1& f = *form_;
+        const FormControls ui(f);
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         const QString source = LongSource(200000);
-        f.text4->SetText(source);
+        ui.text4->SetText(source);
         QSignalSpy ended(&f, &Form1::ConversionEnded);
-        f.Command1->click();
+        ui.Command1->click();
 
         // Busy: inputs locked, strip shown, button and result box usable.
         QVERIFY(f.IsConverting());
         for (QWidget* w :
-             std::initializer_list<QWidget*>{f.Combo1, f.Combo2, f.Combo3, f.Text3, f.text4}) {
+             std::initializer_list<QWidget*>{ui.Combo1, ui.Combo2, ui.Combo3, ui.Text3, ui.text4}) {
             QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
         }
-        QVERIFY(f.Command1->isEnabled());
-        QVERIFY(f.text5->isEnabled());
-        for (QWidget* w : std::initializer_list<QWidget*>{f.Frame3, f.Frame4, f.Frame5, f.a_jd,
-                                                          f.a_jd1, f.a_jd2}) {
+        QVERIFY(ui.Command1->isEnabled());
+        QVERIFY(ui.text5->isEnabled());
+        for (QWidget* w : std::initializer_list<QWidget*>{ui.Frame3, ui.Frame4, ui.Frame5, ui.a_jd,
+                                                          ui.a_jd1, ui.a_jd2}) {
             QVERIFY2(w->isVisible(), qPrintable(w->objectName()));
         }
         // Locked controls ignore input; a second press starts no second run.
-        QTest::keyClick(f.Text3, '5');
-        QTest::keyClicks(f.text4, "abc");
-        f.Command1->click();
-        QCOMPARE(f.Text3->text(), QStringLiteral("10"));
+        QTest::keyClick(ui.Text3, '5');
+        QTest::keyClicks(ui.text4, "abc");
+        ui.Command1->click();
+        QCOMPARE(ui.Text3->text(), QStringLiteral("10"));
 
         QVERIFY(ended.wait(120000));
         QTest::qWait(20);
@@ -433,48 +444,50 @@ class Form1Test : public QObject {
         // Idle again: everything unlocked, strip hidden, source intact, result written.
         QVERIFY(!f.IsConverting());
         for (QWidget* w :
-             std::initializer_list<QWidget*>{f.Combo1, f.Combo2, f.Combo3, f.Text3, f.text4}) {
+             std::initializer_list<QWidget*>{ui.Combo1, ui.Combo2, ui.Combo3, ui.Text3, ui.text4}) {
             QVERIFY2(w->isEnabled(), qPrintable(w->objectName()));
         }
-        for (QWidget* w : std::initializer_list<QWidget*>{f.Frame3, f.Frame4, f.Frame5, f.a_jd,
-                                                          f.a_jd1, f.a_jd2}) {
+        for (QWidget* w : std::initializer_list<QWidget*>{ui.Frame3, ui.Frame4, ui.Frame5, ui.a_jd,
+                                                          ui.a_jd1, ui.a_jd2}) {
             QVERIFY2(w->isHidden(), qPrintable(w->objectName()));
         }
-        QCOMPARE(f.text4->Text(), source);
-        QVERIFY(f.text5->Text().startsWith(QStringLiteral("Zhōng Huá Rén Mín Gòng Hé Guó ")));
-        QVERIFY(!f.text5->Text().contains(QChar(0x4E2D)));
+        QCOMPARE(ui.text4->Text(), source);
+        QVERIFY(ui.text5->Text().startsWith(QStringLiteral("Zhōng Huá Rén Mín Gòng Hé Guó ")));
+        QVERIFY(!ui.text5->Text().contains(QChar(0x4E2D)));
     }
 
     void progressAnimationPlays() {
         Form1& f = *form_;
+        const FormControls ui(f);
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
-        QMovie* movie = f.a_jd->Movie();
+        QMovie* movie = ui.a_jd->Movie();
         QVERIFY(movie);
         QCOMPARE(movie->frameCount(), 10);
         QSignalSpy frames(movie, &QMovie::frameChanged);
-        f.a_jd->show();
-        f.Frame3->show();
+        ui.a_jd->show();
+        ui.Frame3->show();
         QTRY_VERIFY_WITH_TIMEOUT(frames.count() >= 3, 10000);
-        f.Frame3->hide();
+        ui.Frame3->hide();
         QCOMPARE(movie->state(), QMovie::NotRunning);
     }
 
     void closeDuringRunAbandonsIt() {
         Form1& f = *form_;
+        const FormControls ui(f);
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
-        f.text4->SetText(LongSource(1000000));
+        ui.text4->SetText(LongSource(1000000));
         QSignalSpy ended(&f, &Form1::ConversionEnded);
         QSignalSpy closed(&f, &Form1::Closed);
-        f.Command1->click();
+        ui.Command1->click();
         QVERIFY(f.IsConverting());
         QVERIFY(f.close());
         QCOMPARE(closed.count(), 1);
         QVERIFY(!QFile::exists(f.AnimationFilePath()));
         QVERIFY(!QFile::exists(f.SkinFilePath()));
         QVERIFY(ended.wait(10000));
-        QVERIFY(f.text5->Text().isEmpty());
+        QVERIFY(ui.text5->Text().isEmpty());
         QVERIFY(f.LastMessage().isEmpty());
     }
 
@@ -485,15 +498,16 @@ class Form1Test : public QObject {
         };
         auto form = MakeForm(folder_.path(), environment);
         Form1& f = *form;
-        f.text4->SetText(QStringLiteral("中国"));
-        f.text5->SetText(QStringLiteral("earlier result"));
+        const FormControls ui(f);
+        ui.text4->SetText(QStringLiteral("中国"));
+        ui.text5->SetText(QStringLiteral("earlier result"));
         QVERIFY(ConvertAndWait(f));
         QVERIFY(f.LastMessage().contains(QStringLiteral("内存不足")));
         QVERIFY(f.findChild<QMessageBox*>());
-        QCOMPARE(f.text4->Text(), QStringLiteral("中国"));
-        QCOMPARE(f.text5->Text(), QStringLiteral("earlier result"));
-        QVERIFY(f.Combo1->isEnabled() && f.Text3->isEnabled() && f.text4->Enabled());
-        QVERIFY(f.Frame3->isHidden());
+        QCOMPARE(ui.text4->Text(), QStringLiteral("中国"));
+        QCOMPARE(ui.text5->Text(), QStringLiteral("earlier result"));
+        QVERIFY(ui.Combo1->isEnabled() && ui.Text3->isEnabled() && ui.text4->Enabled());
+        QVERIFY(ui.Frame3->isHidden());
         QVERIFY(!f.IsConverting());
     }
 
@@ -504,16 +518,17 @@ class Form1Test : public QObject {
         };
         auto form = MakeForm(folder_.path(), environment);
         Form1& f = *form;
+        const FormControls ui(f);
         QVERIFY(!f.DictionaryProblems().isEmpty());
         f.show();
         QTRY_VERIFY(f.LastMessage().contains(QStringLiteral("MuchWord")));
 
-        f.text4->SetText(QStringLiteral("中国"));
-        f.text5->SetText(QStringLiteral("earlier result"));
-        f.Command1->click();
+        ui.text4->SetText(QStringLiteral("中国"));
+        ui.text5->SetText(QStringLiteral("earlier result"));
+        ui.Command1->click();
         QVERIFY(!f.IsConverting());
-        QCOMPARE(f.text5->Text(), QStringLiteral("earlier result"));
-        QVERIFY(f.Combo1->isEnabled() && f.text4->Enabled());
+        QCOMPARE(ui.text5->Text(), QStringLiteral("earlier result"));
+        QVERIFY(ui.Combo1->isEnabled() && ui.text4->Enabled());
     }
 
     void assetFilesWrittenAtStart() {
@@ -569,8 +584,8 @@ class Form1Test : public QObject {
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkdir("velkor1.dll"));
         auto form = MakeForm(dir.path());
-        QVERIFY(form->a_jd->UsingFallback());
-        QVERIFY(form->a_jd->Movie() && form->a_jd->Movie()->isValid());
+        QVERIFY(FormControls(*form).a_jd->UsingFallback());
+        QVERIFY(FormControls(*form).a_jd->Movie() && FormControls(*form).a_jd->Movie()->isValid());
         QCOMPARE(ReadFile(dir.filePath("velkor2.dll")), Embedded("MAC"));
 
         QSignalSpy closed(form.get(), &Form1::Closed);
@@ -586,7 +601,8 @@ class Form1Test : public QObject {
         // Whichever closes first deletes the files; the other keeps its animation and skin.
         QVERIFY(second->close());
         QVERIFY(!QFile::exists(folder_.filePath("velkor1.dll")));
-        QVERIFY(form_->a_jd->Movie() && form_->a_jd->Movie()->isValid());
+        QVERIFY(FormControls(*form_).a_jd->Movie() &&
+                FormControls(*form_).a_jd->Movie()->isValid());
         QVERIFY(form_->close());
     }
 
@@ -600,15 +616,16 @@ class Form1Test : public QObject {
         const QString folder = dir.filePath("file/sub");
         auto form = MakeForm(folder);
         Form1& f = *form;
-        QCOMPARE(f.Combo1->count(), 2);
-        QCOMPARE(f.Combo3->currentIndex(), 0);
+        const FormControls ui(f);
+        QCOMPARE(ui.Combo1->count(), 2);
+        QCOMPARE(ui.Combo3->currentIndex(), 0);
         QVERIFY(f.DictionaryProblems().isEmpty());
         QVERIFY(f.PinyinDictionary.DistinctWordLastIndex > 0);
         QVERIFY(!QFile::exists(f.AnimationFilePath()));
-        QCOMPARE(f.a_jd->FileName(), f.AnimationFilePath());
-        QVERIFY(f.a_jd->UsingFallback());
-        QVERIFY(f.a_jd->Movie() && f.a_jd->Movie()->isValid());
-        QVERIFY(f.Skn.UsingFallback());
+        QCOMPARE(ui.a_jd->FileName(), f.AnimationFilePath());
+        QVERIFY(ui.a_jd->UsingFallback());
+        QVERIFY(ui.a_jd->Movie() && ui.a_jd->Movie()->isValid());
+        QVERIFY(f.Skn().UsingFallback());
         QCOMPARE(f.styleSheet(), QString::fromUtf8(Embedded("MAC")));
         QVERIFY(f.close());
     }

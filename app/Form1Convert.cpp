@@ -1,0 +1,78 @@
+// The convert command: the busy state around a run on the worker, and the result.
+#include <QComboBox>
+#include <QFrame>
+#include <QLineEdit>
+#include <QTextDocument>
+
+#include "app/AnimatedImage.h"
+#include "app/Form1.h"
+#include "app/RichTextBox.h"
+#include "engine/ConversionRun.h"
+
+namespace quillet {
+
+void Form1::Command1_Click() {
+    // One run at a time: a press while a run is in progress is ignored.
+    if (converting_) return;
+    if (!PrepareConversion()) return;
+    if (!dictionaryProblems_.isEmpty() || !Passes) {
+        ShowMessage(QStringLiteral("拼音词库无法载入，不能转换。\n\n") +
+                    dictionaryProblems_.join(QLatin1Char('\n')));
+        return;
+    }
+    converting_ = true;
+    for (QWidget* control : std::initializer_list<QWidget*>{Combo1, Combo2, Combo3, Text3}) {
+        control->setEnabled(false);
+    }
+    text4->SetEnabled(false);
+    StartConversion();
+    SetBusy(true);
+    StartConversionWorker();
+}
+
+bool Form1::PrepareConversion() {
+    std::u16string count = Text3->text().toStdU16String();
+    const bool hasSource = quillet::PrepareConversion(count, text4->Text().toStdU16String());
+    const QString normalised = QString::fromStdU16String(count);
+    if (normalised != Text3->text()) Text3->setText(normalised);
+    return hasSource;
+}
+
+void Form1::StartConversion() { WorkText = text4->Text().toStdU16String(); }
+
+void Form1::StartConversionWorker() {
+    const ConversionOptions options = ReadConversionOptions(
+        Combo2->currentText().toStdU16String(), Combo1->currentText().toStdU16String(),
+        Text3->text().toStdU16String(), Combo3->currentText().toStdU16String());
+    SourceText = WorkText;
+    // The window does not touch WorkText or the dictionary until the run has ended, and
+    // waits for it before it goes away.
+    worker_.Start(*Passes, options, WorkText, environment_.convert, text5->font(),
+                  text5->document()->defaultTextOption());
+}
+
+void Form1::ConversionDone() {
+    ConversionWorker::Outcome outcome = worker_.TakeOutcome();
+    if (outcome.content) {
+        text5->SetPreparedText(std::move(outcome.content));
+        WorkText = std::move(*outcome.result);
+    }
+    for (QWidget* control : std::initializer_list<QWidget*>{Combo1, Combo2, Combo3, Text3}) {
+        control->setEnabled(true);
+    }
+    text4->SetEnabled(true);
+    SetBusy(false);
+    converting_ = false;
+    if (!outcome.failure.isEmpty() && !outcome.abandoned && !shutDown_) {
+        ShowMessage(outcome.failure);
+    }
+    emit ConversionEnded();
+}
+
+void Form1::SetBusy(bool busy) {
+    for (QWidget* w : std::initializer_list<QWidget*>{a_jd, a_jd1, a_jd2, Frame3, Frame4, Frame5}) {
+        w->setVisible(busy);
+    }
+}
+
+}  // namespace quillet
