@@ -172,6 +172,7 @@ class Form1 : public QWidget {
     int beepCount_ = 0;
     bool converting_ = false;
     bool shutDown_ = false;
+    bool pressedDuringRun_ = false;  // the convert button went down while a run was going
     bool shownOnce_ = false;
     ConversionWorker worker_;
 };

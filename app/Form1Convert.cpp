@@ -1,8 +1,11 @@
 // The convert command: the busy state around a run on the worker, and the result.
 #include <QComboBox>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTextDocument>
+#include <utility>
 
 #include "app/AnimatedImage.h"
 #include "app/Form1.h"
@@ -12,8 +15,10 @@
 namespace quillet {
 
 void Form1::Command1_Click() {
-    // One run at a time: a press while a run is in progress is ignored.
-    if (converting_) return;
+    // One run at a time: a press while a run is in progress is ignored, and so is the click
+    // that ends a press made during a run, however late it arrives.
+    const bool pressedDuringRun = std::exchange(pressedDuringRun_, false);
+    if (converting_ || pressedDuringRun) return;
     if (!PrepareConversion()) return;
     if (!dictionaryProblems_.isEmpty() || !Passes) {
         ShowMessage(QStringLiteral("拼音词库无法载入，不能转换。\n\n") +
@@ -53,10 +58,19 @@ void Form1::StartConversionWorker() {
 
 void Form1::ConversionDone() {
     ConversionWorker::Outcome outcome = worker_.TakeOutcome();
-    if (outcome.content) {
+    // A result that arrives after the window has closed is dropped.
+    if (outcome.content && !shutDown_) {
         text5->SetPreparedText(std::move(outcome.content));
         WorkText = std::move(*outcome.result);
+        // A new result opens at its start.
+        text5->SetSelStart(0);
+        text5->horizontalScrollBar()->setValue(0);
+        text5->verticalScrollBar()->setValue(0);
     }
+    // Presses and keys that the user made while the window was busy taking the result in
+    // wait in the queue; they are handled now, while the run still counts as going, so that
+    // none of them starts a second run.
+    QGuiApplication::sync();
     for (QWidget* control : std::initializer_list<QWidget*>{Combo1, Combo2, Combo3, Text3}) {
         control->setEnabled(true);
     }
