@@ -7,6 +7,11 @@
 //   window-bench case=1m chars=1000000 layout=pinyin-hanzi per_line=10 result_ms=… max_gap_ms=…
 //   before_rss_mb=… peak_rss_mb=… after_rss_mb=… close_ms=…
 //
+// Cases (all by default): 1m, 1,000,000 characters pasted, pinyin with hanzi, 10 per line;
+// 16mb, a 16 MB UTF-8 file imported through 导入Txt, pinyin with hanzi, 1 per line; 1m-pinyin,
+// as 1m in pinyin only; 1m-x10, as 1m converted ten times in a row (result_ms is the
+// slowest of the ten).
+//
 // FILE is UTF-8 prose; each case's text repeats it to the case's size. Each case runs in a
 // fresh window in a fresh process (the program starts itself again with --run-case), so
 // that one case's memory does not colour the next. Afterwards quillet-convert converts the
@@ -19,7 +24,8 @@
 //   before_rss_mb  resident memory just before the (first) press
 //   peak_rss_mb    the peak of resident memory from the press to after_rss_mb
 //   after_rss_mb   resident memory 2 s after the (last) result is shown
-//   close_ms       from a close request in the middle of a second run to the window hidden
+//   close_ms       from a close request in the middle of one more run (halfway to where the
+//                  previous run ended) to the window hidden
 //
 // The parent adds "window-bench-exit" lines: the time from the close request to the end of
 // the process.
@@ -274,14 +280,18 @@ class Driver : public QObject {
     }
 
     void RunEnded() {
-        if (waitingForResult_) runEnded_ = true;
+        if (waitingForResult_ && !runEnded_) {
+            runEnded_ = true;
+            // The run proper ended where the event loop last turned before this report; a
+            // window that takes the result in on its own thread is busy from there.
+            lastRunMs_ = std::max<qint64>(0, lastTurn_ - pressAt_);
+        }
         if (closingRunAt_ >= 0 && closeAt_ < 0) closingRunEnded_ = true;
     }
 
     void ResultShown(qint64 now) {
         waitingForResult_ = false;
-        lastResultMs_ = now - pressAt_;
-        resultMs_ = std::max(resultMs_, lastResultMs_);
+        resultMs_ = std::max(resultMs_, now - pressAt_);
         ++runsDone_;
         if (runsDone_ == case_.runs) measuringGap_ = false;
         QTimer::singleShot(2000, this, &Driver::AfterRun);
@@ -295,7 +305,7 @@ class Driver : public QObject {
         // One more run, closed in its middle.
         closingRunAt_ = clock_.elapsed();
         command_->click();
-        QTimer::singleShot(std::max<qint64>(50, lastResultMs_ / 2), this, &Driver::RequestClose);
+        QTimer::singleShot(std::max<qint64>(20, lastRunMs_ / 2), this, &Driver::RequestClose);
     }
 
     void RequestClose() {
@@ -340,7 +350,7 @@ class Driver : public QObject {
     bool runEnded_ = false;
     bool paintSeen_ = false;
     qint64 pressAt_ = 0;
-    qint64 lastResultMs_ = 0;
+    qint64 lastRunMs_ = 0;
     qint64 resultMs_ = 0;
 
     long long beforeRssKb_ = -1;
