@@ -26,9 +26,9 @@ int RunWindow(QApplication& app, Form1* form) {
     const int status = app.exec();
 
     // The window has closed and removed its files; nothing else is kept. A run that was
-    // abandoned stops within milliseconds; should one still be busy half a second later,
+    // abandoned stops within milliseconds; should one still be busy a quarter of a second later,
     // the process ends without waiting for it.
-    if (!QThreadPool::globalInstance()->waitForDone(500)) {
+    if (!QThreadPool::globalInstance()->waitForDone(250)) {
         std::fflush(nullptr);
         std::_Exit(status);
     }
