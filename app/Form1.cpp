@@ -163,6 +163,8 @@ void Form1::CreateOptionRow() {
     Command1->setAutoDefault(false);
     Place(Command1, 7680, 180, 855, 300);
     connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
+    // A click whose press came during a run belongs to that run (see Command1_Click).
+    connect(Command1, &QPushButton::pressed, this, [this] { pressedDuringRun_ = converting_; });
 }
 
 // The source and result boxes in their group frames.
@@ -333,9 +335,9 @@ void Form1::WriteAssets() {
 
 void Form1::Form_QueryUnload() {
     shutDown_ = true;
-    // A run in progress is abandoned: the engine stops at its next yield.
+    // A run in progress is abandoned: it stops at its next yield, and its end is not waited
+    // for, so that the window goes at once.
     worker_.Abandon();
-    worker_.Wait();
     for (const QString& path : {AnimationFilePath(), SkinFilePath()}) {
         if (auto error = DeleteAssetFile(path)) {
             qWarning("quillet: cannot delete %s: %s", qUtf8Printable(path), qUtf8Printable(*error));

@@ -174,6 +174,7 @@ class Form1 : public QWidget {
     bool converting_ = false;
     bool importing_ = false;  // a long file is being read into the source box
     bool shutDown_ = false;
+    bool pressedDuringRun_ = false;  // the convert button went down while a run was going
     bool shownOnce_ = false;
     ConversionWorker worker_;
 };
