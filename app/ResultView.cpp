@@ -560,7 +560,7 @@ QRect ResultView::CaretRect() const {
 // Painting
 
 void ResultView::DrawLine(QPainter& painter, const Line& line, const std::vector<qreal>& stops,
-                          int y, qreal left, qreal right) {
+                          int y, qreal left, qreal right) const {
     const qreal shift = kMargin - horizontalScrollBar()->value();
     qreal x = 0;
     int cell = 0;
@@ -911,12 +911,13 @@ void ResultView::mouseReleaseEvent(QMouseEvent* event) {
 
 void ResultView::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
+    const QString& text = text_;
     qsizetype start = OffsetAt(event->position().toPoint());
     qsizetype end = start;
-    while (start > 0 && text_[start - 1].isLetterOrNumber()) --start;
-    while (end < text_.size() && text_[end].isLetterOrNumber()) ++end;
+    while (start > 0 && text[start - 1].isLetterOrNumber()) --start;
+    while (end < text.size() && text[end].isLetterOrNumber()) ++end;
     if (end == start) end = StepRight(start);
-    if (end > start && text_[end - 1] == u'\n') end -= 2;
+    if (end > start && text[end - 1] == u'\n') end -= 2;
     anchor_ = start;
     MoveCaret(end, true);
 }

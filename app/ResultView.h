@@ -131,7 +131,7 @@ class ResultView : public QAbstractScrollArea, public TextBox {
     int LineHeight() const { return lineHeight_; }
     int VisibleLines() const;
     void DrawLine(QPainter& painter, const Line& line, const std::vector<qreal>& stops, int y,
-                  qreal left, qreal right);
+                  qreal left, qreal right) const;
     void FontChanged();
 
     // Caret and scrolling.

@@ -253,11 +253,17 @@ class Driver : public QObject {
         QTimer::singleShot(1000, this, &Driver::CheckSource);
     }
 
+    int sourceChecks_ = 0;
     void CheckSource() {
         for (QMessageBox* box : form_.findChildren<QMessageBox*>()) {
             if (box->isVisible()) return Fail(qUtf8Printable(box->text()));
         }
-        if (source_->document()->characterCount() < 1000) {
+        if (source_->document()->characterCount() < 1000 || !source_->isEnabled()) {
+            // A long import is read on a worker thread; the box unlocks when it is in.
+            if (++sourceChecks_ < 120) {
+                QTimer::singleShot(250, this, &Driver::CheckSource);
+                return;
+            }
             return Fail("the text did not arrive in the source box");
         }
         Press();
