@@ -1,5 +1,9 @@
 #include "app/ResultView.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <QApplication>
 #include <QClipboard>
 #include <QFontMetricsF>
@@ -147,7 +151,13 @@ void ResultView::ResetContent(Content content) {
     };
     auto old = std::make_shared<Old>(
         Old{std::move(text_), std::move(marks_), std::move(undo_), std::move(redo_)});
-    QThreadPool::globalInstance()->start([old]() mutable { old.reset(); });
+    QThreadPool::globalInstance()->start([old]() mutable {
+        old.reset();
+#ifdef __GLIBC__
+        // Hand the freed pages of the run and of the old text back to the system.
+        malloc_trim(0);
+#endif
+    });
 
     text_ = std::move(content.text);
     marks_ = std::move(content.marks);
