@@ -1,10 +1,8 @@
 #include "app/ConversionWorker.h"
 
-#include <QTextDocument>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 #include <new>
-
-#include "app/RichTextBox.h"
 
 namespace quillet {
 
@@ -18,13 +16,7 @@ ConversionWorker::~ConversionWorker() {
     Discard();
 }
 
-void ConversionWorker::Discard() {
-    if (outcome_.content) {
-        outcome_.content->moveToThread(thread());
-        outcome_.content.reset();
-    }
-    outcome_ = Outcome();
-}
+void ConversionWorker::Discard() { outcome_ = Outcome(); }
 
 ConversionWorker::Outcome ConversionWorker::TakeOutcome() {
     Outcome outcome = std::move(outcome_);
@@ -33,22 +25,23 @@ ConversionWorker::Outcome ConversionWorker::TakeOutcome() {
 }
 
 void ConversionWorker::Start(const MarkingPasses& passes, const ConversionOptions& options,
-                             std::u16string_view work, ConvertFn convert, const QFont& resultFont,
-                             const QTextOption& resultOption) {
+                             std::u16string_view work, ConvertFn convert) {
     abandon_ = false;
     Discard();
     const MarkingPasses* p = &passes;
     std::atomic<bool>* abandon = &abandon_;
     Outcome* out = &outcome_;
-    run_.setFuture(QtConcurrent::run(
-        [p, options, work, abandon, convert = std::move(convert), resultFont, resultOption, out] {
+    run_.setFuture(
+        QtConcurrent::run([p, options, work, abandon, convert = std::move(convert), out] {
             Outcome& outcome = *out;
             const YieldFn yield = [abandon] { return !abandon->load(); };
             try {
-                outcome.result = convert(*p, options, work, yield);
-                if (outcome.result && !abandon->load()) {
-                    outcome.content = RichTextBox::PrepareText(
-                        QString::fromStdU16String(*outcome.result), resultFont, resultOption);
+                std::optional<std::u16string> result = convert(*p, options, work, yield);
+                if (result && !abandon->load()) {
+                    // One copy into the box's string; the engine's buffer goes at once.
+                    QString text = QString::fromStdU16String(*result);
+                    result.reset();
+                    outcome.content = ResultView::Prepare(std::move(text));
                 }
             } catch (const RunAbandoned&) {
                 outcome.abandoned = true;

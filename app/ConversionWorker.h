@@ -1,10 +1,8 @@
 #pragma once
 
-#include <QFont>
 #include <QFutureWatcher>
 #include <QObject>
 #include <QString>
-#include <QTextOption>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -12,10 +10,9 @@
 #include <string>
 #include <string_view>
 
+#include "app/ResultView.h"
 #include "engine/ConversionRun.h"
 #include "engine/MarkingPasses.h"
-
-class QTextDocument;
 
 namespace quillet {
 
@@ -28,11 +25,10 @@ class ConversionWorker : public QObject {
     using ConvertFn = std::function<std::optional<std::u16string>(
         const MarkingPasses&, const ConversionOptions&, std::u16string_view, const YieldFn&)>;
 
-    // How a run ended. `content` is the result laid out for the result box (see
-    // RichTextBox::PrepareText); it is set when `result` is and the run was not abandoned.
+    // How a run ended. `content` is the result, indexed for the result box; it is missing
+    // when the run gave none (the box keeps what it shows) or was abandoned.
     struct Outcome {
-        std::optional<std::u16string> result;
-        std::unique_ptr<QTextDocument> content;
+        std::optional<ResultView::Content> content;
         bool abandoned = false;
         QString failure;  // a message for the user when the run failed
     };
@@ -42,10 +38,9 @@ class ConversionWorker : public QObject {
     ~ConversionWorker() override;
 
     // Starts `convert` on `work` with `passes` and `options`. `work` and `passes` must stay
-    // unchanged until Finished. `resultFont` and `resultOption` are the result box's.
+    // unchanged until Finished.
     void Start(const MarkingPasses& passes, const ConversionOptions& options,
-               std::u16string_view work, ConvertFn convert, const QFont& resultFont,
-               const QTextOption& resultOption);
+               std::u16string_view work, ConvertFn convert);
     // Asks a run in progress to stop at its next yield.
     void Abandon() { abandon_ = true; }
     // Returns once no run is in progress.

@@ -23,6 +23,7 @@
 #include "app/Chinese.h"
 #include "app/FilterKey.h"
 #include "app/Fonts.h"
+#include "app/ResultView.h"
 #include "app/RichTextBox.h"
 #include "app/Twips.h"
 #include "dictionary/LoadTable.h"
@@ -176,6 +177,8 @@ void Form1::CreateOptionRow() {
     SkinLabel2->AlignWithTextOf(Combo2);
     SkinLabel3->AlignWithTextOf(Combo3);
     SkinLabel4->AlignWithTextOf(Text3);
+    // A click whose press came during a run belongs to that run (see Command1_Click).
+    connect(Command1, &QPushButton::pressed, this, [this] { pressedDuringRun_ = converting_; });
 }
 
 // The source and result boxes in their group frames.
@@ -190,26 +193,27 @@ void Form1::CreateBoxes() {
         Place(g, 120, top, 8415, height);
         return g;
     };
-    auto box = [&](const char* name, QGroupBox* frame, int height) {
-        auto* b = new RichTextBox(frame);
+    auto box = [&](auto* b, const char* name, int height) {
         b->setObjectName(QLatin1String(name));
         b->setFont(boxFont);
-        // Tab moves on to the next control; Ctrl+Tab types a TAB (FilterBoxKey).
-        b->setTabChangesFocus(true);
+        // Tab moves on to the next control; Ctrl+Tab types a TAB (FilterBoxKey; the result
+        // view does both by itself).
+        if constexpr (requires { b->setTabChangesFocus(true); }) b->setTabChangesFocus(true);
         b->installEventFilter(this);
         Place(b, 120, 240, 8175, height);
         return b;
     };
     Frame1 = groupFrame("Frame1", QStringLiteral("待转换内容"), 600, 1695);
-    text4 = box("text4", Frame1, 1335);
+    text4 = box(new RichTextBox(Frame1), "text4", 1335);
     Frame2 = groupFrame("Frame2", QStringLiteral("转换后内容"), 2520, 2415);
-    text5 = box("text5", Frame2, 2055);
+    // The result box shows results of any length without wrapping, columns aligned.
+    text5 = box(new ResultView(Frame2), "text5", 2055);
 
     connect(text4, &RichTextBox::MouseUp, this,
             [this](Qt::MouseButton b, Qt::KeyboardModifiers s, double x, double y) {
                 text4_MouseUp(b, s, x, y);
             });
-    connect(text5, &RichTextBox::MouseUp, this,
+    connect(text5, &ResultView::MouseUp, this,
             [this](Qt::MouseButton b, Qt::KeyboardModifiers s, double x, double y) {
                 text5_MouseUp(b, s, x, y);
             });
@@ -349,9 +353,9 @@ void Form1::WriteAssets() {
 
 void Form1::Form_QueryUnload() {
     shutDown_ = true;
-    // A run in progress is abandoned: the engine stops at its next yield.
+    // A run in progress is abandoned: it stops at its next yield, and its end is not waited
+    // for, so that the window goes at once.
     worker_.Abandon();
-    worker_.Wait();
     for (const QString& path : {AnimationFilePath(), SkinFilePath()}) {
         if (auto error = DeleteAssetFile(path)) {
             qWarning("quillet: cannot delete %s: %s", qUtf8Printable(path), qUtf8Printable(*error));
@@ -393,10 +397,10 @@ bool Form1::FilterCommand1Key(const QKeyEvent* key) {
 
 // The boxes' own keys: Ctrl+Tab types a TAB (Tab alone moves the focus on), and Shift+F10
 // or the Menu key opens the box's context menu at the caret. Returns true when handled.
-bool Form1::FilterBoxKey(RichTextBox* box, const QKeyEvent* key) {
+bool Form1::FilterBoxKey(TextBox* box, const QKeyEvent* key) {
     const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
-    if (key->key() == Qt::Key_Tab && mods == Qt::ControlModifier) {
-        box->insertPlainText(QStringLiteral("\t"));
+    if (key->key() == Qt::Key_Tab && mods == Qt::ControlModifier && box == text4) {
+        text4->insertPlainText(QStringLiteral("\t"));
         return true;
     }
     const bool menuKey = key->key() == Qt::Key_Menu && mods == Qt::NoModifier;
@@ -408,12 +412,13 @@ bool Form1::FilterBoxKey(RichTextBox* box, const QKeyEvent* key) {
 
 // Through the box's MouseUp handler, as a right-click at the caret would, so that MenuSource
 // and the offered items are set the same way.
-void Form1::OpenMenuAtCaret(RichTextBox* box) {
-    box->ensureCursorVisible();
-    const QRect caret = box->cursorRect();
-    QPoint at = box->viewport()->mapTo(box, caret.bottomLeft());
-    at.setX(qBound(0, at.x(), box->width() - 1));
-    at.setY(qBound(0, at.y(), box->height() - 1));
+void Form1::OpenMenuAtCaret(TextBox* box) {
+    if (box == text4) text4->ensureCursorVisible();
+    auto* area = qobject_cast<QAbstractScrollArea*>(box->Widget());
+    if (!area) return;
+    QPoint at = area->viewport()->mapTo(area, box->CaretRect().bottomLeft());
+    at.setX(qBound(0, at.x(), area->width() - 1));
+    at.setY(qBound(0, at.y(), area->height() - 1));
     const double x = PixelsToTwips(at.x());
     const double y = PixelsToTwips(at.y());
     if (box == text4) {

@@ -29,7 +29,9 @@ class QPushButton;
 namespace quillet {
 
 class AnimatedImage;
+class ResultView;
 class RichTextBox;
+class TextBox;
 
 // The main window: option lists, count box, convert button, source and result boxes, the
 // progress strip and the skin labels. Each user action goes to one handler below, named
@@ -124,10 +126,9 @@ class Form1 : public QWidget {
     void SetTabOrder();
 
     // The MouseUp handlers of both boxes end here: `source` is the MenuSource value of `box`.
-    void BoxMouseUp(RichTextBox* box, std::int16_t source, Qt::MouseButton button, double x,
-                    double y);
-    void PopUpMenu(RichTextBox* box, double x, double y);
-    RichTextBox* MenuBox() const;
+    void BoxMouseUp(TextBox* box, std::int16_t source, Qt::MouseButton button, double x, double y);
+    void PopUpMenu(TextBox* box, double x, double y);
+    TextBox* MenuBox() const;
     void LoadDictionary();
     void WriteAssets();
     void ConversionDone();
@@ -135,9 +136,9 @@ class Form1 : public QWidget {
     void ShowMessage(const QString& text);
     void Beep();
     bool FilterText3Event(QEvent* event);
-    bool FilterBoxKey(RichTextBox* box, const QKeyEvent* key);
+    bool FilterBoxKey(TextBox* box, const QKeyEvent* key);
     bool FilterCommand1Key(const QKeyEvent* key);
-    void OpenMenuAtCaret(RichTextBox* box);
+    void OpenMenuAtCaret(TextBox* box);
 
     // --- Controls -------------------------------------------------------------------------
     SkinLabel* SkinLabel1 = nullptr;
@@ -158,7 +159,7 @@ class Form1 : public QWidget {
     QFrame* Frame5 = nullptr;
     AnimatedImage* a_jd2 = nullptr;
     QGroupBox* Frame2 = nullptr;
-    RichTextBox* text5 = nullptr;  // result
+    ResultView* text5 = nullptr;  // result
     SkinComponent skn_;
 
     // The context menu of the two boxes, a pop-up that no menu bar shows ("文件").
@@ -175,7 +176,9 @@ class Form1 : public QWidget {
     QString lastMessage_;
     int beepCount_ = 0;
     bool converting_ = false;
+    bool importing_ = false;  // a long file is being read into the source box
     bool shutDown_ = false;
+    bool pressedDuringRun_ = false;  // the convert button went down while a run was going
     bool shownOnce_ = false;
     ConversionWorker worker_;
 };

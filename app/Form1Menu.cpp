@@ -1,13 +1,19 @@
 // The context menu of the two boxes: opening it, the clipboard commands, import and export.
 #include <QDir>
+#include <QFileInfo>
+#include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QTextDocument>
+#include <QtConcurrent/QtConcurrentRun>
 #include <climits>
 
 #include "app/Clipboard.h"
 #include "app/Fonts.h"
 #include "app/Form1.h"
+#include "app/ResultView.h"
 #include "app/RichTextBox.h"
+#include "app/TextFile.h"
 #include "app/Twips.h"
 
 namespace quillet {
@@ -18,6 +24,23 @@ namespace {
 constexpr char16_t kTextFileFilter[] = u"文本文件(*.txt)\0*.txt\0";
 QString TextFileFilter() {
     return QString::fromUtf16(kTextFileFilter, std::size(kTextFileFilter) - 1);
+}
+
+// Files and results above these sizes are read or written on a worker thread, so that the
+// window keeps answering; smaller ones take a few milliseconds and are done at once.
+constexpr qint64 kImportInBackgroundBytes = 1 << 20;
+constexpr qsizetype kExportInBackgroundChars = 1'000'000;
+
+QString ImportProblem(const QString& path, const QString& reason) {
+    return QStringLiteral("无法导入“%1”。\n\n%2\n\n待转换内容没有改动。")
+        .arg(QDir::toNativeSeparators(path), reason);
+}
+
+QString ExportProblem(const QString& path, const QString& reason) {
+    return QStringLiteral(
+               "无法导出到“%1”。\n\n%2\n\n同名的旧文件（如果有）没有改动，"
+               "转换后内容仍在窗口里。")
+        .arg(QDir::toNativeSeparators(path), reason);
 }
 
 }  // namespace
@@ -48,12 +71,12 @@ void Form1::text5_MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers, double 
     BoxMouseUp(text5, 2, button, x, y);
 }
 
-void Form1::BoxMouseUp(RichTextBox* box, std::int16_t source, Qt::MouseButton button, double x,
+void Form1::BoxMouseUp(TextBox* box, std::int16_t source, Qt::MouseButton button, double x,
                        double y) {
     if (button != Qt::RightButton) return;
     // A locked box (the source box during a run) raises no mouse events, and the menu stays
     // shut.
-    if (!box->isEnabled()) return;
+    if (!box->Enabled()) return;
     MenuSource = source;
     const bool fromResult = box == text5;
     ToTxt->setVisible(fromResult);
@@ -64,12 +87,12 @@ void Form1::BoxMouseUp(RichTextBox* box, std::int16_t source, Qt::MouseButton bu
 // The menu opens with its top-left corner at the pointer. It does not block: the window's
 // events, a run's progress included, go on while it is up, and the chosen item's handler
 // runs when the user picks it.
-void Form1::PopUpMenu(RichTextBox* box, double x, double y) {
+void Form1::PopUpMenu(TextBox* box, double x, double y) {
     const QPoint at(qRound(x / kTwipsPerPixel), qRound(y / kTwipsPerPixel));
-    file->popup(box->mapToGlobal(at));
+    file->popup(box->Widget()->mapToGlobal(at));
 }
 
-RichTextBox* Form1::MenuBox() const {
+TextBox* Form1::MenuBox() const {
     switch (MenuSource) {
         case 1:
             return text4;
@@ -81,7 +104,7 @@ RichTextBox* Form1::MenuBox() const {
 }
 
 void Form1::all_Click() {
-    RichTextBox* box = MenuBox();
+    TextBox* box = MenuBox();
     if (!box) return;
     box->SetSelStart(0);
     box->SetSelLength(static_cast<int>(qMin<qsizetype>(box->Text().size(), INT_MAX)));
@@ -89,7 +112,7 @@ void Form1::all_Click() {
 
 void Form1::copy_Click() {
     TryClear(environment_.clipboard);
-    RichTextBox* box = MenuBox();
+    TextBox* box = MenuBox();
     if (!box) return;
     if (!TryPut(environment_.clipboard, WithClipboardLineEnds(box->SelText()))) {
         ShowMessage(
@@ -100,10 +123,10 @@ void Form1::copy_Click() {
 
 void Form1::cut_Click() {
     TryClear(environment_.clipboard);
-    RichTextBox* box = MenuBox();
+    TextBox* box = MenuBox();
     if (!box) return;
     // Locked during a run.
-    if (!box->isEnabled()) return;
+    if (!box->Enabled()) return;
     if (!TryPut(environment_.clipboard, WithClipboardLineEnds(box->SelText()))) {
         // The selection stays where it is: removing it now would lose it.
         ShowMessage(
@@ -115,8 +138,8 @@ void Form1::cut_Click() {
 }
 
 void Form1::seltext_Click() {
-    RichTextBox* box = MenuBox();
-    if (!box || !box->isEnabled()) return;
+    TextBox* box = MenuBox();
+    if (!box || !box->Enabled()) return;
     const std::optional<QString> text = TryRead(environment_.clipboard);
     // A clipboard that cannot be read counts as an empty one.
     box->SetSelText(text.value_or(QString()));
@@ -134,13 +157,34 @@ void Form1::ImpTxt_Click() {
         environment_.showFileDialog(this, 1, QStringLiteral("导入Txt"), QString(), TextFileFilter(),
                                     QString(), QStringLiteral("txt"));
     if (path.isEmpty() || !text4->isEnabled()) return;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const std::optional<QString> problem = text4->LoadFile(path);
-    QGuiApplication::restoreOverrideCursor();
-    if (problem) {
-        ShowMessage(QStringLiteral("无法导入“%1”。\n\n%2\n\n待转换内容没有改动。")
-                        .arg(QDir::toNativeSeparators(path), *problem));
+    // Files that are refused for their size are refused at once.
+    const qint64 bytes = QFileInfo(path).size();
+    if (bytes < kImportInBackgroundBytes || bytes > kMaxTextFileBytes) {
+        if (const std::optional<QString> problem = text4->LoadFile(path)) {
+            ShowMessage(ImportProblem(path, *problem));
+        }
+        return;
     }
+    // The source box and the convert command stay locked until the file is in.
+    importing_ = true;
+    text4->SetEnabled(false);
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    using Watcher = QFutureWatcher<RichTextBox::PreparedFile>;
+    auto* watcher = new Watcher(this);
+    connect(watcher, &Watcher::finished, this, [this, watcher, path] {
+        QGuiApplication::restoreOverrideCursor();
+        RichTextBox::PreparedFile prepared = watcher->future().takeResult();
+        watcher->deleteLater();
+        importing_ = false;
+        text4->SetEnabled(true);
+        if (prepared.content) {
+            text4->SetPreparedText(std::move(prepared.content));
+        } else {
+            ShowMessage(ImportProblem(path, prepared.problem));
+        }
+    });
+    watcher->setFuture(QtConcurrent::run(&RichTextBox::PrepareFile, path, text4->font(),
+                                         text4->document()->defaultTextOption()));
 }
 
 void Form1::ToTxt_Click() {
@@ -148,14 +192,21 @@ void Form1::ToTxt_Click() {
         environment_.showFileDialog(this, 2, QStringLiteral("导出Txt"), QStringLiteral("转换成果"),
                                     TextFileFilter(), QString(), QStringLiteral("txt"));
     if (path.isEmpty()) return;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const std::optional<QString> problem = text5->SaveFile(path);
-    QGuiApplication::restoreOverrideCursor();
-    if (problem) {
-        ShowMessage(QStringLiteral("无法导出到“%1”。\n\n%2\n\n同名的旧文件（如果有）没有改动，"
-                                   "转换后内容仍在窗口里。")
-                        .arg(QDir::toNativeSeparators(path), *problem));
+    if (text5->Text().size() < kExportInBackgroundChars) {
+        if (const std::optional<QString> problem = text5->SaveFile(path)) {
+            ShowMessage(ExportProblem(path, *problem));
+        }
+        return;
     }
+    // A long result is written from a snapshot of the box's text on a worker thread.
+    using Watcher = QFutureWatcher<std::optional<QString>>;
+    auto* watcher = new Watcher(this);
+    connect(watcher, &Watcher::finished, this, [this, watcher, path] {
+        const std::optional<QString> problem = watcher->result();
+        watcher->deleteLater();
+        if (problem) ShowMessage(ExportProblem(path, *problem));
+    });
+    watcher->setFuture(text5->SaveFileInBackground(path));
 }
 
 }  // namespace quillet

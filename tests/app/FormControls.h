@@ -12,6 +12,7 @@
 
 #include "app/AnimatedImage.h"
 #include "app/Form1.h"
+#include "app/ResultView.h"
 #include "app/RichTextBox.h"
 #include "app/SkinComponent.h"
 
@@ -39,7 +40,7 @@ struct FormControls {
           Frame5(Control<QFrame>(f, "Frame5")),
           a_jd2(Control<quillet::AnimatedImage>(f, "a_jd2")),
           Frame2(Control<QGroupBox>(f, "Frame2")),
-          text5(Control<quillet::RichTextBox>(f, "text5")),
+          text5(Control<quillet::ResultView>(f, "text5")),
           file(Control<QMenu>(f, "file")),
           ToTxt(Control<QAction>(f, "ToTxt")),
           ImpTxt(Control<QAction>(f, "ImpTxt")),
@@ -63,7 +64,7 @@ struct FormControls {
     QFrame* Frame5;
     quillet::AnimatedImage* a_jd2;
     QGroupBox* Frame2;
-    quillet::RichTextBox* text5;
+    quillet::ResultView* text5;
     QMenu* file;
     QAction* ToTxt;
     QAction* ImpTxt;

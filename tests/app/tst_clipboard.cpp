@@ -28,7 +28,7 @@ class ClipboardTest : public QObject {
         Window w;
         Form1& f = *w.form;
         const FormControls ui(f);
-        RichTextBox* box = resultBox ? ui.text5 : ui.text4;
+        TextBox* box = resultBox ? static_cast<TextBox*>(ui.text5) : ui.text4;
         box->SetText(QStringLiteral("abc"));
         Select(box, 1, 0);
         clipboard()->setText(QStringLiteral("earlier"));
@@ -51,7 +51,7 @@ class ClipboardTest : public QObject {
         Window w;
         Form1& f = *w.form;
         const FormControls ui(f);
-        RichTextBox* box = resultBox ? ui.text5 : ui.text4;
+        TextBox* box = resultBox ? static_cast<TextBox*>(ui.text5) : ui.text4;
         box->SetText(QStringLiteral("Zhōng\r\nGuó"));
         Select(box, 3, 4);  // "ng", the line break, "G"
         QVERIFY(Choose(f, box, ui.cut));
@@ -194,14 +194,15 @@ class ClipboardTest : public QObject {
         Window w;
         Form1& f = *w.form;
         const FormControls ui(f);
-        RichTextBox* box = resultBox ? ui.text5 : ui.text4;
+        TextBox* box = resultBox ? static_cast<TextBox*>(ui.text5) : ui.text4;
         box->SetText(QStringLiteral("Zhōng\tGuó\r\n中\t国\r\n\r\nend"));
         Select(box, 0, 20);
         if (how == "menu copy" || how == "menu cut") {
             QVERIFY(Choose(f, box, how == "menu copy" ? ui.copy : ui.cut));
         } else {
-            box->setFocus();
-            QTest::keyClick(box, how == "Ctrl+C" ? Qt::Key_C : Qt::Key_X, Qt::ControlModifier);
+            box->Widget()->setFocus();
+            QTest::keyClick(box->Widget(), how == "Ctrl+C" ? Qt::Key_C : Qt::Key_X,
+                            Qt::ControlModifier);
         }
         QCOMPARE(clipboard()->text(), QStringLiteral("Zhōng\tGuó\n中\t国\n\nend"));
     }

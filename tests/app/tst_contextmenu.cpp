@@ -25,7 +25,7 @@ class ContextMenuTest : public QObject {
         const QStringList common{QStringLiteral("全选"), QStringLiteral("复制"),
                                  QStringLiteral("剪切"), QStringLiteral("粘贴")};
         const struct {
-            RichTextBox* box;
+            TextBox* box;
             std::int16_t source;
             QString fileItem;
         } cases[] = {{ui.text4, 1, QStringLiteral("导入Txt")},
@@ -38,7 +38,7 @@ class ContextMenuTest : public QObject {
             QCOMPARE(f.MenuSource, c.source);
             QCOMPARE(ShownItems(ui.file), QStringList{c.fileItem} + common);
             // The menu's corner is at the pointer.
-            QCOMPARE(ui.file->pos(), c.box->viewport()->mapToGlobal(at));
+            QCOMPARE(ui.file->pos(), Viewport(c.box)->mapToGlobal(at));
             ui.file->hide();
             QCOMPARE(f.MenuSource, c.source);  // kept after the menu closed
         }
@@ -66,11 +66,11 @@ class ContextMenuTest : public QObject {
         QCOMPARE(f.MenuSource, std::int16_t(0));
 
         // After the menu has been opened from the other box, MenuSource keeps naming it.
-        RichTextBox* other = resultBox ? ui.text4 : ui.text5;
+        TextBox* other = resultBox ? static_cast<TextBox*>(ui.text4) : ui.text5;
         ClickBox(other, Qt::RightButton);
         ui.file->hide();
         const std::int16_t before = f.MenuSource;
-        ClickBox(resultBox ? ui.text5 : ui.text4, button);
+        ClickBox(resultBox ? static_cast<TextBox*>(ui.text5) : ui.text4, button);
         QVERIFY(!ui.file->isVisible());
         QCOMPARE(f.MenuSource, before);
     }
@@ -126,7 +126,7 @@ class ContextMenuTest : public QObject {
         Window w;
         Form1& f = *w.form;
         const FormControls ui(f);
-        for (RichTextBox* box : {ui.text4, ui.text5}) {
+        for (QWidget* box : {ui.text4->Widget(), ui.text5->Widget()}) {
             QVERIFY(box->toolTip().isEmpty());
             box->setToolTip(QStringLiteral("tip"));
             QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), box->mapToGlobal(QPoint(5, 5)));

@@ -382,39 +382,37 @@ class Form1Test : public QObject {
         QCOMPARE(ui.text4->Text(), QStringLiteral("爱国a"));
     }
 
-    // In the pinyin-with-hanzi layout each hanzi starts where its syllable starts.
+    // In the pinyin-with-hanzi layout, at the default count of 10 and with the widest
+    // syllables, each hanzi starts where its syllable starts, and the result box does not
+    // wrap its lines.
     void hanziStandUnderSyllables() {
         Form1& f = *form_;
         const FormControls ui(f);
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         ui.Combo2->setCurrentIndex(1);
-        ui.Combo3->setCurrentIndex(1);  // capitals: the widest syllables
-        ui.Text3->setText(QStringLiteral("7"));
-        ui.text4->SetText(QStringLiteral("中华人民共和国"));
+        ui.Combo3->setCurrentIndex(1);  // capitals
+        ui.text4->SetText(QStringLiteral("壮床爽撞创双装窗霜中华"));
         QVERIFY(ConvertAndWait(f));
-        QVERIFY(ui.text5->Text().startsWith(QStringLiteral("ZHŌNG\tHUÁ\t")));
+        const QString result = ui.text5->Text();
+        QVERIFY(result.startsWith(QStringLiteral("ZHUÀNG\tCHUÁNG\tSHUǍNG\t")));
 
-        const QTextDocument* doc = ui.text5->document();
-        const QTextBlock pinyin = doc->findBlockByNumber(0);
-        const QTextBlock hanzi = doc->findBlockByNumber(1);
-        const auto itemStarts = [&](const QTextBlock& block) {
-            QList<int> xs{ui.text5->cursorRect(QTextCursor(block)).left()};
-            const QString text = block.text();
-            for (int i = 0; i < text.size(); ++i) {
-                if (text[i] != QLatin1Char('\t') || i + 1 >= text.size()) continue;
-                QTextCursor c(block);
-                c.setPosition(block.position() + i + 1);
-                xs << ui.text5->cursorRect(c).left();
+        const QStringList lines = result.split(QStringLiteral("\r\n"));
+        const auto itemStarts = [&](qsizetype start, const QString& line) {
+            QList<qreal> xs{ui.text5->CharRect(start).left()};
+            for (int i = 0; i + 1 < line.size(); ++i) {
+                if (line[i] == QLatin1Char('\t')) xs << ui.text5->CharRect(start + i + 1).left();
             }
             return xs;
         };
-        const QList<int> pinyinX = itemStarts(pinyin);
-        const QList<int> hanziX = itemStarts(hanzi);
-        QCOMPARE(pinyinX.size(), 7);
-        QCOMPARE(hanziX.mid(0, 7), pinyinX);
-        // All on one screen line: no wrapping broke the columns.
-        QCOMPARE(pinyin.layout()->lineCount(), 1);
+        const QList<qreal> pinyinX = itemStarts(0, lines[0]);
+        const QList<qreal> hanziX = itemStarts(lines[0].size() + 1, lines[1]);
+        QCOMPARE(pinyinX.size(), 10);
+        QCOMPARE(hanziX, pinyinX);
+        // Line 1 is the second row of the box: line 0 did not wrap.
+        QCOMPARE(ui.text5->CharRect(lines[0].size() + 1).top(),
+                 ui.text5->CharRect(0).top() + ui.text5->CharRect(0).height());
+        QVERIFY(ui.text5->CharRect(lines[0].size()).left() > ui.text5->viewport()->width());
     }
 
     void emptySourceChangesNothing() {

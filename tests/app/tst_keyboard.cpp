@@ -1,5 +1,6 @@
 // The window without a mouse: the boxes' context menu from the keyboard, and the convert
 // button pressed with Enter or Space. (The tab order is in tst_form1.)
+#include <QAbstractScrollArea>
 #include <QApplication>
 
 #include "MenuTestSupport.h"
@@ -24,21 +25,22 @@ class KeyboardTest : public QObject {
         Form1& f = *w.form;
         const FormControls ui(f);
         QVERIFY(QTest::qWaitForWindowActive(&f));
-        RichTextBox* box = resultBox ? ui.text5 : ui.text4;
+        TextBox* box = resultBox ? static_cast<TextBox*>(ui.text5) : ui.text4;
+        auto* area = qobject_cast<QAbstractScrollArea*>(box->Widget());
         box->SetText(QStringLiteral("第一行\r\nZhōng Guó"));
-        box->setFocus();
+        area->setFocus();
         Select(box, 7, 0);  // inside the second line
         if (shiftF10) {
-            QTest::keyClick(box, Qt::Key_F10, Qt::ShiftModifier);
+            QTest::keyClick(area, Qt::Key_F10, Qt::ShiftModifier);
         } else {
-            QTest::keyClick(box, Qt::Key_Menu);
+            QTest::keyClick(area, Qt::Key_Menu);
         }
         QVERIFY(ui.file->isVisible());
         QCOMPARE(f.MenuSource, std::int16_t(resultBox ? 2 : 1));
         QVERIFY(ui.ToTxt->isVisible() == resultBox && ui.ImpTxt->isVisible() == !resultBox);
         // Just below the caret.
-        const QRect caret = box->cursorRect();
-        QCOMPARE(ui.file->pos(), box->viewport()->mapToGlobal(caret.bottomLeft()));
+        const QRect caret = box->CaretRect();
+        QCOMPARE(ui.file->pos(), area->viewport()->mapToGlobal(caret.bottomLeft()));
 
         // The menu is worked with the keyboard too: Escape shuts it, the text is unchanged.
         QTest::keyClick(ui.file, Qt::Key_Escape);
