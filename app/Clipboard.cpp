@@ -31,4 +31,34 @@ ClipboardAccess SystemClipboard() {
     return access;
 }
 
+QString WithClipboardLineEnds(QString text) {
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return text;
+}
+
+bool TryClear(const ClipboardAccess& clipboard) {
+    try {
+        clipboard.clear();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool TryPut(const ClipboardAccess& clipboard, const QString& text) {
+    try {
+        return clipboard.put(text);
+    } catch (...) {
+        return false;
+    }
+}
+
+std::optional<QString> TryRead(const ClipboardAccess& clipboard) {
+    try {
+        return clipboard.read();
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
 }  // namespace quillet

@@ -20,4 +20,14 @@ struct ClipboardAccess {
 // The application's clipboard.
 ClipboardAccess SystemClipboard();
 
+// `text` with the platform's line ends, as the boxes' own Ctrl+C puts it on the clipboard:
+// LF (Qt turns LF into CR LF itself where the platform wants that).
+QString WithClipboardLineEnds(QString text);
+
+// The calls as the window makes them: a call that does not succeed, whatever the reason,
+// counts as a failure and never ends the program.
+bool TryClear(const ClipboardAccess& clipboard);                     // false when it failed
+bool TryPut(const ClipboardAccess& clipboard, const QString& text);  // false when it failed
+std::optional<QString> TryRead(const ClipboardAccess& clipboard);    // nullopt when it failed
+
 }  // namespace quillet

@@ -10,22 +10,20 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
-#include <QTextDocument>
-#include <QTextOption>
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentRun>
-#include <climits>
-#include <new>
 #include <span>
 
 #include "app/AnimatedImage.h"
 #include "app/AssetFiles.h"
+#include "app/Chinese.h"
 #include "app/FilterKey.h"
+#include "app/Fonts.h"
+#include "app/ResultView.h"
 #include "app/RichTextBox.h"
 #include "app/Twips.h"
 #include "dictionary/LoadTable.h"
@@ -40,22 +38,6 @@ QString ToQString(std::u16string_view text) {
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// "宋体" first; where it is missing, an installed Song (serif) face, then a sans face, so
-// that hanzi never show as empty boxes.
-QFont SongFont(double points, bool bold = false, bool italic = false) {
-    QFont font;
-    font.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("NSimSun"),
-                      QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Source Han Serif SC"),
-                      QStringLiteral("AR PL UMing CN"), QStringLiteral("Noto Sans CJK SC"),
-                      QStringLiteral("Source Han Sans SC"), QStringLiteral("WenQuanYi Zen Hei"),
-                      QStringLiteral("WenQuanYi Micro Hei")});
-    font.setStyleHint(QFont::Serif);
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    font.setItalic(italic);
-    return font;
-}
-
 QByteArray EmbeddedBytes(const char* name) {
     std::span<const std::uint8_t> bytes;
     if (!FindEmbeddedResource(name, bytes)) return {};
@@ -68,37 +50,6 @@ void Place(QWidget* widget, int left, int top, int width, int height) {
 }
 
 constexpr char16_t kCountKeys[] = u"0123456789.";
-
-// The file dialogs' one filter: a description, a NUL, the pattern, a NUL.
-constexpr char16_t kTextFileFilter[] = u"文本文件(*.txt)\0*.txt\0";
-QString TextFileFilter() {
-    return QString::fromUtf16(kTextFileFilter, std::size(kTextFileFilter) - 1);
-}
-
-// Clipboard calls that do not succeed, whatever the reason, count as failures; they never
-// end the program.
-bool TryClear(const ClipboardAccess& clipboard) {
-    try {
-        clipboard.clear();
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
-bool TryPut(const ClipboardAccess& clipboard, const QString& text) {
-    try {
-        return clipboard.put(text);
-    } catch (...) {
-        return false;
-    }
-}
-std::optional<QString> TryRead(const ClipboardAccess& clipboard) {
-    try {
-        return clipboard.read();
-    } catch (...) {
-        return std::nullopt;
-    }
-}
 
 }  // namespace
 
@@ -121,6 +72,7 @@ Form1::Form1(QWidget* parent) : Form1(DefaultEnvironment(), parent) {}
 
 Form1::Form1(Environment environment, QWidget* parent)
     : QWidget(parent), environment_(std::move(environment)) {
+    SetUpApplication();
     const Environment defaults = DefaultEnvironment();
     if (!environment_.programFolder) environment_.programFolder = defaults.programFolder;
     if (!environment_.loadDictionary) environment_.loadDictionary = defaults.loadDictionary;
@@ -130,25 +82,20 @@ Form1::Form1(Environment environment, QWidget* parent)
     if (!environment_.clipboard.put) environment_.clipboard.put = defaults.clipboard.put;
     if (!environment_.clipboard.read) environment_.clipboard.read = defaults.clipboard.read;
 
-    CreateControls();
+    CreateWindow();
+    CreateOptionRow();
+    CreateBoxes();
+    CreateProgressStrip();
     CreateMenu();
-    connect(&run_, &QFutureWatcher<void>::finished, this, &Form1::ConversionDone);
+    SetTabOrder();
+    connect(&worker_, &ConversionWorker::Finished, this, &Form1::ConversionDone);
     Form_Initialize();
 }
 
 Form1::~Form1() {
-    closing_ = true;
-    run_.waitForFinished();
-    DiscardOutcome();
+    worker_.Abandon();
+    worker_.Wait();
     if (!shutDown_) Form_QueryUnload();
-}
-
-void Form1::DiscardOutcome() {
-    if (outcome_.content) {
-        outcome_.content->moveToThread(thread());
-        outcome_.content.reset();
-    }
-    outcome_ = RunOutcome();
 }
 
 QString Form1::AnimationFilePath() const {
@@ -162,7 +109,7 @@ QString Form1::SkinFilePath() const {
 // ---------------------------------------------------------------------------------------------
 // Window and controls
 
-void Form1::CreateControls() {
+void Form1::CreateWindow() {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Quillet   V1.0      联系：quillet@example.org"));
     // A fixed dialog frame with a close button only. A tool window stays out of the task
@@ -173,15 +120,20 @@ void Form1::CreateControls() {
     setFont(SongFont(10.5, true, true));
     QPixmap icon;
     if (icon.loadFromData(EmbeddedBytes("ICON"))) setWindowIcon(QIcon(icon));
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        move(screen->availableGeometry().center() - rect().center());
+    }
+}
 
+// The top row: three lists with their labels, the count box and the convert button.
+void Form1::CreateOptionRow() {
     const QFont listFont = SongFont(9);
     const QFont labelFont = SongFont(9.75);
-    const QFont boxFont = SongFont(10.5);
-
     auto label = [&](const char* name, const QString& caption, int left) {
         auto* l = new SkinLabel(caption, this);
         l->setObjectName(QLatin1String(name));
         l->setFont(labelFont);
+        l->setFocusPolicy(Qt::NoFocus);
         Place(l, left, 240, 615, 255);
         return l;
     };
@@ -206,6 +158,10 @@ void Form1::CreateControls() {
     Text3->setMaxLength(2);
     Text3->setFont(listFont);
     Place(Text3, 6600, 180, 855, 300);
+    // Text reaches the count box only through the key filter: no context menu, no drops,
+    // and the paste key and middle-button paste are refused below.
+    Text3->setContextMenuPolicy(Qt::NoContextMenu);
+    Text3->setAcceptDrops(false);
     Text3->installEventFilter(this);
 
     Command1 = new QPushButton(QStringLiteral("转换"), this);
@@ -214,34 +170,69 @@ void Form1::CreateControls() {
     Command1->setAutoDefault(false);
     Place(Command1, 7680, 180, 855, 300);
     connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
+    Command1->installEventFilter(this);
 
+    // Each caption stands on the same baseline as the text of the control it names.
+    SkinLabel1->AlignWithTextOf(Combo1);
+    SkinLabel2->AlignWithTextOf(Combo2);
+    SkinLabel3->AlignWithTextOf(Combo3);
+    SkinLabel4->AlignWithTextOf(Text3);
+    // A click whose press came during a run belongs to that run (see Command1_Click).
+    connect(Command1, &QPushButton::pressed, this, [this] { pressedDuringRun_ = converting_; });
+}
+
+// The source and result boxes in their group frames.
+void Form1::CreateBoxes() {
+    const QFont listFont = SongFont(9);
+    const QFont boxFont = SongFont(10.5);
     auto groupFrame = [&](const char* name, const QString& caption, int top, int height) {
         auto* g = new QGroupBox(caption, this);
         g->setObjectName(QLatin1String(name));
         g->setFont(listFont);
+        g->setFocusPolicy(Qt::NoFocus);
         Place(g, 120, top, 8415, height);
         return g;
     };
-    auto box = [&](const char* name, QGroupBox* frame, int height) {
-        auto* b = new RichTextBox(frame);
+    auto box = [&](auto* b, const char* name, int height) {
         b->setObjectName(QLatin1String(name));
         b->setFont(boxFont);
+        // Tab moves on to the next control; Ctrl+Tab types a TAB (FilterBoxKey; the result
+        // view does both by itself).
+        if constexpr (requires { b->setTabChangesFocus(true); }) b->setTabChangesFocus(true);
+        b->installEventFilter(this);
         Place(b, 120, 240, 8175, height);
         return b;
     };
     Frame1 = groupFrame("Frame1", QStringLiteral("待转换内容"), 600, 1695);
-    text4 = box("text4", Frame1, 1335);
+    text4 = box(new RichTextBox(Frame1), "text4", 1335);
+    Frame2 = groupFrame("Frame2", QStringLiteral("转换后内容"), 2520, 2415);
+    // The result box shows results of any length without wrapping, columns aligned.
+    text5 = box(new ResultView(Frame2), "text5", 2055);
 
-    // The progress strip: three caption-less frames, each a window onto the inner band of
-    // an animation that is larger than the frame and sits up and to the left of its corner.
+    connect(text4, &RichTextBox::MouseUp, this,
+            [this](Qt::MouseButton b, Qt::KeyboardModifiers s, double x, double y) {
+                text4_MouseUp(b, s, x, y);
+            });
+    connect(text5, &ResultView::MouseUp, this,
+            [this](Qt::MouseButton b, Qt::KeyboardModifiers s, double x, double y) {
+                text5_MouseUp(b, s, x, y);
+            });
+}
+
+// The progress strip: three caption-less frames, each a window onto the inner band of an
+// animation that is larger than the frame and sits up and to the left of its corner. Hidden
+// outside a run.
+void Form1::CreateProgressStrip() {
     auto stripFrame = [&](const char* frameName, const char* imageName, int left,
                           AnimatedImage*& image) {
         auto* f = new QFrame(this);
         f->setObjectName(QLatin1String(frameName));
         f->setFrameShape(QFrame::NoFrame);
+        f->setFocusPolicy(Qt::NoFocus);
         Place(f, left, 2300, 2895, 135);
         image = new AnimatedImage(f);
         image->setObjectName(QLatin1String(imageName));
+        image->setFocusPolicy(Qt::NoFocus);
         Place(image, -120, -120, 3300, 285);
         image->hide();
         f->hide();
@@ -250,25 +241,11 @@ void Form1::CreateControls() {
     Frame3 = stripFrame("Frame3", "a_jd", 120, a_jd);
     Frame4 = stripFrame("Frame4", "a_jd1", 3000, a_jd1);
     Frame5 = stripFrame("Frame5", "a_jd2", 5650, a_jd2);
+}
 
-    Frame2 = groupFrame("Frame2", QStringLiteral("转换后内容"), 2520, 2415);
-    text5 = box("text5", Frame2, 2055);
-
-    connect(text4, &RichTextBox::MouseUp, this,
-            [this](Qt::MouseButton b, Qt::KeyboardModifiers s, double x, double y) {
-                text4_MouseUp(b, s, x, y);
-            });
-    connect(text5, &RichTextBox::MouseUp, this,
-            [this](Qt::MouseButton b, Qt::KeyboardModifiers s, double x, double y) {
-                text5_MouseUp(b, s, x, y);
-            });
-
-    // Frames, labels and animations take no focus.
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{SkinLabel1, SkinLabel2, SkinLabel3, SkinLabel4, Frame1,
-                                         Frame2, Frame3, Frame4, Frame5, a_jd, a_jd1, a_jd2}) {
-        w->setFocusPolicy(Qt::NoFocus);
-    }
+// Frames, labels and animations take no focus (set where they are made), so the count box
+// has it when the window opens.
+void Form1::SetTabOrder() {
     setTabOrder(Text3, Command1);
     setTabOrder(Command1, Combo1);
     setTabOrder(Combo1, Combo2);
@@ -276,10 +253,6 @@ void Form1::CreateControls() {
     setTabOrder(Combo3, text4);
     setTabOrder(text4, text5);
     Text3->setFocus();
-
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        move(screen->availableGeometry().center() - rect().center());
-    }
 }
 
 void Form1::showEvent(QShowEvent* event) {
@@ -319,9 +292,9 @@ void Form1::Form_Initialize() {
     // Every step below runs even when an earlier one failed.
     MenuSource = 0;
 
-    for (const auto& name : kToneNames) Combo1->addItem(ToQString(name.text));
-    for (const auto& name : kDisplayNames) Combo2->addItem(ToQString(name.text));
-    for (const auto& name : kCasingNames) Combo3->addItem(ToQString(name.text));
+    for (auto item : {kToneMarked, kTonePlain}) Combo1->addItem(ToQString(item));
+    for (auto item : {kDisplayPinyin, kDisplayPinyinHanzi}) Combo2->addItem(ToQString(item));
+    for (auto item : {kCaseCapital, kCaseUpper, kCaseLower}) Combo3->addItem(ToQString(item));
     Combo1->setCurrentIndex(0);
     Combo2->setCurrentIndex(0);
     Combo3->setCurrentIndex(0);
@@ -336,9 +309,9 @@ void Form1::Form_Initialize() {
         image->SetFallback(EmbeddedBytes("LOGWITGIF"));
         image->SetFileName(animationFile);
     }
-    Skn.SetFallback(EmbeddedBytes("MAC"));
-    Skn.LoadSkin(SkinFilePath());
-    Skn.ApplySkin(this);
+    skn_.SetFallback(EmbeddedBytes("MAC"));
+    skn_.LoadSkin(SkinFilePath());
+    skn_.ApplySkin(this);
 }
 
 void Form1::LoadDictionary() {
@@ -380,9 +353,9 @@ void Form1::WriteAssets() {
 
 void Form1::Form_QueryUnload() {
     shutDown_ = true;
-    // A run in progress is abandoned: the engine stops at its next yield.
-    closing_ = true;
-    run_.waitForFinished();
+    // A run in progress is abandoned: it stops at its next yield, and its end is not waited
+    // for, so that the window goes at once.
+    worker_.Abandon();
     for (const QString& path : {AnimationFilePath(), SkinFilePath()}) {
         if (auto error = DeleteAssetFile(path)) {
             qWarning("quillet: cannot delete %s: %s", qUtf8Printable(path), qUtf8Printable(*error));
@@ -405,13 +378,67 @@ void Form1::Text3_KeyPress(std::int16_t& keyAscii) {
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Text3 && FilterText3Event(event)) return true;
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        if (watched == Command1 && FilterCommand1Key(key)) return true;
+        if (watched == text4 && FilterBoxKey(text4, key)) return true;
+        if (watched == text5 && FilterBoxKey(text5, key)) return true;
+    }
     return QWidget::eventFilter(watched, event);
+}
+
+// Enter presses the focused convert button, as Space does.
+bool Form1::FilterCommand1Key(const QKeyEvent* key) {
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (!enter || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+    Command1->click();
+    return true;
+}
+
+// The boxes' own keys: Ctrl+Tab types a TAB (Tab alone moves the focus on), and Shift+F10
+// or the Menu key opens the box's context menu at the caret. Returns true when handled.
+bool Form1::FilterBoxKey(TextBox* box, const QKeyEvent* key) {
+    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+    if (key->key() == Qt::Key_Tab && mods == Qt::ControlModifier && box == text4) {
+        text4->insertPlainText(QStringLiteral("\t"));
+        return true;
+    }
+    const bool menuKey = key->key() == Qt::Key_Menu && mods == Qt::NoModifier;
+    const bool shiftF10 = key->key() == Qt::Key_F10 && mods == Qt::ShiftModifier;
+    if (!menuKey && !shiftF10) return false;
+    OpenMenuAtCaret(box);
+    return true;
+}
+
+// Through the box's MouseUp handler, as a right-click at the caret would, so that MenuSource
+// and the offered items are set the same way.
+void Form1::OpenMenuAtCaret(TextBox* box) {
+    if (box == text4) text4->ensureCursorVisible();
+    auto* area = qobject_cast<QAbstractScrollArea*>(box->Widget());
+    if (!area) return;
+    QPoint at = area->viewport()->mapTo(area, box->CaretRect().bottomLeft());
+    at.setX(qBound(0, at.x(), area->width() - 1));
+    at.setY(qBound(0, at.y(), area->height() - 1));
+    const double x = PixelsToTwips(at.x());
+    const double y = PixelsToTwips(at.y());
+    if (box == text4) {
+        text4_MouseUp(Qt::RightButton, Qt::NoModifier, x, y);
+    } else {
+        text5_MouseUp(Qt::RightButton, Qt::NoModifier, x, y);
+    }
 }
 
 // Returns true when the event is to be discarded.
 bool Form1::FilterText3Event(QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) {
+        return static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton;
+    }
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Paste)) {
+            Beep();
+            return true;
+        }
         // Keys that type nothing (arrows, Home, End, Delete) and focus keys edit as usual.
         switch (key->key()) {
             case Qt::Key_Tab:
@@ -445,243 +472,6 @@ bool Form1::FilterText3Event(QEvent* event) {
         }
     }
     return false;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Context menu of the boxes, clipboard commands, import and export
-
-void Form1::CreateMenu() {
-    file = new QMenu(QStringLiteral("文件"), this);
-    file->setObjectName(QStringLiteral("file"));
-    file->setFont(SongFont(9));  // not the window's own bold italic
-    auto item = [this](const char* name, const QString& caption, void (Form1::*handler)()) {
-        QAction* action = file->addAction(caption);
-        action->setObjectName(QLatin1String(name));
-        connect(action, &QAction::triggered, this, handler);
-        return action;
-    };
-    ToTxt = item("ToTxt", QStringLiteral("导出Txt"), &Form1::ToTxt_Click);
-    ImpTxt = item("ImpTxt", QStringLiteral("导入Txt"), &Form1::ImpTxt_Click);
-    all = item("all", QStringLiteral("全选"), &Form1::all_Click);
-    copy = item("copy", QStringLiteral("复制"), &Form1::copy_Click);
-    cut = item("cut", QStringLiteral("剪切"), &Form1::cut_Click);
-    seltext = item("seltext", QStringLiteral("粘贴"), &Form1::seltext_Click);
-}
-
-void Form1::text4_MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers, double x, double y) {
-    if (button != Qt::RightButton) return;
-    // Locked during a run: the box raises no mouse events then, and the menu stays shut.
-    if (!text4->isEnabled()) return;
-    MenuSource = 1;
-    ToTxt->setVisible(false);
-    ImpTxt->setVisible(true);
-    PopUpMenu(text4, x, y);
-}
-
-void Form1::text5_MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers, double x, double y) {
-    if (button != Qt::RightButton) return;
-    if (!text5->isEnabled()) return;
-    MenuSource = 2;
-    ToTxt->setVisible(true);
-    ImpTxt->setVisible(false);
-    PopUpMenu(text5, x, y);
-}
-
-// The menu opens with its top-left corner at the pointer. It does not block: the window's
-// events, a run's progress included, go on while it is up, and the chosen item's handler
-// runs when the user picks it.
-void Form1::PopUpMenu(RichTextBox* box, double x, double y) {
-    const QPoint at(qRound(x / kTwipsPerPixel), qRound(y / kTwipsPerPixel));
-    file->popup(box->mapToGlobal(at));
-}
-
-RichTextBox* Form1::MenuBox() const {
-    switch (MenuSource) {
-        case 1:
-            return text4;
-        case 2:
-            return text5;
-        default:
-            return nullptr;
-    }
-}
-
-void Form1::all_Click() {
-    RichTextBox* box = MenuBox();
-    if (!box) return;
-    box->SetSelStart(0);
-    box->SetSelLength(static_cast<int>(qMin<qsizetype>(box->Text().size(), INT_MAX)));
-}
-
-void Form1::copy_Click() {
-    TryClear(environment_.clipboard);
-    RichTextBox* box = MenuBox();
-    if (!box) return;
-    if (!TryPut(environment_.clipboard, box->SelText())) {
-        ShowMessage(
-            QStringLiteral("无法把选中的文字放到剪贴板上（剪贴板也许正被别的程序占用）。"
-                           "请再试一次。"));
-    }
-}
-
-void Form1::cut_Click() {
-    TryClear(environment_.clipboard);
-    RichTextBox* box = MenuBox();
-    if (!box) return;
-    // Locked during a run.
-    if (!box->isEnabled()) return;
-    if (!TryPut(environment_.clipboard, box->SelText())) {
-        // The selection stays where it is: removing it now would lose it.
-        ShowMessage(
-            QStringLiteral("无法把选中的文字放到剪贴板上（剪贴板也许正被别的程序占用）。"
-                           "文字没有剪掉，请再试一次。"));
-        return;
-    }
-    box->SetSelText(QString());
-}
-
-void Form1::seltext_Click() {
-    RichTextBox* box = MenuBox();
-    if (!box || !box->isEnabled()) return;
-    const std::optional<QString> text = TryRead(environment_.clipboard);
-    // A clipboard that cannot be read counts as an empty one.
-    box->SetSelText(text.value_or(QString()));
-    if (!text) {
-        ShowMessage(
-            QStringLiteral("无法读取剪贴板，按空剪贴板粘贴：选中的文字已被删除。"
-                           "按 Ctrl+Z 可以撤销。"));
-    }
-}
-
-void Form1::ImpTxt_Click() {
-    // Locked during a run.
-    if (!text4->isEnabled()) return;
-    const QString path =
-        environment_.showFileDialog(this, 1, QStringLiteral("导入Txt"), QString(), TextFileFilter(),
-                                    QString(), QStringLiteral("txt"));
-    if (path.isEmpty() || !text4->isEnabled()) return;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const std::optional<QString> problem = text4->LoadFile(path);
-    QGuiApplication::restoreOverrideCursor();
-    if (problem) {
-        ShowMessage(QStringLiteral("无法导入“%1”。\n\n%2\n\n待转换内容没有改动。")
-                        .arg(QDir::toNativeSeparators(path), *problem));
-    }
-}
-
-void Form1::ToTxt_Click() {
-    const QString path =
-        environment_.showFileDialog(this, 2, QStringLiteral("导出Txt"), QStringLiteral("转换成果"),
-                                    TextFileFilter(), QString(), QStringLiteral("txt"));
-    if (path.isEmpty()) return;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const std::optional<QString> problem = text5->SaveFile(path);
-    QGuiApplication::restoreOverrideCursor();
-    if (problem) {
-        ShowMessage(QStringLiteral("无法导出到“%1”。\n\n%2\n\n同名的旧文件（如果有）没有改动，"
-                                   "转换后内容仍在窗口里。")
-                        .arg(QDir::toNativeSeparators(path), *problem));
-    }
-}
-
-// ---------------------------------------------------------------------------------------------
-// Convert command
-
-void Form1::Command1_Click() {
-    // One run at a time: a press while a run is in progress is ignored.
-    if (converting_) return;
-    if (!PrepareConversion()) return;
-    if (!dictionaryProblems_.isEmpty() || !Passes) {
-        ShowMessage(QStringLiteral("拼音词库无法载入，不能转换。\n\n") +
-                    dictionaryProblems_.join(QLatin1Char('\n')));
-        return;
-    }
-    converting_ = true;
-    for (QWidget* control : std::initializer_list<QWidget*>{Combo1, Combo2, Combo3, Text3}) {
-        control->setEnabled(false);
-    }
-    text4->SetEnabled(false);
-    StartConversion();
-    SetBusy(true);
-    StartConversionWorker();
-}
-
-bool Form1::PrepareConversion() {
-    std::u16string count = Text3->text().toStdU16String();
-    const bool hasSource = quillet::PrepareConversion(count, text4->Text().toStdU16String());
-    const QString normalised = QString::fromStdU16String(count);
-    if (normalised != Text3->text()) Text3->setText(normalised);
-    return hasSource;
-}
-
-void Form1::StartConversion() { WorkText = text4->Text().toStdU16String(); }
-
-void Form1::StartConversionWorker() {
-    const ConversionOptions options =
-        ReadConversionOptions({.ToneStyle = Combo1->currentText().toStdU16String(),
-                               .DisplayMode = Combo2->currentText().toStdU16String(),
-                               .LetterCase = Combo3->currentText().toStdU16String(),
-                               .ItemsPerLine = Text3->text().toStdU16String()});
-    SourceText = WorkText;
-    closing_ = false;
-
-    // The work runs off the window's thread so that painting, the animation and the close
-    // button keep working. The window does not touch WorkText or the dictionary until the
-    // run has ended, and waits for it before it goes away.
-    const MarkingPasses* passes = Passes.get();
-    const std::u16string_view work = WorkText;
-    std::atomic<bool>* closing = &closing_;
-    const ConvertFn convert = environment_.convert;
-    const QFont resultFont = text5->font();
-    const QTextOption resultOption = text5->document()->defaultTextOption();
-    DiscardOutcome();
-    RunOutcome* out = &outcome_;
-    run_.setFuture(
-        QtConcurrent::run([passes, options, work, closing, convert, resultFont, resultOption, out] {
-            RunOutcome& outcome = *out;
-            const YieldFn yield = [closing] { return !closing->load(); };
-            try {
-                outcome.result = convert(*passes, options, work, yield);
-                if (outcome.result && !closing->load()) {
-                    outcome.content = RichTextBox::PrepareText(
-                        QString::fromStdU16String(*outcome.result), resultFont, resultOption);
-                }
-            } catch (const RunAbandoned&) {
-                outcome.abandoned = true;
-            } catch (const std::bad_alloc&) {
-                outcome.failure = QStringLiteral("内存不足，转换没有完成。待转换内容没有改动。");
-            } catch (const std::exception& error) {
-                outcome.failure = QStringLiteral("转换没有完成：%1\n待转换内容没有改动。")
-                                      .arg(QString::fromUtf8(error.what()));
-            } catch (...) {
-                outcome.failure = QStringLiteral("转换没有完成。待转换内容没有改动。");
-            }
-        }));
-}
-
-void Form1::ConversionDone() {
-    RunOutcome outcome = std::move(outcome_);
-    outcome_ = RunOutcome();
-    if (outcome.content) {
-        text5->SetPreparedText(std::move(outcome.content));
-        WorkText = std::move(*outcome.result);
-    }
-    for (QWidget* control : std::initializer_list<QWidget*>{Combo1, Combo2, Combo3, Text3}) {
-        control->setEnabled(true);
-    }
-    text4->SetEnabled(true);
-    SetBusy(false);
-    converting_ = false;
-    if (!outcome.failure.isEmpty() && !outcome.abandoned && !shutDown_) {
-        ShowMessage(outcome.failure);
-    }
-    emit ConversionEnded();
-}
-
-void Form1::SetBusy(bool busy) {
-    for (QWidget* w : std::initializer_list<QWidget*>{a_jd, a_jd1, a_jd2, Frame3, Frame4, Frame5}) {
-        w->setVisible(busy);
-    }
 }
 
 }  // namespace quillet

@@ -1,9 +1,7 @@
 #pragma once
 
-#include <QFutureWatcher>
 #include <QStringList>
 #include <QWidget>
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -12,6 +10,7 @@
 #include <vector>
 
 #include "app/Clipboard.h"
+#include "app/ConversionWorker.h"
 #include "app/MdlOpenFile.h"
 #include "app/SkinComponent.h"
 #include "dictionary/PinyinDictionary.h"
@@ -21,21 +20,23 @@
 class QComboBox;
 class QFrame;
 class QGroupBox;
+class QKeyEvent;
 class QLineEdit;
 class QAction;
 class QMenu;
 class QPushButton;
-class QTextDocument;
 
 namespace quillet {
 
 class AnimatedImage;
+class ResultView;
 class RichTextBox;
+class TextBox;
 
 // The main window: option lists, count box, convert button, source and result boxes, the
 // progress strip and the skin labels. Each user action goes to one handler below, named
-// after the control and its event. The controls are public so that the handlers of later
-// commands and the tests can reach them by their names.
+// after the control and its event. The controls are the window's own; each carries its name
+// as its object name (findChild reaches it).
 class Form1 : public QWidget {
     Q_OBJECT
   public:
@@ -43,8 +44,7 @@ class Form1 : public QWidget {
     // dialog and its clipboard. The defaults are the folder of the running program, the
     // tables compiled into it, the engine's FinishConversion, ShowFileDialog and the
     // system clipboard; tests put other pieces in their place.
-    using ConvertFn = std::function<std::optional<std::u16string>(
-        const MarkingPasses&, const ConversionOptions&, std::u16string_view, const YieldFn&)>;
+    using ConvertFn = ConversionWorker::ConvertFn;
     struct Environment {
         std::function<QString()> programFolder;
         std::function<std::vector<std::string>(quillet::PinyinDictionary&)> loadDictionary;
@@ -70,10 +70,8 @@ class Form1 : public QWidget {
     void Command1_Click();    // convert
     void Text3_KeyPress(std::int16_t& keyAscii);
     // A mouse button was released over a box (x, y in twips from the box's corner).
-    virtual void text4_MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, double x,
-                               double y);
-    virtual void text5_MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, double x,
-                               double y);
+    void text4_MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, double x, double y);
+    void text5_MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, double x, double y);
     // The items of the context menu; each acts on the box that MenuSource names.
     void all_Click();      // select all
     void copy_Click();     // copy the selection
@@ -87,8 +85,8 @@ class Form1 : public QWidget {
     bool PrepareConversion();
     // WorkText <- the source box's text.
     void StartConversion();
-    // Reads the options and hands the run (the engine's FinishConversion) to a worker
-    // thread; ConversionDone puts the result into the result box and unlocks the controls.
+    // Reads the options and hands the run (the engine's FinishConversion) to the worker;
+    // ConversionDone puts the result into the result box and unlocks the controls.
     void StartConversionWorker();
 
     // --- State ----------------------------------------------------------------------------
@@ -98,43 +96,14 @@ class Form1 : public QWidget {
     // The text of the last message the window showed (empty when none).
     const QString& LastMessage() const { return lastMessage_; }
     int BeepCount() const { return beepCount_; }
+    // The skin component, for what it loaded.
+    const SkinComponent& Skn() const { return skn_; }
 
     std::int16_t MenuSource = 0;  // the box that opened the context menu: 0 none, 1 text4, 2 text5
     quillet::PinyinDictionary PinyinDictionary;
     std::unique_ptr<const MarkingPasses> Passes;
     std::u16string WorkText;
     std::u16string SourceText;
-
-    // --- Controls -------------------------------------------------------------------------
-    SkinLabel* SkinLabel1;
-    SkinLabel* SkinLabel2;
-    SkinLabel* SkinLabel3;
-    SkinLabel* SkinLabel4;
-    QComboBox* Combo1;  // tone style
-    QComboBox* Combo2;  // display mode
-    QComboBox* Combo3;  // letter case
-    QLineEdit* Text3;   // items per line
-    QPushButton* Command1;
-    QGroupBox* Frame1;
-    RichTextBox* text4;  // source
-    QFrame* Frame3;
-    AnimatedImage* a_jd;
-    QFrame* Frame4;
-    AnimatedImage* a_jd1;
-    QFrame* Frame5;
-    AnimatedImage* a_jd2;
-    QGroupBox* Frame2;
-    RichTextBox* text5;  // result
-    SkinComponent Skn;
-
-    // The context menu of the two boxes, a pop-up that no menu bar shows ("文件").
-    QMenu* file;
-    QAction* ToTxt;    // "导出Txt", offered by the result box only
-    QAction* ImpTxt;   // "导入Txt", offered by the source box only
-    QAction* all;      // "全选"
-    QAction* copy;     // "复制"
-    QAction* cut;      // "剪切"
-    QAction* seltext;  // "粘贴"
 
   signals:
     // The conversion started by the convert button has ended (done, failed or abandoned).
@@ -148,18 +117,18 @@ class Form1 : public QWidget {
     void showEvent(QShowEvent* event) override;
 
   private:
-    struct RunOutcome {
-        std::optional<std::u16string> result;
-        std::unique_ptr<QTextDocument> content;  // the result, ready for the result box
-        bool abandoned = false;
-        QString failure;
-    };
-    void DiscardOutcome();
-
-    void CreateControls();
+    // Creation, in this order.
+    void CreateWindow();
+    void CreateOptionRow();
+    void CreateBoxes();
+    void CreateProgressStrip();
     void CreateMenu();
-    void PopUpMenu(RichTextBox* box, double x, double y);
-    RichTextBox* MenuBox() const;
+    void SetTabOrder();
+
+    // The MouseUp handlers of both boxes end here: `source` is the MenuSource value of `box`.
+    void BoxMouseUp(TextBox* box, std::int16_t source, Qt::MouseButton button, double x, double y);
+    void PopUpMenu(TextBox* box, double x, double y);
+    TextBox* MenuBox() const;
     void LoadDictionary();
     void WriteAssets();
     void ConversionDone();
@@ -167,18 +136,51 @@ class Form1 : public QWidget {
     void ShowMessage(const QString& text);
     void Beep();
     bool FilterText3Event(QEvent* event);
+    bool FilterBoxKey(TextBox* box, const QKeyEvent* key);
+    bool FilterCommand1Key(const QKeyEvent* key);
+    void OpenMenuAtCaret(TextBox* box);
+
+    // --- Controls -------------------------------------------------------------------------
+    SkinLabel* SkinLabel1 = nullptr;
+    SkinLabel* SkinLabel2 = nullptr;
+    SkinLabel* SkinLabel3 = nullptr;
+    SkinLabel* SkinLabel4 = nullptr;
+    QComboBox* Combo1 = nullptr;  // tone style
+    QComboBox* Combo2 = nullptr;  // display mode
+    QComboBox* Combo3 = nullptr;  // letter case
+    QLineEdit* Text3 = nullptr;   // items per line
+    QPushButton* Command1 = nullptr;
+    QGroupBox* Frame1 = nullptr;
+    RichTextBox* text4 = nullptr;  // source
+    QFrame* Frame3 = nullptr;
+    AnimatedImage* a_jd = nullptr;
+    QFrame* Frame4 = nullptr;
+    AnimatedImage* a_jd1 = nullptr;
+    QFrame* Frame5 = nullptr;
+    AnimatedImage* a_jd2 = nullptr;
+    QGroupBox* Frame2 = nullptr;
+    ResultView* text5 = nullptr;  // result
+    SkinComponent skn_;
+
+    // The context menu of the two boxes, a pop-up that no menu bar shows ("文件").
+    QMenu* file = nullptr;
+    QAction* ToTxt = nullptr;    // "导出Txt", offered by the result box only
+    QAction* ImpTxt = nullptr;   // "导入Txt", offered by the source box only
+    QAction* all = nullptr;      // "全选"
+    QAction* copy = nullptr;     // "复制"
+    QAction* cut = nullptr;      // "剪切"
+    QAction* seltext = nullptr;  // "粘贴"
 
     Environment environment_;
     QStringList dictionaryProblems_;
     QString lastMessage_;
     int beepCount_ = 0;
     bool converting_ = false;
+    bool importing_ = false;  // a long file is being read into the source box
     bool shutDown_ = false;
+    bool pressedDuringRun_ = false;  // the convert button went down while a run was going
     bool shownOnce_ = false;
-    std::atomic<bool> closing_{false};
-    // Written by the worker, read by the window once the run has finished.
-    RunOutcome outcome_;
-    QFutureWatcher<void> run_;
+    ConversionWorker worker_;
 };
 
 }  // namespace quillet

@@ -17,17 +17,10 @@ namespace quillet {
 namespace {
 // The document keeps U+2029 between blocks and U+2028 for a line break typed with
 // Shift+Enter; both show as a line break, and both read as CR LF.
-QString ToCrLf(const QString& raw) {
-    QString out;
-    out.reserve(raw.size() + raw.size() / 8);
-    for (QChar c : raw) {
-        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator) {
-            out += QLatin1String("\r\n");
-        } else {
-            out += c;
-        }
-    }
-    return out;
+QString ToCrLf(QString text) {
+    text.replace(QChar::ParagraphSeparator, QLatin1String("\r\n"));
+    text.replace(QChar::LineSeparator, QLatin1String("\r\n"));
+    return text;
 }
 
 QString FromAnyLineBreaks(const QString& text) {
@@ -109,6 +102,13 @@ std::optional<QString> RichTextBox::LoadFile(const QString& path) {
     if (!decoded.text) return decoded.problem;
     SetText(*decoded.text);
     return std::nullopt;
+}
+
+RichTextBox::PreparedFile RichTextBox::PrepareFile(const QString& path, const QFont& font,
+                                                   const QTextOption& option) {
+    DecodedText decoded = ReadTextFile(path);
+    if (!decoded.text) return PreparedFile{nullptr, decoded.problem};
+    return PreparedFile{PrepareText(*decoded.text, font, option), QString()};
 }
 
 std::optional<QString> RichTextBox::SaveFile(const QString& path) const {

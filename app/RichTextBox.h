@@ -5,6 +5,8 @@
 #include <memory>
 #include <optional>
 
+#include "app/TextBox.h"
+
 namespace quillet {
 
 // The multi-line text box of the window (source and result). It holds plain text only;
@@ -14,15 +16,16 @@ namespace quillet {
 // Line breaks: the text read from the box has CR LF between lines, the form the converter
 // expects. Text written into it may use CR LF, LF or a lone CR; each becomes one line break.
 // Positions (SelStart, SelLength) count characters of the box, where a line break is one.
-class RichTextBox : public QPlainTextEdit {
+class RichTextBox : public QPlainTextEdit, public TextBox {
     Q_OBJECT
   public:
     explicit RichTextBox(QWidget* parent = nullptr);
 
     // Whole text, with CR LF line breaks.
-    QString Text() const;
+    QWidget* Widget() override { return this; }
+    QString Text() const override;
     // Replaces the whole content; the box then shows exactly that text.
-    void SetText(const QString& text);
+    void SetText(const QString& text) override;
 
     // The same in two steps, for texts of millions of characters: PrepareText builds the
     // box's content and may run on any thread; SetPreparedText (on the window's thread)
@@ -30,27 +33,36 @@ class RichTextBox : public QPlainTextEdit {
     // `font` and `option` are the box's (font(), document()->defaultTextOption()).
     static std::unique_ptr<QTextDocument> PrepareText(const QString& text, const QFont& font,
                                                       const QTextOption& option);
+    // LoadFile in the same two steps: PrepareFile reads the file and builds the content on
+    // any thread; on success SetPreparedText shows it.
+    struct PreparedFile {
+        std::unique_ptr<QTextDocument> content;
+        QString problem;  // why there is no content
+    };
+    static PreparedFile PrepareFile(const QString& path, const QFont& font,
+                                    const QTextOption& option);
     void SetPreparedText(std::unique_ptr<QTextDocument> content);
 
-    bool Enabled() const { return isEnabled(); }
-    void SetEnabled(bool enabled) { setEnabled(enabled); }
+    bool Enabled() const override { return isEnabled(); }
+    void SetEnabled(bool enabled) override { setEnabled(enabled); }
 
     // The selected text with CR LF line breaks; empty when nothing is selected.
-    QString SelText() const;
+    QString SelText() const override;
     // Replaces the selection; with no selection the text is inserted at the caret.
-    void SetSelText(const QString& text);
-    void SetSelStart(int start);
-    void SetSelLength(int length);
+    void SetSelText(const QString& text) override;
+    void SetSelStart(int start) override;
+    void SetSelLength(int length) override;
 
     // The box's top edge inside its frame, in twips.
-    double Top() const;
+    double Top() const override;
 
     // Loads a text file (encodings in TextFile.h). On success the file's text replaces the
     // whole content; on failure the box is unchanged and the message says why.
     std::optional<QString> LoadFile(const QString& path);
     // Saves the whole text as UTF-8 with a byte-order mark and CR LF line breaks, replacing
     // an earlier file only once the new one is complete. Returns the reason on failure.
-    std::optional<QString> SaveFile(const QString& path) const;
+    std::optional<QString> SaveFile(const QString& path) const override;
+    QRect CaretRect() const override { return cursorRect(); }
 
     // Sets tab stops wide enough that a column of pinyin syllables separated by TABs lines
     // up with the column of hanzi below it, even for the longest syllable in capitals.

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QLabel>
+#include <QPointer>
 #include <QString>
 
 namespace quillet {
@@ -30,6 +31,20 @@ class SkinLabel : public QLabel {
     Q_OBJECT
   public:
     explicit SkinLabel(const QString& caption, QWidget* parent = nullptr);
+
+    // Puts the caption's baseline on the baseline of the text shown in `control` (a list or
+    // an edit box beside the label, in the same parent), whatever the two fonts and the
+    // skin's padding.
+    void AlignWithTextOf(const QWidget* control) { control_ = control; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    // The baseline of the control's text, in this label's coordinates.
+    int ControlBaseline() const;
+
+    QPointer<const QWidget> control_;
 };
 
 }  // namespace quillet

@@ -9,6 +9,8 @@
 
 #include "text/Codepages.h"
 
+#include "app/Chinese.h"
+
 namespace quillet {
 
 namespace {
@@ -99,13 +101,14 @@ DecodedText ReadTextFile(const QString& path) {
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        return Refuse(QStringLiteral("文件无法读取：%1").arg(file.errorString()));
+        return Refuse(QStringLiteral("文件无法读取：%1").arg(ExplainFileError(file.errorString())));
     }
     try {
         // Read no more than the limit, even if the file has grown since it was measured.
         const QByteArray bytes = file.read(kMaxTextFileBytes + 1);
         if (file.error() != QFileDevice::NoError) {
-            return Refuse(QStringLiteral("文件无法读取：%1").arg(file.errorString()));
+            return Refuse(
+                QStringLiteral("文件无法读取：%1").arg(ExplainFileError(file.errorString())));
         }
         if (bytes.size() > kMaxTextFileBytes) {
             return Refuse(QStringLiteral("文件太大，最多能导入 %1 MB。")
@@ -127,7 +130,7 @@ std::optional<QString> WriteTextFile(const QString& path, const QString& text) {
     QSaveFile file(path);
     // Never write into the target itself: a failure must leave an earlier file whole.
     file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly)) return file.errorString();
+    if (!file.open(QIODevice::WriteOnly)) return ExplainFileError(file.errorString());
     QByteArray bytes;
     try {
         bytes = EncodeTextFile(text);
@@ -136,11 +139,11 @@ std::optional<QString> WriteTextFile(const QString& path, const QString& text) {
         return QStringLiteral("内存不足。");
     }
     if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
+        const QString reason = ExplainFileError(file.errorString());
         file.cancelWriting();
         return reason;
     }
-    if (!file.commit()) return file.errorString();
+    if (!file.commit()) return ExplainFileError(file.errorString());
     return std::nullopt;
 }
 

@@ -13,13 +13,16 @@
 #include <QtTest>
 #include <memory>
 
+#include "FormControls.h"
 #include "app/Form1.h"
+#include "app/ResultView.h"
 #include "app/RichTextBox.h"
 
 namespace menutest {
 
 using quillet::Form1;
 using quillet::RichTextBox;
+using quillet::TextBox;
 
 struct DialogCall {
     QWidget* owner;
@@ -58,21 +61,28 @@ inline QStringList ShownItems(const QMenu* menu) {
     return shown;
 }
 
+// The part of the box that shows its text.
+inline QWidget* Viewport(TextBox* box) {
+    auto* area = qobject_cast<QAbstractScrollArea*>(box->Widget());
+    return area ? area->viewport() : box->Widget();
+}
+
 // Releases `button` over the box, as the user would.
-inline void ClickBox(RichTextBox* box, Qt::MouseButton button, QPoint at = QPoint(12, 8)) {
-    QTest::mouseClick(box->viewport(), button, {}, at);
+inline void ClickBox(TextBox* box, Qt::MouseButton button, QPoint at = QPoint(12, 8)) {
+    QTest::mouseClick(Viewport(box), button, {}, at);
 }
 
 // Opens the box's menu with the right button and clicks `item` in it.
-inline bool Choose(Form1& form, RichTextBox* box, QAction* item) {
+inline bool Choose(Form1& form, TextBox* box, QAction* item) {
+    QMenu* file = Control<QMenu>(form, "file");
     ClickBox(box, Qt::RightButton);
-    if (!form.file->isVisible() || !item->isVisible()) return false;
-    const QRect place = form.file->actionGeometry(item);
-    QTest::mouseClick(form.file, Qt::LeftButton, {}, place.center());
-    return !form.file->isVisible();
+    if (!file->isVisible() || !item->isVisible()) return false;
+    const QRect place = file->actionGeometry(item);
+    QTest::mouseClick(file, Qt::LeftButton, {}, place.center());
+    return !file->isVisible();
 }
 
-inline void Select(RichTextBox* box, int start, int length) {
+inline void Select(TextBox* box, int start, int length) {
     box->SetSelStart(start);
     box->SetSelLength(length);
 }

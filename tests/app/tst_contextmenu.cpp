@@ -18,27 +18,28 @@ class ContextMenuTest : public QObject {
     void itemsPerBoxAtPointer() {
         Window w;
         Form1& f = *w.form;
-        QCOMPARE(f.file->title(), QStringLiteral("文件"));
-        QVERIFY(!f.file->isVisible());
+        const FormControls ui(f);
+        QCOMPARE(ui.file->title(), QStringLiteral("文件"));
+        QVERIFY(!ui.file->isVisible());
 
         const QStringList common{QStringLiteral("全选"), QStringLiteral("复制"),
                                  QStringLiteral("剪切"), QStringLiteral("粘贴")};
         const struct {
-            RichTextBox* box;
+            TextBox* box;
             std::int16_t source;
             QString fileItem;
-        } cases[] = {{f.text4, 1, QStringLiteral("导入Txt")},
-                     {f.text5, 2, QStringLiteral("导出Txt")},
-                     {f.text4, 1, QStringLiteral("导入Txt")}};
+        } cases[] = {{ui.text4, 1, QStringLiteral("导入Txt")},
+                     {ui.text5, 2, QStringLiteral("导出Txt")},
+                     {ui.text4, 1, QStringLiteral("导入Txt")}};
         for (const auto& c : cases) {
             const QPoint at(30, 15);
             ClickBox(c.box, Qt::RightButton, at);
-            QVERIFY(f.file->isVisible());
+            QVERIFY(ui.file->isVisible());
             QCOMPARE(f.MenuSource, c.source);
-            QCOMPARE(ShownItems(f.file), QStringList{c.fileItem} + common);
+            QCOMPARE(ShownItems(ui.file), QStringList{c.fileItem} + common);
             // The menu's corner is at the pointer.
-            QCOMPARE(f.file->pos(), c.box->viewport()->mapToGlobal(at));
-            f.file->hide();
+            QCOMPARE(ui.file->pos(), Viewport(c.box)->mapToGlobal(at));
+            ui.file->hide();
             QCOMPARE(f.MenuSource, c.source);  // kept after the menu closed
         }
     }
@@ -56,20 +57,21 @@ class ContextMenuTest : public QObject {
         QFETCH(bool, resultBox);
         Window w;
         Form1& f = *w.form;
-        f.text4->SetText(QStringLiteral("源"));
-        f.text5->SetText(QStringLiteral("Yuán"));
-        ClickBox(f.text4, button);
-        ClickBox(f.text5, button);
-        QVERIFY(!f.file->isVisible());
+        const FormControls ui(f);
+        ui.text4->SetText(QStringLiteral("源"));
+        ui.text5->SetText(QStringLiteral("Yuán"));
+        ClickBox(ui.text4, button);
+        ClickBox(ui.text5, button);
+        QVERIFY(!ui.file->isVisible());
         QCOMPARE(f.MenuSource, std::int16_t(0));
 
         // After the menu has been opened from the other box, MenuSource keeps naming it.
-        RichTextBox* other = resultBox ? f.text4 : f.text5;
+        TextBox* other = resultBox ? static_cast<TextBox*>(ui.text4) : ui.text5;
         ClickBox(other, Qt::RightButton);
-        f.file->hide();
+        ui.file->hide();
         const std::int16_t before = f.MenuSource;
-        ClickBox(resultBox ? f.text5 : f.text4, button);
-        QVERIFY(!f.file->isVisible());
+        ClickBox(resultBox ? static_cast<TextBox*>(ui.text5) : ui.text4, button);
+        QVERIFY(!ui.file->isVisible());
         QCOMPARE(f.MenuSource, before);
     }
 
@@ -89,40 +91,42 @@ class ContextMenuTest : public QObject {
         };
         Window w(std::move(environment));
         Form1& f = *w.form;
+        const FormControls ui(f);
         QTemporaryDir dir;
         w.chosen = dir.filePath(QStringLiteral("run.txt"));
-        f.text4->SetText(QStringLiteral("新"));
-        f.text5->SetText(QStringLiteral("Jiù"));
+        ui.text4->SetText(QStringLiteral("新"));
+        ui.text5->SetText(QStringLiteral("Jiù"));
         QSignalSpy ended(&f, &Form1::ConversionEnded);
-        f.Command1->click();
+        ui.Command1->click();
         QVERIFY(f.IsConverting());
 
-        ClickBox(f.text4, Qt::RightButton);
+        ClickBox(ui.text4, Qt::RightButton);
         f.text4_MouseUp(Qt::RightButton, {}, 100, 100);
-        QVERIFY(!f.file->isVisible());
+        QVERIFY(!ui.file->isVisible());
         QCOMPARE(f.MenuSource, std::int16_t(0));
         f.ImpTxt_Click();
         QVERIFY(w.dialogCalls.isEmpty());
 
         QApplication::clipboard()->clear();
-        QVERIFY(Choose(f, f.text5, f.all));
+        QVERIFY(Choose(f, ui.text5, ui.all));
         QCOMPARE(f.MenuSource, std::int16_t(2));
-        QVERIFY(Choose(f, f.text5, f.copy));
+        QVERIFY(Choose(f, ui.text5, ui.copy));
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Jiù"));
-        QVERIFY(Choose(f, f.text5, f.ToTxt));
+        QVERIFY(Choose(f, ui.text5, ui.ToTxt));
         QCOMPARE(ReadFile(w.chosen), "\xEF\xBB\xBF" + QStringLiteral("Jiù").toUtf8());
         QVERIFY(f.IsConverting());
 
         release = true;
         QVERIFY(ended.wait(60000));
-        QCOMPARE(f.text5->Text(), QStringLiteral("Xīn"));
-        QCOMPARE(f.text4->Text(), QStringLiteral("新"));
+        QCOMPARE(ui.text5->Text(), QStringLiteral("Xīn"));
+        QCOMPARE(ui.text4->Text(), QStringLiteral("新"));
     }
 
     void noTooltips() {
         Window w;
         Form1& f = *w.form;
-        for (RichTextBox* box : {f.text4, f.text5}) {
+        const FormControls ui(f);
+        for (QWidget* box : {ui.text4->Widget(), ui.text5->Widget()}) {
             QVERIFY(box->toolTip().isEmpty());
             box->setToolTip(QStringLiteral("tip"));
             QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), box->mapToGlobal(QPoint(5, 5)));

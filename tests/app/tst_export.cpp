@@ -42,20 +42,21 @@ class ExportTest : public QObject {
         QFETCH(QString, text);
         Window w;
         Form1& f = *w.form;
+        const FormControls ui(f);
         QTemporaryDir dir;
         w.chosen = dir.filePath(QStringLiteral("转换成果.txt"));
         QVERIFY(WriteFile(w.chosen, QByteArray(5000, 'x')));  // replaced
-        f.text5->SetText(text);
-        QVERIFY(Choose(f, f.text5, f.ToTxt));
+        ui.text5->SetText(text);
+        QVERIFY(Choose(f, ui.text5, ui.ToTxt));
         QVERIFY(f.LastMessage().isEmpty());
         const QByteArray expected =
             text.isEmpty() ? QByteArray() : "\xEF\xBB\xBF" + text.toUtf8();  // CR LF as in the box
         QCOMPARE(ReadFile(w.chosen), expected);
-        QCOMPARE(f.text5->Text(), text);
+        QCOMPARE(ui.text5->Text(), text);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"转换成果.txt"});
 
-        QVERIFY(Choose(f, f.text4, f.ImpTxt));
-        QCOMPARE(f.text4->Text(), text);
+        QVERIFY(Choose(f, ui.text4, ui.ImpTxt));
+        QCOMPARE(ui.text4->Text(), text);
     }
 
     // A write that fails leaves the earlier file whole, no stray temporary file, the result
@@ -71,6 +72,7 @@ class ExportTest : public QObject {
         QFETCH(QString, kind);
         Window w;
         Form1& f = *w.form;
+        const FormControls ui(f);
         QTemporaryDir dir;
         const QString earlier = dir.filePath(QStringLiteral("转换成果.txt"));
         QVERIFY(WriteFile(earlier, "earlier"));
@@ -78,7 +80,7 @@ class ExportTest : public QObject {
                    : kind == "folder" ? dir.path()
                                       : earlier;
         const QString text = QString(20000, QChar(0x62FC));  // "拼" × 20000
-        f.text5->SetText(text);
+        ui.text5->SetText(text);
         {
             PermissionsApply permissions;
             std::optional<FileSizeLimit> limit;
@@ -92,12 +94,12 @@ class ExportTest : public QObject {
             } else if (kind == "full") {
                 limit.emplace(4096);
             }
-            QVERIFY(Choose(f, f.text5, f.ToTxt));
+            QVERIFY(Choose(f, ui.text5, ui.ToTxt));
         }
         QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QCOMPARE(ReadFile(earlier), QByteArray("earlier"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"转换成果.txt"});
-        QCOMPARE(f.text5->Text(), text);
+        QCOMPARE(ui.text5->Text(), text);
         QVERIFY2(f.LastMessage().contains(QStringLiteral("无法导出")), qPrintable(f.LastMessage()));
         QVERIFY(f.LastMessage().contains(QDir::toNativeSeparators(w.chosen)));
     }

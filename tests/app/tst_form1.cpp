@@ -16,6 +16,7 @@
 #include <QtTest>
 #include <new>
 
+#include "FormControls.h"
 #include "app/AnimatedImage.h"
 #include "app/Form1.h"
 #include "app/RichTextBox.h"
@@ -50,7 +51,7 @@ std::unique_ptr<Form1> MakeForm(const QString& folder, Form1::Environment enviro
 // Presses the convert button and waits until the run has ended. False when no run started.
 bool ConvertAndWait(Form1& form) {
     QSignalSpy ended(&form, &Form1::ConversionEnded);
-    form.Command1->click();
+    Control<QPushButton>(form, "Command1")->click();
     if (!form.IsConverting()) return false;
     return ended.wait(120000);
 }
@@ -90,6 +91,7 @@ class Form1Test : public QObject {
 
     void initialState() {
         Form1& f = *form_;
+        const FormControls ui(f);
         QVERIFY2(f.DictionaryProblems().isEmpty(), qPrintable(f.DictionaryProblems().join('\n')));
         QCOMPARE(f.MenuSource, std::int16_t(0));
 
@@ -98,7 +100,7 @@ class Form1Test : public QObject {
         const QStringList letterCase{QStringLiteral("首字母大写"), QStringLiteral("全部大写"),
                                      QStringLiteral("全部小写")};
         const std::pair<QComboBox*, QStringList> lists[] = {
-            {f.Combo1, tone}, {f.Combo2, display}, {f.Combo3, letterCase}};
+            {ui.Combo1, tone}, {ui.Combo2, display}, {ui.Combo3, letterCase}};
         for (const auto& [combo, items] : lists) {
             QStringList shown;
             for (int i = 0; i < combo->count(); ++i) shown << combo->itemText(i);
@@ -107,15 +109,15 @@ class Form1Test : public QObject {
             QVERIFY(!combo->isEditable());
         }
 
-        QCOMPARE(f.Text3->text(), QStringLiteral("10"));
-        QCOMPARE(f.Text3->maxLength(), 2);
-        QCOMPARE(f.Command1->text(), QStringLiteral("转换"));
-        QCOMPARE(f.Frame1->title(), QStringLiteral("待转换内容"));
-        QCOMPARE(f.Frame2->title(), QStringLiteral("转换后内容"));
-        QVERIFY(f.text4->Text().isEmpty());
-        QVERIFY(f.text5->Text().isEmpty());
-        for (QWidget* w : std::initializer_list<QWidget*>{f.a_jd, f.a_jd1, f.a_jd2, f.Frame3,
-                                                          f.Frame4, f.Frame5}) {
+        QCOMPARE(ui.Text3->text(), QStringLiteral("10"));
+        QCOMPARE(ui.Text3->maxLength(), 2);
+        QCOMPARE(ui.Command1->text(), QStringLiteral("转换"));
+        QCOMPARE(ui.Frame1->title(), QStringLiteral("待转换内容"));
+        QCOMPARE(ui.Frame2->title(), QStringLiteral("转换后内容"));
+        QVERIFY(ui.text4->Text().isEmpty());
+        QVERIFY(ui.text5->Text().isEmpty());
+        for (QWidget* w : std::initializer_list<QWidget*>{ui.a_jd, ui.a_jd1, ui.a_jd2, ui.Frame3,
+                                                          ui.Frame4, ui.Frame5}) {
             QVERIFY2(w->isHidden(), qPrintable(w->objectName()));
         }
 
@@ -131,23 +133,39 @@ class Form1Test : public QObject {
         QVERIFY(f.windowIcon().availableSizes().contains(QSize(32, 32)));
 
         // The skin from the asset file styles the window.
-        QVERIFY(!f.Skn.UsingFallback());
+        QVERIFY(!f.Skn().UsingFallback());
         QCOMPARE(f.styleSheet(), QString::fromUtf8(Embedded("MAC")));
-        QVERIFY(!f.a_jd->UsingFallback());
-        QVERIFY(f.a_jd->Movie() && f.a_jd->Movie()->isValid());
+        QVERIFY(!ui.a_jd->UsingFallback());
+        QVERIFY(ui.a_jd->Movie() && ui.a_jd->Movie()->isValid());
     }
 
     void focusAndTabOrder() {
         Form1& f = *form_;
+        const FormControls ui(f);
         f.show();
         QVERIFY(QTest::qWaitForWindowActive(&f));
-        QCOMPARE(QApplication::focusWidget(), f.Text3);
-        const QWidget* order[] = {f.Command1, f.Combo1, f.Combo2, f.Combo3, f.text4};
+        QCOMPARE(QApplication::focusWidget(), ui.Text3);
+        // Tab leaves the boxes too, so it reaches every control and comes round again.
+        ui.text4->SetText(QStringLiteral("源"));
+        ui.text5->SetText(QStringLiteral("Yuán"));
+        const QWidget* order[] = {ui.Command1, ui.Combo1, ui.Combo2, ui.Combo3,
+                                  ui.text4,    ui.text5,  ui.Text3};
         for (const QWidget* next : order) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), next);
         }
-        QCOMPARE(f.Text3->text(), QStringLiteral("10"));
+        QTest::keyClick(ui.Text3, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), ui.text5);
+        QCOMPARE(ui.Text3->text(), QStringLiteral("10"));
+        QCOMPARE(ui.text4->Text(), QStringLiteral("源"));
+        QCOMPARE(ui.text5->Text(), QStringLiteral("Yuán"));
+
+        // Ctrl+Tab types a TAB and keeps the focus.
+        ui.text4->setFocus();
+        ui.text4->moveCursor(QTextCursor::End);
+        QTest::keyClick(ui.text4, Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(ui.text4->Text(), QStringLiteral("源\t"));
+        QCOMPARE(QApplication::focusWidget(), ui.text4);
     }
 
     void layout_data() {
@@ -197,15 +215,16 @@ class Form1Test : public QObject {
 
     void fonts() {
         Form1& f = *form_;
+        const FormControls ui(f);
         QCOMPARE(f.font().pointSizeF(), 10.5);
         QVERIFY(f.font().bold() && f.font().italic());
-        QCOMPARE(f.Combo1->font().pointSizeF(), 9.0);
-        QCOMPARE(f.SkinLabel1->font().pointSizeF(), 9.75);
-        QCOMPARE(f.text4->font().pointSizeF(), 10.5);
-        QVERIFY(!f.text4->font().bold());
-        QCOMPARE(f.text4->font().families().value(0), QStringLiteral("宋体"));
+        QCOMPARE(ui.Combo1->font().pointSizeF(), 9.0);
+        QCOMPARE(ui.SkinLabel1->font().pointSizeF(), 9.75);
+        QCOMPARE(ui.text4->font().pointSizeF(), 10.5);
+        QVERIFY(!ui.text4->font().bold());
+        QCOMPARE(ui.text4->font().families().value(0), QStringLiteral("宋体"));
         // Hanzi are drawn with a real glyph, whatever face stands in for 宋体.
-        QVERIFY(QFontMetrics(f.text4->font()).inFont(QChar(0x4E2D)));
+        QVERIFY(QFontMetrics(ui.text4->font()).inFont(QChar(0x4E2D)));
     }
 
     void keyFilter_data() {
@@ -228,6 +247,8 @@ class Form1Test : public QObject {
         QTest::newRow("left backspace") << "12" << L{"<Left>", "<Backspace>"} << "2" << 0;
         QTest::newRow("home end typing") << "1" << L{"<Home>", "2", "<End>"} << "21" << 0;
         QTest::newRow("ctrl+v") << "1" << L{"<Ctrl+V>"} << "1" << 1;
+        QTest::newRow("shift+insert") << "1" << L{"<Shift+Insert>"} << "1" << 1;
+        QTest::newRow("no context menu") << "1" << L{"<ContextMenu>"} << "1" << 0;
         QTest::newRow("ctrl+a then digit") << "12" << L{"<Ctrl+A>", "3"} << "12" << 1;
         QTest::newRow("input method hanzi") << "" << L{"<IM:中>"} << "" << 1;
         QTest::newRow("input method digit") << "" << L{"<IM:5>"} << "5" << 0;
@@ -241,14 +262,16 @@ class Form1Test : public QObject {
         QFETCH(int, beeps);
 
         Form1& f = *form_;
+
+        const FormControls ui(f);
         f.show();
         QVERIFY(QTest::qWaitForWindowActive(&f));
         QApplication::clipboard()->setText(QStringLiteral("99"));
-        f.Text3->setText(before);
-        f.Text3->setFocus();
+        ui.Text3->setText(before);
+        ui.Text3->setFocus();
         const int beepsBefore = f.BeepCount();
 
-        QLineEdit* box = f.Text3;
+        QLineEdit* box = ui.Text3;
         for (const QString& key : keys) {
             if (key == "<Return>")
                 QTest::keyClick(box, Qt::Key_Return);
@@ -268,7 +291,14 @@ class Form1Test : public QObject {
             else if (key == "<Ctrl+V>")
                 QTest::sendKeyEvent(QTest::Click, box, Qt::Key_V, QStringLiteral("\x16"),
                                     Qt::ControlModifier);
-            else if (key == "<Ctrl+A>")
+            else if (key == "<Shift+Insert>")
+                QTest::keyClick(box, Qt::Key_Insert, Qt::ShiftModifier);
+            else if (key == "<ContextMenu>") {
+                QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(2, 2),
+                                       box->mapToGlobal(QPoint(2, 2)));
+                QApplication::sendEvent(box, &menu);
+                QVERIFY(!QApplication::activePopupWidget());
+            } else if (key == "<Ctrl+A>")
                 QTest::sendKeyEvent(QTest::Click, box, Qt::Key_A, QStringLiteral("\x01"),
                                     Qt::ControlModifier);
             else if (key.startsWith("<IM:")) {
@@ -319,11 +349,12 @@ class Form1Test : public QObject {
         QFETCH(QString, countAfter);
         QFETCH(QString, result);
         Form1& f = *form_;
-        f.Text3->setText(count);
-        f.text4->SetText(QStringLiteral("中国"));
+        const FormControls ui(f);
+        ui.Text3->setText(count);
+        ui.text4->SetText(QStringLiteral("中国"));
         QVERIFY(ConvertAndWait(f));
-        QCOMPARE(f.Text3->text(), countAfter);
-        QCOMPARE(f.text5->Text(), result);
+        QCOMPARE(ui.Text3->text(), countAfter);
+        QCOMPARE(ui.text5->Text(), result);
     }
 
     // The conversions the engine and quillet-convert give too.
@@ -340,92 +371,94 @@ class Form1Test : public QObject {
         QFETCH(int, index);
         const ConversionCase& c = kConversionCases[index];
         Form1& f = *form_;
-        f.Combo1->setCurrentIndex(ListIndex(quillet::kToneNames, c.tone));
-        f.Combo2->setCurrentIndex(ListIndex(quillet::kDisplayNames, c.layout));
-        f.Combo3->setCurrentIndex(ListIndex(quillet::kCasingNames, c.letterCase));
-        f.Text3->setText(QString::number(c.perLine));
+        const FormControls ui(f);
+        ui.Combo1->setCurrentIndex(ListIndex(quillet::kToneNames, c.tone));
+        ui.Combo2->setCurrentIndex(ListIndex(quillet::kDisplayNames, c.layout));
+        ui.Combo3->setCurrentIndex(ListIndex(quillet::kCasingNames, c.letterCase));
+        ui.Text3->setText(QString::number(c.perLine));
         const QString source = QStringView(c.source.data(), c.source.size()).toString();
-        f.text4->SetText(source);
+        ui.text4->SetText(source);
         QVERIFY(ConvertAndWait(f));
-        QCOMPARE(f.text5->Text(), QStringView(c.expected.data(), c.expected.size()).toString());
-        QCOMPARE(f.text4->Text(), source);
+        QCOMPARE(ui.text5->Text(), QStringView(c.expected.data(), c.expected.size()).toString());
+        QCOMPARE(ui.text4->Text(), source);
     }
 
-    // In the pinyin-with-hanzi layout each hanzi starts where its syllable starts.
+    // In the pinyin-with-hanzi layout, at the default count of 10 and with the widest
+    // syllables, each hanzi starts where its syllable starts, and the result box does not
+    // wrap its lines.
     void hanziStandUnderSyllables() {
         Form1& f = *form_;
+        const FormControls ui(f);
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
-        f.Combo2->setCurrentIndex(1);
-        f.Combo3->setCurrentIndex(1);  // capitals: the widest syllables
-        f.Text3->setText(QStringLiteral("7"));
-        f.text4->SetText(QStringLiteral("中华人民共和国"));
+        ui.Combo2->setCurrentIndex(1);
+        ui.Combo3->setCurrentIndex(1);  // capitals
+        ui.text4->SetText(QStringLiteral("壮床爽撞创双装窗霜中华"));
         QVERIFY(ConvertAndWait(f));
-        QVERIFY(f.text5->Text().startsWith(QStringLiteral("ZHŌNG\tHUÁ\t")));
+        const QString result = ui.text5->Text();
+        QVERIFY(result.startsWith(QStringLiteral("ZHUÀNG\tCHUÁNG\tSHUǍNG\t")));
 
-        const QTextDocument* doc = f.text5->document();
-        const QTextBlock pinyin = doc->findBlockByNumber(0);
-        const QTextBlock hanzi = doc->findBlockByNumber(1);
-        const auto itemStarts = [&](const QTextBlock& block) {
-            QList<int> xs{f.text5->cursorRect(QTextCursor(block)).left()};
-            const QString text = block.text();
-            for (int i = 0; i < text.size(); ++i) {
-                if (text[i] != QLatin1Char('\t') || i + 1 >= text.size()) continue;
-                QTextCursor c(block);
-                c.setPosition(block.position() + i + 1);
-                xs << f.text5->cursorRect(c).left();
+        const QStringList lines = result.split(QStringLiteral("\r\n"));
+        const auto itemStarts = [&](qsizetype start, const QString& line) {
+            QList<qreal> xs{ui.text5->CharRect(start).left()};
+            for (int i = 0; i + 1 < line.size(); ++i) {
+                if (line[i] == QLatin1Char('\t')) xs << ui.text5->CharRect(start + i + 1).left();
             }
             return xs;
         };
-        const QList<int> pinyinX = itemStarts(pinyin);
-        const QList<int> hanziX = itemStarts(hanzi);
-        QCOMPARE(pinyinX.size(), 7);
-        QCOMPARE(hanziX.mid(0, 7), pinyinX);
-        // All on one screen line: no wrapping broke the columns.
-        QCOMPARE(pinyin.layout()->lineCount(), 1);
+        const QList<qreal> pinyinX = itemStarts(0, lines[0]);
+        const QList<qreal> hanziX = itemStarts(lines[0].size() + 1, lines[1]);
+        QCOMPARE(pinyinX.size(), 10);
+        QCOMPARE(hanziX, pinyinX);
+        // Line 1 is the second row of the box: line 0 did not wrap.
+        QCOMPARE(ui.text5->CharRect(lines[0].size() + 1).top(),
+                 ui.text5->CharRect(0).top() + ui.text5->CharRect(0).height());
+        QVERIFY(ui.text5->CharRect(lines[0].size()).left() > ui.text5->viewport()->width());
     }
 
     void emptySourceChangesNothing() {
         Form1& f = *form_;
+        const FormControls ui(f);
         QSignalSpy ended(&f, &Form1::ConversionEnded);
-        f.text5->SetText(QStringLiteral("earlier result"));
-        f.Text3->setText(QStringLiteral("0"));
-        f.Command1->click();
+        ui.text5->SetText(QStringLiteral("earlier result"));
+        ui.Text3->setText(QStringLiteral("0"));
+        ui.Command1->click();
         QVERIFY(!f.IsConverting());
-        QCOMPARE(f.Text3->text(), QStringLiteral("1"));
-        QCOMPARE(f.text5->Text(), QStringLiteral("earlier result"));
-        QVERIFY(f.Frame3->isHidden());
-        QVERIFY(f.a_jd->isHidden());
-        QVERIFY(f.Combo1->isEnabled() && f.Text3->isEnabled() && f.text4->Enabled());
+        QCOMPARE(ui.Text3->text(), QStringLiteral("1"));
+        QCOMPARE(ui.text5->Text(), QStringLiteral("earlier result"));
+        QVERIFY(ui.Frame3->isHidden());
+        QVERIFY(ui.a_jd->isHidden());
+        QVERIFY(ui.Combo1->isEnabled() && ui.Text3->isEnabled() && ui.text4->Enabled());
         QCOMPARE(ended.count(), 0);
     }
 
     void busyStateDuringRunAndAfter() {
         Form1& f = *form_;
+        const FormControls ui(f);
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         const QString source = LongSource(200000);
-        f.text4->SetText(source);
+        ui.text4->SetText(source);
         QSignalSpy ended(&f, &Form1::ConversionEnded);
-        f.Command1->click();
+        ui.Command1->click();
 
         // Busy: inputs locked, strip shown, button and result box usable.
         QVERIFY(f.IsConverting());
         for (QWidget* w :
-             std::initializer_list<QWidget*>{f.Combo1, f.Combo2, f.Combo3, f.Text3, f.text4}) {
+             std::initializer_list<QWidget*>{ui.Combo1, ui.Combo2, ui.Combo3, ui.Text3, ui.text4}) {
             QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
         }
-        QVERIFY(f.Command1->isEnabled());
-        QVERIFY(f.text5->isEnabled());
-        for (QWidget* w : std::initializer_list<QWidget*>{f.Frame3, f.Frame4, f.Frame5, f.a_jd,
-                                                          f.a_jd1, f.a_jd2}) {
+        QVERIFY(ui.Command1->isEnabled());
+        QVERIFY(ui.text5->isEnabled());
+        for (QWidget* w : std::initializer_list<QWidget*>{ui.Frame3, ui.Frame4, ui.Frame5, ui.a_jd,
+                                                          ui.a_jd1, ui.a_jd2}) {
             QVERIFY2(w->isVisible(), qPrintable(w->objectName()));
         }
         // Locked controls ignore input; a second press starts no second run.
-        QTest::keyClick(f.Text3, '5');
-        QTest::keyClicks(f.text4, "abc");
-        f.Command1->click();
-        QCOMPARE(f.Text3->text(), QStringLiteral("10"));
+        QTest::keyClick(ui.Text3, '5');
+        QTest::keyClicks(ui.text4, "abc");
+        ui.Command1->click();
+        QCOMPARE(ui.Text3->text(), QStringLiteral("10"));
 
         QVERIFY(ended.wait(120000));
         QTest::qWait(20);
@@ -434,48 +467,50 @@ class Form1Test : public QObject {
         // Idle again: everything unlocked, strip hidden, source intact, result written.
         QVERIFY(!f.IsConverting());
         for (QWidget* w :
-             std::initializer_list<QWidget*>{f.Combo1, f.Combo2, f.Combo3, f.Text3, f.text4}) {
+             std::initializer_list<QWidget*>{ui.Combo1, ui.Combo2, ui.Combo3, ui.Text3, ui.text4}) {
             QVERIFY2(w->isEnabled(), qPrintable(w->objectName()));
         }
-        for (QWidget* w : std::initializer_list<QWidget*>{f.Frame3, f.Frame4, f.Frame5, f.a_jd,
-                                                          f.a_jd1, f.a_jd2}) {
+        for (QWidget* w : std::initializer_list<QWidget*>{ui.Frame3, ui.Frame4, ui.Frame5, ui.a_jd,
+                                                          ui.a_jd1, ui.a_jd2}) {
             QVERIFY2(w->isHidden(), qPrintable(w->objectName()));
         }
-        QCOMPARE(f.text4->Text(), source);
-        QVERIFY(f.text5->Text().startsWith(QStringLiteral("Zhōng Huá Rén Mín Gòng Hé Guó ")));
-        QVERIFY(!f.text5->Text().contains(QChar(0x4E2D)));
+        QCOMPARE(ui.text4->Text(), source);
+        QVERIFY(ui.text5->Text().startsWith(QStringLiteral("Zhōng Huá Rén Mín Gòng Hé Guó ")));
+        QVERIFY(!ui.text5->Text().contains(QChar(0x4E2D)));
     }
 
     void progressAnimationPlays() {
         Form1& f = *form_;
+        const FormControls ui(f);
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
-        QMovie* movie = f.a_jd->Movie();
+        QMovie* movie = ui.a_jd->Movie();
         QVERIFY(movie);
         QCOMPARE(movie->frameCount(), 10);
         QSignalSpy frames(movie, &QMovie::frameChanged);
-        f.a_jd->show();
-        f.Frame3->show();
+        ui.a_jd->show();
+        ui.Frame3->show();
         QTRY_VERIFY_WITH_TIMEOUT(frames.count() >= 3, 10000);
-        f.Frame3->hide();
+        ui.Frame3->hide();
         QCOMPARE(movie->state(), QMovie::NotRunning);
     }
 
     void closeDuringRunAbandonsIt() {
         Form1& f = *form_;
+        const FormControls ui(f);
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
-        f.text4->SetText(LongSource(1000000));
+        ui.text4->SetText(LongSource(1000000));
         QSignalSpy ended(&f, &Form1::ConversionEnded);
         QSignalSpy closed(&f, &Form1::Closed);
-        f.Command1->click();
+        ui.Command1->click();
         QVERIFY(f.IsConverting());
         QVERIFY(f.close());
         QCOMPARE(closed.count(), 1);
         QVERIFY(!QFile::exists(f.AnimationFilePath()));
         QVERIFY(!QFile::exists(f.SkinFilePath()));
         QVERIFY(ended.wait(10000));
-        QVERIFY(f.text5->Text().isEmpty());
+        QVERIFY(ui.text5->Text().isEmpty());
         QVERIFY(f.LastMessage().isEmpty());
     }
 
@@ -486,15 +521,16 @@ class Form1Test : public QObject {
         };
         auto form = MakeForm(folder_.path(), environment);
         Form1& f = *form;
-        f.text4->SetText(QStringLiteral("中国"));
-        f.text5->SetText(QStringLiteral("earlier result"));
+        const FormControls ui(f);
+        ui.text4->SetText(QStringLiteral("中国"));
+        ui.text5->SetText(QStringLiteral("earlier result"));
         QVERIFY(ConvertAndWait(f));
         QVERIFY(f.LastMessage().contains(QStringLiteral("内存不足")));
         QVERIFY(f.findChild<QMessageBox*>());
-        QCOMPARE(f.text4->Text(), QStringLiteral("中国"));
-        QCOMPARE(f.text5->Text(), QStringLiteral("earlier result"));
-        QVERIFY(f.Combo1->isEnabled() && f.Text3->isEnabled() && f.text4->Enabled());
-        QVERIFY(f.Frame3->isHidden());
+        QCOMPARE(ui.text4->Text(), QStringLiteral("中国"));
+        QCOMPARE(ui.text5->Text(), QStringLiteral("earlier result"));
+        QVERIFY(ui.Combo1->isEnabled() && ui.Text3->isEnabled() && ui.text4->Enabled());
+        QVERIFY(ui.Frame3->isHidden());
         QVERIFY(!f.IsConverting());
     }
 
@@ -505,16 +541,17 @@ class Form1Test : public QObject {
         };
         auto form = MakeForm(folder_.path(), environment);
         Form1& f = *form;
+        const FormControls ui(f);
         QVERIFY(!f.DictionaryProblems().isEmpty());
         f.show();
         QTRY_VERIFY(f.LastMessage().contains(QStringLiteral("MuchWord")));
 
-        f.text4->SetText(QStringLiteral("中国"));
-        f.text5->SetText(QStringLiteral("earlier result"));
-        f.Command1->click();
+        ui.text4->SetText(QStringLiteral("中国"));
+        ui.text5->SetText(QStringLiteral("earlier result"));
+        ui.Command1->click();
         QVERIFY(!f.IsConverting());
-        QCOMPARE(f.text5->Text(), QStringLiteral("earlier result"));
-        QVERIFY(f.Combo1->isEnabled() && f.text4->Enabled());
+        QCOMPARE(ui.text5->Text(), QStringLiteral("earlier result"));
+        QVERIFY(ui.Combo1->isEnabled() && ui.text4->Enabled());
     }
 
     void assetFilesWrittenAtStart() {
@@ -570,8 +607,8 @@ class Form1Test : public QObject {
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkdir("velkor1.dll"));
         auto form = MakeForm(dir.path());
-        QVERIFY(form->a_jd->UsingFallback());
-        QVERIFY(form->a_jd->Movie() && form->a_jd->Movie()->isValid());
+        QVERIFY(FormControls(*form).a_jd->UsingFallback());
+        QVERIFY(FormControls(*form).a_jd->Movie() && FormControls(*form).a_jd->Movie()->isValid());
         QCOMPARE(ReadFile(dir.filePath("velkor2.dll")), Embedded("MAC"));
 
         QSignalSpy closed(form.get(), &Form1::Closed);
@@ -587,7 +624,8 @@ class Form1Test : public QObject {
         // Whichever closes first deletes the files; the other keeps its animation and skin.
         QVERIFY(second->close());
         QVERIFY(!QFile::exists(folder_.filePath("velkor1.dll")));
-        QVERIFY(form_->a_jd->Movie() && form_->a_jd->Movie()->isValid());
+        QVERIFY(FormControls(*form_).a_jd->Movie() &&
+                FormControls(*form_).a_jd->Movie()->isValid());
         QVERIFY(form_->close());
     }
 
@@ -601,15 +639,16 @@ class Form1Test : public QObject {
         const QString folder = dir.filePath("file/sub");
         auto form = MakeForm(folder);
         Form1& f = *form;
-        QCOMPARE(f.Combo1->count(), 2);
-        QCOMPARE(f.Combo3->currentIndex(), 0);
+        const FormControls ui(f);
+        QCOMPARE(ui.Combo1->count(), 2);
+        QCOMPARE(ui.Combo3->currentIndex(), 0);
         QVERIFY(f.DictionaryProblems().isEmpty());
         QVERIFY(f.PinyinDictionary.DistinctWordLastIndex > 0);
         QVERIFY(!QFile::exists(f.AnimationFilePath()));
-        QCOMPARE(f.a_jd->FileName(), f.AnimationFilePath());
-        QVERIFY(f.a_jd->UsingFallback());
-        QVERIFY(f.a_jd->Movie() && f.a_jd->Movie()->isValid());
-        QVERIFY(f.Skn.UsingFallback());
+        QCOMPARE(ui.a_jd->FileName(), f.AnimationFilePath());
+        QVERIFY(ui.a_jd->UsingFallback());
+        QVERIFY(ui.a_jd->Movie() && ui.a_jd->Movie()->isValid());
+        QVERIFY(f.Skn().UsingFallback());
         QCOMPARE(f.styleSheet(), QString::fromUtf8(Embedded("MAC")));
         QVERIFY(f.close());
     }

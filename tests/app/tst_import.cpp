@@ -21,8 +21,9 @@ class ImportTest : public QObject {
     void fileDialogArguments() {
         Window w;
         Form1& f = *w.form;
-        QVERIFY(Choose(f, f.text4, f.ImpTxt));
-        QVERIFY(Choose(f, f.text5, f.ToTxt));
+        const FormControls ui(f);
+        QVERIFY(Choose(f, ui.text4, ui.ImpTxt));
+        QVERIFY(Choose(f, ui.text5, ui.ToTxt));
         QCOMPARE(w.dialogCalls.size(), 2);
         const DialogCall& open = w.dialogCalls[0];
         QCOMPARE(open.owner, static_cast<QWidget*>(&f));
@@ -91,26 +92,28 @@ class ImportTest : public QObject {
         QFETCH(QString, text);
         Window w;
         Form1& f = *w.form;
+        const FormControls ui(f);
         QTemporaryDir dir;
         w.chosen = dir.filePath(QStringLiteral("来源.txt"));
         QVERIFY(WriteFile(w.chosen, bytes));
-        f.text4->SetText(QStringLiteral("old\r\ncontent"));
-        QVERIFY(Choose(f, f.text4, f.ImpTxt));
-        QCOMPARE(f.text4->Text(), text);
+        ui.text4->SetText(QStringLiteral("old\r\ncontent"));
+        QVERIFY(Choose(f, ui.text4, ui.ImpTxt));
+        QCOMPARE(ui.text4->Text(), text);
         QVERIFY(f.LastMessage().isEmpty());
     }
 
     void cancelChangesNothing() {
         Window w;
         Form1& f = *w.form;
-        f.text4->SetText(QStringLiteral("源"));
-        f.text5->SetText(QStringLiteral("Yuán"));
+        const FormControls ui(f);
+        ui.text4->SetText(QStringLiteral("源"));
+        ui.text5->SetText(QStringLiteral("Yuán"));
         w.chosen.clear();
-        QVERIFY(Choose(f, f.text4, f.ImpTxt));
-        QVERIFY(Choose(f, f.text5, f.ToTxt));
+        QVERIFY(Choose(f, ui.text4, ui.ImpTxt));
+        QVERIFY(Choose(f, ui.text5, ui.ToTxt));
         QCOMPARE(w.dialogCalls.size(), 2);
-        QCOMPARE(f.text4->Text(), QStringLiteral("源"));
-        QCOMPARE(f.text5->Text(), QStringLiteral("Yuán"));
+        QCOMPARE(ui.text4->Text(), QStringLiteral("源"));
+        QCOMPARE(ui.text5->Text(), QStringLiteral("Yuán"));
         QVERIFY(f.LastMessage().isEmpty());
     }
 
@@ -134,12 +137,13 @@ class ImportTest : public QObject {
         QFETCH(QString, why);
         Window w;
         Form1& f = *w.form;
+        const FormControls ui(f);
         QTemporaryDir dir;
         w.chosen = dir.filePath(QStringLiteral("in.txt"));
         QVERIFY(WriteFile(w.chosen, bytes));
-        f.text4->SetText(QStringLiteral("keep"));
-        QVERIFY(Choose(f, f.text4, f.ImpTxt));
-        QCOMPARE(f.text4->Text(), QStringLiteral("keep"));
+        ui.text4->SetText(QStringLiteral("keep"));
+        QVERIFY(Choose(f, ui.text4, ui.ImpTxt));
+        QCOMPARE(ui.text4->Text(), QStringLiteral("keep"));
         QVERIFY2(f.LastMessage().contains(why), qPrintable(f.LastMessage()));
         QVERIFY(f.LastMessage().contains(QDir::toNativeSeparators(w.chosen)));
         QVERIFY(f.LastMessage().contains(QStringLiteral("待转换内容没有改动")));
@@ -162,6 +166,7 @@ class ImportTest : public QObject {
         QFETCH(QString, why);
         Window w;
         Form1& f = *w.form;
+        const FormControls ui(f);
         QTemporaryDir dir;
         w.chosen = dir.filePath(QStringLiteral("in.txt"));
         if (kind == "large") {
@@ -174,15 +179,15 @@ class ImportTest : public QObject {
         } else if (kind == "folder") {
             QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("in.txt")));
         }
-        f.text4->SetText(QStringLiteral("keep"));
+        ui.text4->SetText(QStringLiteral("keep"));
         {
             PermissionsApply permissions;
             if (kind == "unreadable" && QFile(w.chosen).open(QIODevice::ReadOnly)) {
                 QSKIP("file permissions do not apply to this process");
             }
-            QVERIFY(Choose(f, f.text4, f.ImpTxt));
+            QVERIFY(Choose(f, ui.text4, ui.ImpTxt));
         }
-        QCOMPARE(f.text4->Text(), QStringLiteral("keep"));
+        QCOMPARE(ui.text4->Text(), QStringLiteral("keep"));
         QVERIFY2(f.LastMessage().contains(why), qPrintable(f.LastMessage()));
         QVERIFY(f.LastMessage().contains(QStringLiteral("待转换内容没有改动")));
     }

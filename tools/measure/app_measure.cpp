@@ -22,10 +22,19 @@
 
 #include "app/Form1.h"
 #include "app/RichTextBox.h"
+#include "app/TextBox.h"
 
 using quillet::Form1;
 
 namespace {
+
+template <class T>
+T* Control(const Form1& form, const char* name) {
+    return form.findChild<T*>(QLatin1String(name));
+}
+quillet::TextBox* Box(const Form1& form, const char* name) {
+    return dynamic_cast<quillet::TextBox*>(Control<QWidget>(form, name));
+}
 
 std::unique_ptr<Form1> MakeForm(const QString& folder) {
     Form1::Environment environment;
@@ -44,18 +53,22 @@ int Screenshot(const QString& out, bool busy) {
     auto form = MakeForm(dir.path());
     form->show();
     Settle(300);
-    form->Combo2->setCurrentIndex(1);
-    form->text4->SetText(QStringLiteral("中华人民共和国"));
+    Control<QComboBox>(*form, "Combo2")->setCurrentIndex(1);
+    // One long paragraph: at 10 items per line its result wraps into several pairs of rows,
+    // with long syllables, punctuation, Latin letters and digits carried into the items.
+    Box(*form, "text4")->SetText(QStringLiteral(
+        "春天来了，小明和爸爸一起去公园散步。公园里的花开得很漂亮，有红的、黄的，还有紫的。"
+        "他们在湖边看见一只白色的鸭子，小明高兴地说：“爸爸，快看！”2024年的春天真让人难忘。"));
     QSignalSpy ended(form.get(), &Form1::ConversionEnded);
     if (busy) {
         // Caught in the middle of a long run: the progress strip and the locked inputs.
         QString source;
         while (source.size() < 2000000) source += QStringLiteral("中华人民共和国。\n");
-        form->text4->SetText(source);
-        form->Command1->click();
+        Box(*form, "text4")->SetText(source);
+        Control<QPushButton>(*form, "Command1")->click();
         Settle(150);
     } else {
-        form->Command1->click();
+        Control<QPushButton>(*form, "Command1")->click();
         if (!ended.wait(60000)) return 1;
         Settle(500);
     }
@@ -81,13 +94,13 @@ int Measure(const QString& sentences, qsizetype chars) {
     Settle(300);
     QElapsedTimer timer;
     timer.start();
-    form->text4->SetText(source);
+    Box(*form, "text4")->SetText(source);
     std::printf("source: %lld characters, set into the box in %lld ms\n",
                 static_cast<long long>(source.size()), static_cast<long long>(timer.elapsed()));
     Settle(200);
 
     for (int display = 0; display < 2; ++display) {
-        form->Combo2->setCurrentIndex(display);
+        Control<QComboBox>(*form, "Combo2")->setCurrentIndex(display);
         qint64 longestGap = 0;
         qint64 last = 0;
         QElapsedTimer clock;
@@ -106,7 +119,7 @@ int Measure(const QString& sentences, qsizetype chars) {
         });
         clock.start();
         ticker.start();
-        form->Command1->click();
+        Control<QPushButton>(*form, "Command1")->click();
         while (!done)
             QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         // The first paint of the result counts too.
@@ -117,7 +130,8 @@ int Measure(const QString& sentences, qsizetype chars) {
             "%s: press to result %lld ms, result %lld characters, longest event-loop "
             "gap %lld ms\n",
             display == 0 ? "pinyin only" : "pinyin with hanzi", static_cast<long long>(resultShown),
-            static_cast<long long>(form->text5->Text().size()), static_cast<long long>(longestGap));
+            static_cast<long long>(Box(*form, "text5")->Text().size()),
+            static_cast<long long>(longestGap));
     }
     return 0;
 }

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QFutureWatcher>
+#include <QObject>
+#include <QString>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/ResultView.h"
+#include "engine/ConversionRun.h"
+#include "engine/MarkingPasses.h"
+
+namespace quillet {
+
+// Runs one conversion off the window's thread, so that painting, the progress animation and
+// the close button keep working, and prepares the result for the result box there too.
+// One run at a time: Start is only called once the previous run has finished.
+class ConversionWorker : public QObject {
+    Q_OBJECT
+  public:
+    using ConvertFn = std::function<std::optional<std::u16string>(
+        const MarkingPasses&, const ConversionOptions&, std::u16string_view, const YieldFn&)>;
+
+    // How a run ended. `content` is the result, indexed for the result box; it is missing
+    // when the run gave none (the box keeps what it shows) or was abandoned.
+    struct Outcome {
+        std::optional<ResultView::Content> content;
+        bool abandoned = false;
+        QString failure;  // a message for the user when the run failed
+    };
+
+    explicit ConversionWorker(QObject* parent = nullptr);
+    // Abandons a run in progress and waits for it.
+    ~ConversionWorker() override;
+
+    // Starts `convert` on `work` with `passes` and `options`. `work` and `passes` must stay
+    // unchanged until Finished.
+    void Start(const MarkingPasses& passes, const ConversionOptions& options,
+               std::u16string_view work, ConvertFn convert);
+    // Asks a run in progress to stop at its next yield.
+    void Abandon() { abandon_ = true; }
+    // Returns once no run is in progress.
+    void Wait() { run_.waitForFinished(); }
+    // The outcome of the run that has finished; the worker forgets it.
+    Outcome TakeOutcome();
+
+  signals:
+    // The run has ended (done, failed or abandoned); TakeOutcome tells how.
+    void Finished();
+
+  private:
+    void Discard();
+
+    std::atomic<bool> abandon_{false};
+    // Written by the run, read by the window's thread once the run has finished.
+    Outcome outcome_;
+    QFutureWatcher<void> run_;
+};
+
+}  // namespace quillet

@@ -1,0 +1,983 @@
+#include "app/ResultView.h"
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFontMetricsF>
+#include <QFutureWatcher>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyleHints>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "app/TextFile.h"
+#include "app/Twips.h"
+
+namespace quillet {
+
+namespace {
+
+constexpr qsizetype kMarkSpacing = 64;  // lines between two entries of the line index
+constexpr int kMargin = 4;              // pixels between the frame and the text
+// How far above the first line in view the column matching starts, so that it has found
+// its footing (which line of a pair it is in) before it reaches the lines in view.
+constexpr qsizetype kLookBehind = 2 * kMarkSpacing;
+// The most lines one half of a pair of rows may span (a source line break inside an item
+// puts the rest of the row on a new line, in both halves).
+constexpr qsizetype kMaxPairLines = 16;
+// Texts longer than this are copied to the clipboard from a worker thread.
+constexpr qsizetype kCopyInBackground = 4'000'000;
+// Undo keeps at most this many characters of removed and inserted text.
+constexpr qsizetype kMaxUndoChars = 16'000'000;
+
+bool HasOnlyCrLfBreaks(QStringView text) {
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c == u'\r') {
+            if (i + 1 >= n || text[i + 1] != u'\n') return false;
+            ++i;
+        } else if (c == u'\n') {
+            return false;
+        }
+    }
+    return true;
+}
+
+// CR LF, LF and a lone CR each become one CR LF.
+QString ToCrLf(QString text) {
+    if (HasOnlyCrLfBreaks(text)) return text;
+    QString out;
+    out.reserve(text.size() + text.size() / 16);
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c == u'\r' || c == u'\n') {
+            out += QLatin1String("\r\n");
+            if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n') ++i;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// The TAB-separated items of a line; the empty item after a final TAB does not count.
+QList<QStringView> Cells(QStringView line) {
+    QList<QStringView> cells = line.split(u'\t');
+    if (cells.size() > 1 && cells.back().isEmpty()) cells.removeLast();
+    return cells;
+}
+
+// Whether `lower` can be the hanzi item of the pinyin item `upper`: the same text, or the
+// same leading text followed by one hanzi where the pinyin item has its syllable.
+bool ItemsPair(QStringView upper, QStringView lower) {
+    if (upper == lower) return true;
+    if (lower.isEmpty()) return false;
+    qsizetype lead = lower.size() - 1;
+    char32_t last = lower[lead].unicode();
+    if (lower[lead].isLowSurrogate() && lead > 0 && lower[lead - 1].isHighSurrogate()) {
+        --lead;
+        last = QChar::surrogateToUcs4(lower[lead], lower[lead + 1]);
+    }
+    if (QChar::script(last) != QChar::Script_Han) return false;
+    return upper.size() > lead && upper.first(lead) == lower.first(lead) && upper[lead].isLetter();
+}
+
+bool LinesPair(const QList<QStringView>& upper, const QList<QStringView>& lower) {
+    if (upper.size() != lower.size()) return false;
+    for (qsizetype i = 0; i < upper.size(); ++i) {
+        if (!ItemsPair(upper[i], lower[i])) return false;
+    }
+    return true;
+}
+
+bool IsTrailing(QChar c) { return c.isLowSurrogate() || c.isMark(); }
+
+}  // namespace
+
+ResultView::ResultView(QWidget* parent) : QAbstractScrollArea(parent) {
+    // The right button belongs to the window's own menu for the box.
+    setContextMenuPolicy(Qt::PreventContextMenu);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_InputMethodEnabled);
+    viewport()->setCursor(Qt::IBeamCursor);
+    viewport()->setBackgroundRole(QPalette::Base);
+    viewport()->setAutoFillBackground(true);
+    horizontalScrollBar()->setSingleStep(20);
+    verticalScrollBar()->setSingleStep(1);
+    FontChanged();
+}
+
+ResultView::~ResultView() = default;
+
+// ---------------------------------------------------------------------------------------------
+// Text and line index
+
+ResultView::Content ResultView::Prepare(QString text) {
+    Content content;
+    content.text = ToCrLf(std::move(text));
+    const QStringView view(content.text);
+    content.marks.reserve(static_cast<std::size_t>(view.size() / (kMarkSpacing * 8) + 1));
+    content.marks.push_back(0);
+    qsizetype line = 0;
+    for (qsizetype at = view.indexOf(u'\n'); at >= 0; at = view.indexOf(u'\n', at + 1)) {
+        if (++line % kMarkSpacing == 0) content.marks.push_back(at + 1);
+    }
+    content.lineCount = line + 1;
+    return content;
+}
+
+void ResultView::SetPrepared(Content content) { ResetContent(std::move(content)); }
+
+void ResultView::SetText(const QString& text) { ResetContent(Prepare(text)); }
+
+void ResultView::ResetContent(Content content) {
+    // Releasing a text of a hundred megabytes takes a while; a worker does it.
+    struct Old {
+        QString text;
+        std::vector<qsizetype> marks;
+        std::vector<Edit> undo, redo;
+    };
+    auto old = std::make_shared<Old>(
+        Old{std::move(text_), std::move(marks_), std::move(undo_), std::move(redo_)});
+    QThreadPool::globalInstance()->start([old]() mutable {
+        old.reset();
+#ifdef __GLIBC__
+        // Hand the freed pages of the run and of the old text back to the system.
+        malloc_trim(0);
+#endif
+    });
+
+    text_ = std::move(content.text);
+    marks_ = std::move(content.marks);
+    if (marks_.empty()) marks_.push_back(0);
+    lineCount_ = content.lineCount;
+    undo_.clear();
+    redo_.clear();
+    undoChars_ = 0;
+    caret_ = anchor_ = 0;
+    preferredX_ = -1;
+    widestSeen_ = 0;
+    // A new text opens at its top-left corner.
+    verticalScrollBar()->setValue(0);
+    horizontalScrollBar()->setValue(0);
+    UpdateScrollBars();
+    verticalScrollBar()->setValue(0);
+    horizontalScrollBar()->setValue(0);
+    viewport()->update();
+}
+
+ResultView::Line ResultView::LineAt(qsizetype line) const {
+    line = std::clamp<qsizetype>(line, 0, lineCount_ - 1);
+    const QStringView view(text_);
+    qsizetype start = marks_[static_cast<std::size_t>(line / kMarkSpacing)];
+    for (qsizetype i = line % kMarkSpacing; i > 0; --i) start = view.indexOf(u'\n', start) + 1;
+    const qsizetype lf = view.indexOf(u'\n', start);
+    return Line{start, lf < 0 ? view.size() : lf - 1};
+}
+
+qsizetype ResultView::LineOfOffset(qsizetype offset) const {
+    const auto mark = std::upper_bound(marks_.begin(), marks_.end(), offset) - 1;
+    qsizetype line = (mark - marks_.begin()) * kMarkSpacing;
+    const QStringView view(text_);
+    for (qsizetype lf = view.indexOf(u'\n', *mark); lf >= 0 && lf < offset;
+         lf = view.indexOf(u'\n', lf + 1)) {
+        ++line;
+    }
+    return line;
+}
+
+qsizetype ResultView::BoxPosition(qsizetype offset) const {
+    // Every line break before the offset is two characters of the text and one of the box.
+    return offset - LineOfOffset(offset);
+}
+
+qsizetype ResultView::OffsetOfBoxPosition(qsizetype position) const {
+    position = std::clamp<qsizetype>(position, 0, text_.size() - (lineCount_ - 1));
+    // The box position of the start of line k is its offset minus k.
+    std::size_t lo = 0, hi = marks_.size();
+    while (hi - lo > 1) {
+        const std::size_t mid = (lo + hi) / 2;
+        if (marks_[mid] - static_cast<qsizetype>(mid) * kMarkSpacing <= position) {
+            lo = mid;
+        } else {
+            hi = mid;
+        }
+    }
+    qsizetype line = static_cast<qsizetype>(lo) * kMarkSpacing;
+    qsizetype start = marks_[lo];
+    const QStringView view(text_);
+    for (;;) {
+        const qsizetype lf = view.indexOf(u'\n', start);
+        if (lf < 0 || lf + 1 - (line + 1) > position) break;
+        start = lf + 1;
+        ++line;
+    }
+    return start + (position - (start - line));
+}
+
+void ResultView::Splice(qsizetype offset, qsizetype removed, const QString& inserted,
+                        bool recordUndo) {
+    const QString text = ToCrLf(inserted);
+    const qsizetype firstLine = LineOfOffset(offset);
+    const std::size_t mark = static_cast<std::size_t>(firstLine / kMarkSpacing);
+    const bool breaks =
+        QStringView(text_).mid(offset, removed).contains(u'\n') || text.contains(QLatin1Char('\n'));
+    if (recordUndo) {
+        Edit edit{offset, text_.mid(offset, removed), text};
+        undoChars_ += edit.removed.size() + edit.inserted.size();
+        undo_.push_back(std::move(edit));
+        while (undoChars_ > kMaxUndoChars && !undo_.empty()) {
+            undoChars_ -= undo_.front().removed.size() + undo_.front().inserted.size();
+            undo_.erase(undo_.begin());
+        }
+        redo_.clear();
+    }
+    text_.replace(offset, removed, text);
+
+    if (breaks) {
+        // The lines from the edited one on are indexed afresh.
+        marks_.resize(mark + 1);
+        const QStringView view(text_);
+        qsizetype line = static_cast<qsizetype>(mark) * kMarkSpacing;
+        for (qsizetype at = view.indexOf(u'\n', marks_[mark]); at >= 0;
+             at = view.indexOf(u'\n', at + 1)) {
+            if (++line % kMarkSpacing == 0) marks_.push_back(at + 1);
+        }
+        lineCount_ = line + 1;
+    } else {
+        const qsizetype delta = text.size() - removed;
+        for (std::size_t i = mark + 1; i < marks_.size(); ++i) marks_[i] += delta;
+    }
+    UpdateScrollBars();
+    viewport()->update();
+}
+
+void ResultView::ReplaceSelection(const QString& text) {
+    const qsizetype start = std::min(caret_, anchor_);
+    const qsizetype end = std::max(caret_, anchor_);
+    const QString normalised = ToCrLf(text);
+    Splice(start, end - start, normalised, true);
+    caret_ = anchor_ = start + normalised.size();
+    preferredX_ = -1;
+    EnsureCaretVisible();
+}
+
+void ResultView::Undo() {
+    if (undo_.empty()) return;
+    Edit edit = std::move(undo_.back());
+    undo_.pop_back();
+    undoChars_ -= edit.removed.size() + edit.inserted.size();
+    Splice(edit.offset, edit.inserted.size(), edit.removed, false);
+    anchor_ = edit.offset;
+    caret_ = edit.offset + edit.removed.size();
+    redo_.push_back(std::move(edit));
+    EnsureCaretVisible();
+}
+
+void ResultView::Redo() {
+    if (redo_.empty()) return;
+    Edit edit = std::move(redo_.back());
+    redo_.pop_back();
+    Splice(edit.offset, edit.removed.size(), edit.inserted, false);
+    caret_ = anchor_ = edit.offset + edit.inserted.size();
+    undoChars_ += edit.removed.size() + edit.inserted.size();
+    undo_.push_back(std::move(edit));
+    EnsureCaretVisible();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Box operations
+
+QString ResultView::SelText() const {
+    const qsizetype start = std::min(caret_, anchor_);
+    return text_.mid(start, std::max(caret_, anchor_) - start);
+}
+
+void ResultView::SetSelText(const QString& text) { ReplaceSelection(text); }
+
+void ResultView::SetSelStart(int start) {
+    caret_ = anchor_ = OffsetOfBoxPosition(start);
+    preferredX_ = -1;
+    viewport()->update();
+}
+
+void ResultView::SetSelLength(int length) {
+    anchor_ = std::min(anchor_, caret_);
+    caret_ = OffsetOfBoxPosition(BoxPosition(anchor_) + std::max(0, length));
+    preferredX_ = -1;
+    viewport()->update();
+}
+
+qsizetype ResultView::SelectionStart() const { return BoxPosition(std::min(caret_, anchor_)); }
+qsizetype ResultView::SelectionEnd() const { return BoxPosition(std::max(caret_, anchor_)); }
+
+void ResultView::SelectAll() {
+    anchor_ = 0;
+    caret_ = text_.size();
+    viewport()->update();
+}
+
+double ResultView::Top() const { return PixelsToTwips(geometry().top()); }
+
+std::optional<QString> ResultView::SaveFile(const QString& path) const {
+    return WriteTextFile(path, text_);
+}
+
+QFuture<std::optional<QString>> ResultView::SaveFileInBackground(const QString& path) const {
+    // The string is shared, not copied; an edit made meanwhile detaches the view's own copy.
+    return QtConcurrent::run([text = text_, path] { return WriteTextFile(path, text); });
+}
+
+void ResultView::CopySelection() {
+    QString selected = SelText();
+    if (selected.isEmpty()) return;
+    auto toLf = [](QString text) {
+        return text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    };
+    if (selected.size() < kCopyInBackground) {
+        QGuiApplication::clipboard()->setText(toLf(std::move(selected)));
+        return;
+    }
+    auto* watcher = new QFutureWatcher<QString>(this);
+    connect(watcher, &QFutureWatcher<QString>::finished, watcher, [watcher] {
+        QGuiApplication::clipboard()->setText(watcher->result());
+        watcher->deleteLater();
+    });
+    watcher->setFuture(QtConcurrent::run(toLf, std::move(selected)));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Layout
+
+void ResultView::FontChanged() {
+    drawFont_ = font();
+    // Each character is measured on its own; kerning would move the drawn glyphs away from
+    // the measured places.
+    drawFont_.setKerning(false);
+    const QFontMetricsF metrics(drawFont_);
+    lineHeight_ = std::max(1, static_cast<int>(std::ceil(metrics.lineSpacing())));
+    ascent_ = static_cast<int>(std::ceil(metrics.ascent()));
+    bmpAdvance_.assign(0x10000, -1.0f);
+    const qreal space = metrics.horizontalAdvance(QLatin1Char(' '));
+    gap_ = std::ceil(space * 2);
+    // Evenly spaced stops, for lines that pair with no other: wide enough for the longest
+    // syllable in capitals.
+    qreal widest = metrics.horizontalAdvance(QChar(0x4E2D));
+    for (const char16_t* syllable : {u"ZHUĀNG", u"CHUĀNG", u"SHUĀNG", u"ZHUÀNG", u"CHUÁNG"}) {
+        widest = std::max(widest, metrics.horizontalAdvance(QString::fromUtf16(syllable)));
+    }
+    defaultTab_ = std::ceil(widest + gap_);
+    widestSeen_ = 0;
+    UpdateScrollBars();
+    viewport()->update();
+}
+
+qreal ResultView::Advance(char32_t c) const {
+    if (c < 0x10000) {
+        float& known = bmpAdvance_[c];
+        if (known < 0) {
+            const QChar ch(static_cast<char16_t>(c));
+            known = ch.isMark()
+                        ? 0.0f
+                        : static_cast<float>(QFontMetricsF(drawFont_).horizontalAdvance(ch));
+        }
+        return known;
+    }
+    return QFontMetricsF(drawFont_).horizontalAdvance(QString::fromUcs4(&c, 1));
+}
+
+qreal ResultView::CellWidth(QStringView cell) const {
+    qreal width = 0;
+    for (qsizetype i = 0; i < cell.size(); ++i) {
+        char32_t c = cell[i].unicode();
+        if (cell[i].isHighSurrogate() && i + 1 < cell.size() && cell[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(cell[i], cell[i + 1]);
+            ++i;
+        }
+        width += Advance(c);
+    }
+    return width;
+}
+
+ResultView::Rows ResultView::LayOut(qsizetype first, qsizetype last) const {
+    Rows rows;
+    first = std::clamp<qsizetype>(first, 0, lineCount_ - 1);
+    last = std::clamp<qsizetype>(last, first, lineCount_ - 1);
+    rows.first = first;
+    const qsizetype from = std::max<qsizetype>(0, first - kLookBehind);
+    const qsizetype to = std::min(lineCount_ - 1, last + 2 * kMaxPairLines);
+
+    const QStringView view(text_);
+    std::vector<Line> lines;
+    lines.reserve(static_cast<std::size_t>(to - from + 1));
+    lines.push_back(LineAt(from));
+    while (static_cast<qsizetype>(lines.size()) < to - from + 1) {
+        const qsizetype start = lines.back().end + 2;
+        const qsizetype lf = view.indexOf(u'\n', start);
+        lines.push_back(Line{start, lf < 0 ? view.size() : lf - 1});
+    }
+    std::vector<QList<QStringView>> cells(lines.size());
+    std::vector<bool> split(lines.size(), false);
+    auto cellsOf = [&](std::size_t i) -> const QList<QStringView>& {
+        if (!split[i]) {
+            cells[i] = Cells(view.mid(lines[i].start, lines[i].end - lines[i].start));
+            split[i] = true;
+        }
+        return cells[i];
+    };
+    std::vector<std::vector<qreal>> stops(lines.size());
+
+    // Pairs are found from the top down: at each line, the fewest lines m such that the m
+    // lines from here pair item by item with the m lines after them.
+    const std::size_t end = static_cast<std::size_t>(last - from);
+    for (std::size_t i = 0; i <= end;) {
+        std::size_t found = 0;
+        for (std::size_t m = 1; m <= static_cast<std::size_t>(kMaxPairLines); ++m) {
+            if (i + 2 * m > lines.size()) break;
+            bool all = true;
+            for (std::size_t j = 0; j < m && all; ++j) {
+                all = LinesPair(cellsOf(i + j), cellsOf(i + m + j));
+            }
+            if (all) {
+                found = m;
+                break;
+            }
+        }
+        if (found == 0) {
+            ++i;
+            continue;
+        }
+        for (std::size_t j = 0; j < found; ++j) {
+            const QList<QStringView>& upper = cellsOf(i + j);
+            const QList<QStringView>& lower = cellsOf(i + found + j);
+            std::vector<qreal> columns{0};
+            qreal x = 0;
+            for (qsizetype k = 0; k < upper.size(); ++k) {
+                x += std::max(CellWidth(upper[k]), CellWidth(lower[k])) + gap_;
+                columns.push_back(x);
+            }
+            stops[i + j] = columns;
+            stops[i + found + j] = std::move(columns);
+        }
+        i += 2 * found;
+    }
+
+    const std::size_t skip = static_cast<std::size_t>(first - from);
+    rows.lines.assign(lines.begin() + static_cast<std::ptrdiff_t>(skip),
+                      lines.begin() + static_cast<std::ptrdiff_t>(end + 1));
+    rows.stops.assign(
+        std::make_move_iterator(stops.begin() + static_cast<std::ptrdiff_t>(skip)),
+        std::make_move_iterator(stops.begin() + static_cast<std::ptrdiff_t>(end + 1)));
+    return rows;
+}
+
+std::vector<qreal> ResultView::StopsOf(qsizetype line) const {
+    return std::move(LayOut(line, line).stops.front());
+}
+
+qreal ResultView::NextTabStop(const std::vector<qreal>& stops, qreal x, int& cell) const {
+    ++cell;
+    if (cell < static_cast<int>(stops.size())) return stops[static_cast<std::size_t>(cell)];
+    return (std::floor(x / defaultTab_) + 1) * defaultTab_;
+}
+
+qreal ResultView::XInLine(const Line& line, const std::vector<qreal>& stops,
+                          qsizetype offset) const {
+    qreal x = 0;
+    int cell = 0;
+    const qsizetype end = std::min(offset, line.end);
+    for (qsizetype i = line.start; i < end; ++i) {
+        const QChar c = text_[i];
+        if (c == u'\t') {
+            x = NextTabStop(stops, x, cell);
+        } else if (c.isHighSurrogate() && i + 1 < line.end && text_[i + 1].isLowSurrogate()) {
+            x += Advance(QChar::surrogateToUcs4(c, text_[i + 1]));
+            ++i;
+        } else {
+            x += Advance(c.unicode());
+        }
+    }
+    return x;
+}
+
+qsizetype ResultView::OffsetAtX(const Line& line, const std::vector<qreal>& stops, qreal x) const {
+    qreal left = 0;
+    int cell = 0;
+    for (qsizetype i = line.start; i < line.end;) {
+        const QChar c = text_[i];
+        qsizetype next = i + 1;
+        qreal right;
+        if (c == u'\t') {
+            right = NextTabStop(stops, left, cell);
+        } else if (c.isHighSurrogate() && next < line.end && text_[next].isLowSurrogate()) {
+            right = left + Advance(QChar::surrogateToUcs4(c, text_[next]));
+            ++next;
+        } else {
+            right = left + Advance(c.unicode());
+        }
+        while (next < line.end && text_[next].isMark()) ++next;
+        if (x < (left + right) / 2) return i;
+        left = right;
+        i = next;
+    }
+    return line.end;
+}
+
+int ResultView::VisibleLines() const {
+    return std::max(1, (viewport()->height() - kMargin) / lineHeight_);
+}
+
+int ResultView::FirstVisibleLine() const { return verticalScrollBar()->value(); }
+
+qsizetype ResultView::OffsetAt(QPoint point) const {
+    const qsizetype line = std::clamp<qsizetype>(
+        FirstVisibleLine() + (point.y() - kMargin) / lineHeight_ - (point.y() < kMargin ? 1 : 0), 0,
+        lineCount_ - 1);
+    const qreal x = point.x() - kMargin + horizontalScrollBar()->value();
+    return OffsetAtX(LineAt(line), StopsOf(line), x);
+}
+
+QRectF ResultView::CharRect(qsizetype position) const {
+    const qsizetype offset = OffsetOfBoxPosition(position);
+    const qsizetype lineNumber = LineOfOffset(offset);
+    const Line line = LineAt(lineNumber);
+    const std::vector<qreal> stops = StopsOf(lineNumber);
+    const qreal x = XInLine(line, stops, offset);
+    const qreal right = offset < line.end ? XInLine(line, stops, offset + 1) : x + 1;
+    const qreal left = kMargin + x - horizontalScrollBar()->value();
+    const qreal top = kMargin + (lineNumber - FirstVisibleLine()) * lineHeight_;
+    return QRectF(left, top, std::max<qreal>(1, right - x), lineHeight_);
+}
+
+QRect ResultView::CaretRect() const {
+    const QRectF at = CharRect(BoxPosition(caret_));
+    return QRect(qRound(at.left()), qRound(at.top()), 1, lineHeight_);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Painting
+
+void ResultView::DrawLine(QPainter& painter, const Line& line, const std::vector<qreal>& stops,
+                          int y, qreal left, qreal right) const {
+    const qreal shift = kMargin - horizontalScrollBar()->value();
+    qreal x = 0;
+    int cell = 0;
+    qsizetype runStart = line.start;
+    qreal runX = 0;
+    auto flush = [&](qsizetype runEnd) {
+        if (runEnd > runStart && x >= left && runX <= right) {
+            painter.drawText(QPointF(shift + runX, y + ascent_),
+                             QString::fromRawData(text_.constData() + runStart, runEnd - runStart));
+        }
+    };
+    for (qsizetype i = line.start; i < line.end; ++i) {
+        const QChar c = text_[i];
+        if (c == u'\t') {
+            flush(i);
+            x = NextTabStop(stops, x, cell);
+            runStart = i + 1;
+            runX = x;
+            continue;
+        }
+        if (runX > right) return;
+        if (c.isHighSurrogate() && i + 1 < line.end && text_[i + 1].isLowSurrogate()) {
+            x += Advance(QChar::surrogateToUcs4(c, text_[i + 1]));
+            ++i;
+        } else {
+            x += Advance(c.unicode());
+        }
+        // Long runs go out in pieces, so that only the pieces in view are drawn.
+        if (i + 1 - runStart >= 64 && (i + 1 >= line.end || !IsTrailing(text_[i + 1]))) {
+            flush(i + 1);
+            runStart = i + 1;
+            runX = x;
+        }
+    }
+    flush(line.end);
+}
+
+void ResultView::paintEvent(QPaintEvent* event) {
+    QPainter painter(viewport());
+    painter.setFont(drawFont_);
+    const QRect dirty = event->rect();
+    const qreal hscroll = horizontalScrollBar()->value();
+    const qreal left = dirty.left() - kMargin + hscroll - 1;
+    const qreal right = dirty.right() - kMargin + hscroll + 1;
+    const qsizetype first = FirstVisibleLine();
+    const qsizetype last = std::min(lineCount_ - 1, first + VisibleLines());
+    const Rows rows = LayOut(first, last);
+
+    const QPalette::ColorGroup group = isEnabled() ? QPalette::Active : QPalette::Disabled;
+    const QColor textColor = palette().color(group, QPalette::Text);
+    const qsizetype selStart = std::min(caret_, anchor_);
+    const qsizetype selEnd = std::max(caret_, anchor_);
+    const qreal breakWidth = Advance(u' ');
+
+    for (std::size_t k = 0; k < rows.lines.size(); ++k) {
+        const Line& line = rows.lines[k];
+        const std::vector<qreal>& stops = rows.stops[k];
+        const int y = kMargin + static_cast<int>(k) * lineHeight_;
+        if (y > dirty.bottom() || y + lineHeight_ < dirty.top()) continue;
+        // The selection, with the line break as a space-wide mark.
+        const qsizetype a = std::max(selStart, line.start);
+        const qsizetype b = std::min(selEnd, line.end + 2);
+        QRectF selected;
+        if (selStart != selEnd && a < b && !(a == line.end + 2)) {
+            const qreal xa = XInLine(line, stops, a);
+            const qreal xb = XInLine(line, stops, b) + (b > line.end ? breakWidth : 0);
+            selected = QRectF(kMargin - hscroll + xa, y, xb - xa, lineHeight_);
+            painter.fillRect(selected, palette().color(group, QPalette::Highlight));
+        }
+        painter.setPen(textColor);
+        DrawLine(painter, line, stops, y, left, right);
+        if (!selected.isEmpty()) {
+            painter.save();
+            painter.setClipRect(selected);
+            painter.setPen(palette().color(group, QPalette::HighlightedText));
+            DrawLine(painter, line, stops, y, selected.left() - kMargin + hscroll - 1,
+                     selected.right() - kMargin + hscroll + 1);
+            painter.restore();
+        }
+    }
+
+    if (hasFocus() && caretShown_ && isEnabled()) {
+        const qsizetype caretLine = LineOfOffset(caret_);
+        if (caretLine >= first && caretLine <= last) {
+            const std::size_t k = static_cast<std::size_t>(caretLine - first);
+            const qreal x = XInLine(rows.lines[k], rows.stops[k], caret_);
+            painter.fillRect(
+                QRectF(kMargin - hscroll + x, kMargin + k * lineHeight_, 1, lineHeight_),
+                textColor);
+        }
+    }
+}
+
+void ResultView::UpdateScrollBars() {
+    const int visible = VisibleLines();
+    QScrollBar* vertical = verticalScrollBar();
+    vertical->setRange(0, static_cast<int>(std::max<qsizetype>(0, lineCount_ - visible)));
+    vertical->setPageStep(visible);
+
+    // The horizontal range grows with the widest line that has been in view.
+    const qsizetype first = FirstVisibleLine();
+    const Rows rows = LayOut(first, std::min(lineCount_ - 1, first + visible));
+    for (std::size_t k = 0; k < rows.lines.size(); ++k) {
+        widestSeen_ =
+            std::max(widestSeen_, XInLine(rows.lines[k], rows.stops[k], rows.lines[k].end));
+    }
+    QScrollBar* horizontal = horizontalScrollBar();
+    const int width = viewport()->width();
+    horizontal->setRange(
+        0, std::max(0, static_cast<int>(std::ceil(widestSeen_)) + 2 * kMargin + 1 - width));
+    horizontal->setPageStep(std::max(1, width));
+}
+
+void ResultView::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    UpdateScrollBars();
+}
+
+void ResultView::scrollContentsBy(int, int dy) {
+    if (dy != 0) UpdateScrollBars();
+    viewport()->update();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Caret, keys and mouse
+
+void ResultView::RestartBlink() {
+    caretShown_ = true;
+    const int flash = QGuiApplication::styleHints()->cursorFlashTime();
+    if (flash > 0 && hasFocus()) {
+        blink_.start(flash / 2, this);
+    } else {
+        blink_.stop();
+    }
+    viewport()->update();
+}
+
+void ResultView::MoveCaret(qsizetype offset, bool keepAnchor) {
+    caret_ = std::clamp<qsizetype>(offset, 0, text_.size());
+    if (!keepAnchor) anchor_ = caret_;
+    EnsureCaretVisible();
+    RestartBlink();
+}
+
+void ResultView::EnsureCaretVisible() {
+    const qsizetype line = LineOfOffset(caret_);
+    QScrollBar* vertical = verticalScrollBar();
+    const int visible = VisibleLines();
+    if (line < vertical->value()) {
+        vertical->setValue(static_cast<int>(line));
+    } else if (line >= vertical->value() + visible) {
+        vertical->setValue(static_cast<int>(line - visible + 1));
+    }
+    const qreal x = XInLine(LineAt(line), StopsOf(line), caret_);
+    widestSeen_ = std::max(widestSeen_, x);
+    UpdateScrollBars();
+    QScrollBar* horizontal = horizontalScrollBar();
+    const int room = viewport()->width() - 2 * kMargin - 1;
+    if (x < horizontal->value()) {
+        horizontal->setValue(static_cast<int>(std::max<qreal>(0, x - room / 4)));
+    } else if (x > horizontal->value() + room) {
+        horizontal->setValue(static_cast<int>(x - room * 3 / 4));
+    }
+    viewport()->update();
+}
+
+qsizetype ResultView::StepLeft(qsizetype offset) const {
+    if (offset <= 0) return 0;
+    if (text_[offset - 1] == u'\n') return offset - 2;
+    --offset;
+    while (offset > 0 && IsTrailing(text_[offset])) --offset;
+    return offset;
+}
+
+qsizetype ResultView::StepRight(qsizetype offset) const {
+    const qsizetype n = text_.size();
+    if (offset >= n) return n;
+    if (text_[offset] == u'\r') return std::min(n, offset + 2);
+    ++offset;
+    while (offset < n && IsTrailing(text_[offset])) ++offset;
+    return offset;
+}
+
+qsizetype ResultView::WordLeft(qsizetype offset) const {
+    offset = StepLeft(offset);
+    while (offset > 0 && !text_[offset].isLetterOrNumber()) offset = StepLeft(offset);
+    while (offset > 0 && text_[offset - 1].isLetterOrNumber()) --offset;
+    return offset;
+}
+
+qsizetype ResultView::WordRight(qsizetype offset) const {
+    const qsizetype n = text_.size();
+    while (offset < n && text_[offset].isLetterOrNumber()) ++offset;
+    while (offset < n && !text_[offset].isLetterOrNumber()) offset = StepRight(offset);
+    return offset;
+}
+
+void ResultView::keyPressEvent(QKeyEvent* event) {
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    auto vertical = [&](qsizetype lines) {
+        const qsizetype line = LineOfOffset(caret_);
+        if (preferredX_ < 0) preferredX_ = XInLine(LineAt(line), StopsOf(line), caret_);
+        const qsizetype target = std::clamp<qsizetype>(line + lines, 0, lineCount_ - 1);
+        const qreal keep = preferredX_;
+        if (target == line && lines < 0) {
+            MoveCaret(0, shift);
+        } else if (target == line && lines > 0) {
+            MoveCaret(text_.size(), shift);
+        } else {
+            MoveCaret(OffsetAtX(LineAt(target), StopsOf(target), keep), shift);
+        }
+        preferredX_ = keep;
+    };
+    auto horizontal = [&](qsizetype offset) {
+        MoveCaret(offset, shift);
+        preferredX_ = -1;
+    };
+
+    if (event == QKeySequence::SelectAll) {
+        SelectAll();
+    } else if (event == QKeySequence::Copy) {
+        CopySelection();
+    } else if (event == QKeySequence::Cut) {
+        CopySelection();
+        ReplaceSelection(QString());
+    } else if (event == QKeySequence::Paste) {
+        ReplaceSelection(QGuiApplication::clipboard()->text());
+    } else if (event == QKeySequence::Undo) {
+        Undo();
+    } else if (event == QKeySequence::Redo) {
+        Redo();
+    } else if (event == QKeySequence::MoveToNextChar || event == QKeySequence::SelectNextChar) {
+        horizontal(!shift && caret_ != anchor_ ? std::max(caret_, anchor_) : StepRight(caret_));
+    } else if (event == QKeySequence::MoveToPreviousChar ||
+               event == QKeySequence::SelectPreviousChar) {
+        horizontal(!shift && caret_ != anchor_ ? std::min(caret_, anchor_) : StepLeft(caret_));
+    } else if (event == QKeySequence::MoveToNextWord || event == QKeySequence::SelectNextWord) {
+        horizontal(WordRight(caret_));
+    } else if (event == QKeySequence::MoveToPreviousWord ||
+               event == QKeySequence::SelectPreviousWord) {
+        horizontal(WordLeft(caret_));
+    } else if (event == QKeySequence::MoveToStartOfLine ||
+               event == QKeySequence::SelectStartOfLine) {
+        horizontal(LineAt(LineOfOffset(caret_)).start);
+    } else if (event == QKeySequence::MoveToEndOfLine || event == QKeySequence::SelectEndOfLine) {
+        horizontal(LineAt(LineOfOffset(caret_)).end);
+    } else if (event == QKeySequence::MoveToStartOfDocument ||
+               event == QKeySequence::SelectStartOfDocument) {
+        horizontal(0);
+    } else if (event == QKeySequence::MoveToEndOfDocument ||
+               event == QKeySequence::SelectEndOfDocument) {
+        horizontal(text_.size());
+    } else if (event == QKeySequence::MoveToNextLine || event == QKeySequence::SelectNextLine) {
+        vertical(1);
+    } else if (event == QKeySequence::MoveToPreviousLine ||
+               event == QKeySequence::SelectPreviousLine) {
+        vertical(-1);
+    } else if (event == QKeySequence::MoveToNextPage || event == QKeySequence::SelectNextPage) {
+        verticalScrollBar()->setValue(verticalScrollBar()->value() + VisibleLines());
+        vertical(VisibleLines());
+    } else if (event == QKeySequence::MoveToPreviousPage ||
+               event == QKeySequence::SelectPreviousPage) {
+        verticalScrollBar()->setValue(verticalScrollBar()->value() - VisibleLines());
+        vertical(-VisibleLines());
+    } else if (event->key() == Qt::Key_Backspace) {
+        if (caret_ == anchor_) anchor_ = StepLeft(caret_);
+        ReplaceSelection(QString());
+    } else if (event == QKeySequence::Delete) {
+        if (caret_ == anchor_) anchor_ = StepRight(caret_);
+        ReplaceSelection(QString());
+    } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        ReplaceSelection(QStringLiteral("\r\n"));
+    } else if (event->key() == Qt::Key_Tab && (event->modifiers() & Qt::ControlModifier)) {
+        // Tab moves the focus on; Ctrl+Tab types a TAB.
+        ReplaceSelection(QStringLiteral("\t"));
+    } else {
+        const QString typed = event->text();
+        const bool printable =
+            !typed.isEmpty() && std::all_of(typed.begin(), typed.end(),
+                                            [](QChar c) { return c.isPrint() || c.isSurrogate(); });
+        if (!printable || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            QAbstractScrollArea::keyPressEvent(event);
+            return;
+        }
+        ReplaceSelection(typed);
+    }
+    event->accept();
+}
+
+void ResultView::inputMethodEvent(QInputMethodEvent* event) {
+    if (!event->commitString().isEmpty()) ReplaceSelection(event->commitString());
+    event->accept();
+}
+
+QVariant ResultView::inputMethodQuery(Qt::InputMethodQuery query) const {
+    switch (query) {
+        case Qt::ImEnabled:
+            return isEnabled();
+        case Qt::ImCursorRectangle:
+            return CaretRect();
+        case Qt::ImHints:
+            return static_cast<int>(Qt::ImhMultiLine);
+        case Qt::ImCursorPosition:
+            return static_cast<int>(caret_ - LineAt(LineOfOffset(caret_)).start);
+        case Qt::ImAnchorPosition:
+            return static_cast<int>(
+                std::clamp<qsizetype>(anchor_ - LineAt(LineOfOffset(caret_)).start, 0, INT_MAX));
+        case Qt::ImSurroundingText: {
+            const Line line = LineAt(LineOfOffset(caret_));
+            return text_.mid(line.start, line.end - line.start);
+        }
+        case Qt::ImCurrentSelection:
+            return SelText();
+        default:
+            return QAbstractScrollArea::inputMethodQuery(query);
+    }
+}
+
+void ResultView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    const qsizetype at = OffsetAt(event->position().toPoint());
+    MoveCaret(at, event->modifiers() & Qt::ShiftModifier);
+    preferredX_ = -1;
+    selecting_ = true;
+    lastDragPoint_ = event->position().toPoint();
+}
+
+void ResultView::mouseMoveEvent(QMouseEvent* event) {
+    if (!selecting_ || !(event->buttons() & Qt::LeftButton)) return;
+    lastDragPoint_ = event->position().toPoint();
+    if (viewport()->rect().contains(lastDragPoint_)) {
+        autoScroll_.stop();
+        MoveCaret(OffsetAt(lastDragPoint_), true);
+    } else if (!autoScroll_.isActive()) {
+        autoScroll_.start(50, this);
+    }
+}
+
+void ResultView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        selecting_ = false;
+        autoScroll_.stop();
+    }
+    const QPointF inBox = viewport()->mapTo(this, event->position().toPoint());
+    emit MouseUp(event->button(), event->modifiers(), PixelsToTwips(inBox.x()),
+                 PixelsToTwips(inBox.y()));
+}
+
+void ResultView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    const QString& text = text_;
+    qsizetype start = OffsetAt(event->position().toPoint());
+    qsizetype end = start;
+    while (start > 0 && text[start - 1].isLetterOrNumber()) --start;
+    while (end < text.size() && text[end].isLetterOrNumber()) ++end;
+    if (end == start) end = StepRight(start);
+    if (end > start && text[end - 1] == u'\n') end -= 2;
+    anchor_ = start;
+    MoveCaret(end, true);
+}
+
+void ResultView::timerEvent(QTimerEvent* event) {
+    if (event->timerId() == blink_.timerId()) {
+        caretShown_ = !caretShown_;
+        viewport()->update(CaretRect().adjusted(-1, 0, 1, 0));
+    } else if (event->timerId() == autoScroll_.timerId()) {
+        const QRect area = viewport()->rect();
+        QScrollBar* vertical = verticalScrollBar();
+        QScrollBar* horizontal = horizontalScrollBar();
+        if (lastDragPoint_.y() < area.top()) vertical->setValue(vertical->value() - 1);
+        if (lastDragPoint_.y() > area.bottom()) vertical->setValue(vertical->value() + 1);
+        if (lastDragPoint_.x() < area.left()) horizontal->setValue(horizontal->value() - 20);
+        if (lastDragPoint_.x() > area.right()) horizontal->setValue(horizontal->value() + 20);
+        const QPoint inside(std::clamp(lastDragPoint_.x(), area.left(), area.right()),
+                            std::clamp(lastDragPoint_.y(), area.top(), area.bottom()));
+        MoveCaret(OffsetAt(inside), true);
+    } else {
+        QAbstractScrollArea::timerEvent(event);
+    }
+}
+
+void ResultView::focusInEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusInEvent(event);
+    RestartBlink();
+}
+
+void ResultView::focusOutEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusOutEvent(event);
+    blink_.stop();
+    selecting_ = false;
+    autoScroll_.stop();
+    viewport()->update();
+}
+
+void ResultView::changeEvent(QEvent* event) {
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::FontChange) FontChanged();
+    if (event->type() == QEvent::EnabledChange) viewport()->update();
+}
+
+bool ResultView::event(QEvent* event) {
+    // The boxes show no tooltips.
+    if (event->type() == QEvent::ToolTip) {
+        event->ignore();
+        return true;
+    }
+    return QAbstractScrollArea::event(event);
+}
+
+}  // namespace quillet

@@ -1,0 +1,179 @@
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QBasicTimer>
+#include <QFuture>
+#include <QString>
+#include <QStringView>
+#include <optional>
+#include <vector>
+
+#include "app/TextBox.h"
+
+namespace quillet {
+
+// The result box: an editable plain-text view made for results of tens of millions of
+// characters. It keeps the text as one string with CR LF line breaks and an index of every
+// 64th line start, and lays out only the lines in view, so showing, scrolling, selecting and
+// copying cost the same for a short result and a long one. Lines never wrap; the view
+// scrolls horizontally.
+//
+// Columns: a line whose TAB-separated items pair up with those of a line further down (a
+// pinyin row and the hanzi row of the same items: each hanzi item is the pinyin item's text
+// with the syllable replaced by one hanzi, or the same text) gets its own tab stops, shared
+// with its partner: each column is as wide as the wider of its two items plus a gap, so every
+// hanzi stands at the x of its syllable. Other lines use evenly spaced tab stops.
+class ResultView : public QAbstractScrollArea, public TextBox {
+    Q_OBJECT
+  public:
+    explicit ResultView(QWidget* parent = nullptr);
+    ~ResultView() override;
+
+    // Text and its line index, built on any thread and swapped in by SetPrepared at no cost
+    // proportional to its length.
+    struct Content {
+        QString text;                  // CR LF line breaks
+        std::vector<qsizetype> marks;  // start of line 0, 64, 128, ...
+        qsizetype lineCount = 1;
+    };
+    static Content Prepare(QString text);
+    // Shows `content` at the top-left with the caret at its start. The old text is released
+    // off the window's thread.
+    void SetPrepared(Content content);
+
+    // --- TextBox ----------------------------------------------------------------------------
+    QWidget* Widget() override { return this; }
+    QString Text() const override { return text_; }
+    void SetText(const QString& text) override;
+    bool Enabled() const override { return isEnabled(); }
+    void SetEnabled(bool enabled) override { setEnabled(enabled); }
+    QString SelText() const override;
+    void SetSelText(const QString& text) override;
+    void SetSelStart(int start) override;
+    void SetSelLength(int length) override;
+    double Top() const override;
+    std::optional<QString> SaveFile(const QString& path) const override;
+    QRect CaretRect() const override;
+
+    // Writes the text as it is now to `path` on a worker thread (see SaveFile); the view stays
+    // usable meanwhile.
+    QFuture<std::optional<QString>> SaveFileInBackground(const QString& path) const;
+
+    // --- Geometry, for the window and its tests ---------------------------------------------
+    qsizetype LineCount() const { return lineCount_; }
+    // Where the character at box position `position` is drawn (for the end of a line: where
+    // the caret stands there), in viewport coordinates.
+    QRectF CharRect(qsizetype position) const;
+    // Box positions of the selection (start <= end).
+    qsizetype SelectionStart() const;
+    qsizetype SelectionEnd() const;
+    int FirstVisibleLine() const;
+
+    // Undo and redo of the edits typed, pasted or cut in the box.
+    void Undo();
+    void Redo();
+    void SelectAll();
+    // Puts the selection on the clipboard with LF line breaks.
+    void CopySelection();
+
+  signals:
+    // A mouse button was released over the box. x and y are twips from its top-left corner.
+    void MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, double x, double y);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+    bool event(QEvent* event) override;
+
+  private:
+    struct Line {
+        qsizetype start = 0;  // offset of its first character
+        qsizetype end = 0;    // offset of its CR (or of the text's end)
+    };
+    // Tab stops of the lines from `first` on, as far as `last`; an empty list means evenly
+    // spaced stops.
+    struct Rows {
+        qsizetype first = 0;
+        std::vector<Line> lines;
+        std::vector<std::vector<qreal>> stops;
+    };
+
+    // Text and index.
+    Line LineAt(qsizetype line) const;
+    qsizetype LineOfOffset(qsizetype offset) const;
+    qsizetype BoxPosition(qsizetype offset) const;
+    qsizetype OffsetOfBoxPosition(qsizetype position) const;
+    void Splice(qsizetype offset, qsizetype removed, const QString& inserted, bool recordUndo);
+    void ReplaceSelection(const QString& text);
+    void ResetContent(Content content);
+
+    // Layout.
+    Rows LayOut(qsizetype first, qsizetype last) const;
+    std::vector<qreal> StopsOf(qsizetype line) const;
+    qreal Advance(char32_t c) const;
+    qreal CellWidth(QStringView cell) const;
+    qreal XInLine(const Line& line, const std::vector<qreal>& stops, qsizetype offset) const;
+    qsizetype OffsetAtX(const Line& line, const std::vector<qreal>& stops, qreal x) const;
+    qreal NextTabStop(const std::vector<qreal>& stops, qreal x, int& cell) const;
+    qsizetype OffsetAt(QPoint viewportPoint) const;
+    int LineHeight() const { return lineHeight_; }
+    int VisibleLines() const;
+    void DrawLine(QPainter& painter, const Line& line, const std::vector<qreal>& stops, int y,
+                  qreal left, qreal right) const;
+    void FontChanged();
+
+    // Caret and scrolling.
+    void MoveCaret(qsizetype offset, bool keepAnchor);
+    void EnsureCaretVisible();
+    void UpdateScrollBars();
+    qsizetype StepLeft(qsizetype offset) const;
+    qsizetype StepRight(qsizetype offset) const;
+    qsizetype WordLeft(qsizetype offset) const;
+    qsizetype WordRight(qsizetype offset) const;
+    void RestartBlink();
+
+    QString text_;
+    std::vector<qsizetype> marks_{0};
+    qsizetype lineCount_ = 1;
+
+    qsizetype caret_ = 0;  // offsets into text_, never between CR and LF
+    qsizetype anchor_ = 0;
+    qreal preferredX_ = -1;  // kept while moving up and down
+
+    struct Edit {
+        qsizetype offset;
+        QString removed;
+        QString inserted;
+    };
+    std::vector<Edit> undo_;
+    std::vector<Edit> redo_;
+    qsizetype undoChars_ = 0;
+
+    QFont drawFont_;
+    int lineHeight_ = 16;
+    int ascent_ = 12;
+    qreal defaultTab_ = 64;
+    qreal gap_ = 8;
+    mutable std::vector<float> bmpAdvance_;
+    qreal widestSeen_ = 0;
+
+    bool caretShown_ = true;
+    bool selecting_ = false;
+    QBasicTimer blink_;
+    QBasicTimer autoScroll_;
+    QPoint lastDragPoint_;
+};
+
+}  // namespace quillet

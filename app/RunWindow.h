@@ -1,0 +1,14 @@
+#pragma once
+
+class QApplication;
+
+namespace quillet {
+
+class Form1;
+
+// Shows `form`, runs the event loop until the window has closed (the close button, or
+// SIGINT/SIGTERM) and ends as the program ends. Takes `form` over and never deletes it:
+// freeing a result of millions of lines would only keep a closed program alive.
+int RunWindow(QApplication& app, Form1* form);
+
+}  // namespace quillet

@@ -1,0 +1,76 @@
+// The window without a mouse: the boxes' context menu from the keyboard, and the convert
+// button pressed with Enter or Space. (The tab order is in tst_form1.)
+#include <QAbstractScrollArea>
+#include <QApplication>
+
+#include "MenuTestSupport.h"
+
+using namespace menutest;
+
+class KeyboardTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void menuKeysOpenMenuAtCaret_data() {
+        QTest::addColumn<bool>("shiftF10");
+        QTest::addColumn<bool>("resultBox");
+        QTest::newRow("Menu key, source box") << false << false;
+        QTest::newRow("Shift+F10, source box") << true << false;
+        QTest::newRow("Menu key, result box") << false << true;
+        QTest::newRow("Shift+F10, result box") << true << true;
+    }
+    void menuKeysOpenMenuAtCaret() {
+        QFETCH(bool, shiftF10);
+        QFETCH(bool, resultBox);
+        Window w;
+        Form1& f = *w.form;
+        const FormControls ui(f);
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        TextBox* box = resultBox ? static_cast<TextBox*>(ui.text5) : ui.text4;
+        auto* area = qobject_cast<QAbstractScrollArea*>(box->Widget());
+        box->SetText(QStringLiteral("第一行\r\nZhōng Guó"));
+        area->setFocus();
+        Select(box, 7, 0);  // inside the second line
+        if (shiftF10) {
+            QTest::keyClick(area, Qt::Key_F10, Qt::ShiftModifier);
+        } else {
+            QTest::keyClick(area, Qt::Key_Menu);
+        }
+        QVERIFY(ui.file->isVisible());
+        QCOMPARE(f.MenuSource, std::int16_t(resultBox ? 2 : 1));
+        QVERIFY(ui.ToTxt->isVisible() == resultBox && ui.ImpTxt->isVisible() == !resultBox);
+        // Just below the caret.
+        const QRect caret = box->CaretRect();
+        QCOMPARE(ui.file->pos(), area->viewport()->mapToGlobal(caret.bottomLeft()));
+
+        // The menu is worked with the keyboard too: Escape shuts it, the text is unchanged.
+        QTest::keyClick(ui.file, Qt::Key_Escape);
+        QVERIFY(!ui.file->isVisible());
+        QCOMPARE(box->Text(), QStringLiteral("第一行\r\nZhōng Guó"));
+    }
+
+    void enterAndSpacePressConvert_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier);
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+        QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier);
+    }
+    void enterAndSpacePressConvert() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        Window w;
+        Form1& f = *w.form;
+        const FormControls ui(f);
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        ui.text4->SetText(QStringLiteral("中国"));
+        QSignalSpy ended(&f, &Form1::ConversionEnded);
+        ui.Command1->setFocus();
+        QTest::keyClick(ui.Command1, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QVERIFY(ended.wait(60000));
+        QCOMPARE(ui.text5->Text(), QStringLiteral("Zhōng Guó "));
+        QCOMPARE(ended.count(), 1);
+    }
+};
+
+QTEST_MAIN(KeyboardTest)
+#include "tst_keyboard.moc"
