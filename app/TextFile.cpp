@@ -7,9 +7,8 @@
 #include <new>
 #include <string_view>
 
-#include "text/Codepages.h"
-
 #include "app/Chinese.h"
+#include "text/Codepages.h"
 
 namespace quillet {
 

@@ -56,9 +56,10 @@ int Screenshot(const QString& out, bool busy) {
     Control<QComboBox>(*form, "Combo2")->setCurrentIndex(1);
     // One long paragraph: at 10 items per line its result wraps into several pairs of rows,
     // with long syllables, punctuation, Latin letters and digits carried into the items.
-    Box(*form, "text4")->SetText(QStringLiteral(
-        "春天来了，小明和爸爸一起去公园散步。公园里的花开得很漂亮，有红的、黄的，还有紫的。"
-        "他们在湖边看见一只白色的鸭子，小明高兴地说：“爸爸，快看！”2024年的春天真让人难忘。"));
+    Box(*form, "text4")
+        ->SetText(QStringLiteral(
+            "春天来了，小明和爸爸一起去公园散步。公园里的花开得很漂亮，有红的、黄的，还有紫的。"
+            "他们在湖边看见一只白色的鸭子，小明高兴地说：“爸爸，快看！”2024年的春天真让人难忘。"));
     QSignalSpy ended(form.get(), &Form1::ConversionEnded);
     if (busy) {
         // Caught in the middle of a long run: the progress strip and the locked inputs.
