@@ -320,7 +320,9 @@ void Form1::LoadDictionary() {
         for (const std::string& problem : environment_.loadDictionary(PinyinDictionary)) {
             dictionaryProblems_ << QString::fromStdString(problem);
         }
-        if (PinyinDictionary.DistinctWord.empty()) {
+        // The table checks already say so for the compiled-in tables; a loader that reports
+        // nothing still must not leave an empty character table unmentioned.
+        if (dictionaryProblems_.isEmpty() && PinyinDictionary.DistinctWord.empty()) {
             dictionaryProblems_ << QStringLiteral("the character table DistinctWord is empty");
         }
         Passes = std::make_unique<const MarkingPasses>(PinyinDictionary);
