@@ -21,6 +21,7 @@ void Form1::Command1_Click() {
     if (converting_ || pressedDuringRun || importing_) return;
     if (!PrepareConversion()) return;
     if (!dictionaryProblems_.isEmpty() || !Passes) {
+        sourceRaw_ = QString();
         ShowMessage(QStringLiteral("拼音词库无法载入，不能转换。\n\n") +
                     dictionaryProblems_.join(QLatin1Char('\n')));
         return;
@@ -37,13 +38,21 @@ void Form1::Command1_Click() {
 
 bool Form1::PrepareConversion() {
     std::u16string count = Text3->text().toStdU16String();
-    const bool hasSource = quillet::PrepareConversion(count, text4->Text().toStdU16String());
+    // The box's text is empty exactly when its content is; the line-break form that the run
+    // needs is made off the window's thread.
+    sourceRaw_ = text4->RawText();
+    const bool hasSource = quillet::PrepareConversion(
+        count, std::u16string_view(reinterpret_cast<const char16_t*>(sourceRaw_.utf16()),
+                                   static_cast<std::size_t>(sourceRaw_.size())));
     const QString normalised = QString::fromStdU16String(count);
     if (normalised != Text3->text()) Text3->setText(normalised);
     return hasSource;
 }
 
-void Form1::StartConversion() { WorkText = text4->Text().toStdU16String(); }
+void Form1::StartConversion() {
+    // PrepareConversion has copied the box's content; StartConversionWorker's run makes
+    // WorkText from it on its own thread.
+}
 
 void Form1::StartConversionWorker() {
     const ConversionOptions options =
@@ -51,10 +60,17 @@ void Form1::StartConversionWorker() {
                                .DisplayMode = Combo2->currentText().toStdU16String(),
                                .LetterCase = Combo3->currentText().toStdU16String(),
                                .ItemsPerLine = Text3->text().toStdU16String()});
-    SourceText = WorkText;
-    // The window does not touch WorkText or the dictionary until the run has ended, and
-    // waits for it before it goes away.
-    worker_.Start(*Passes, options, WorkText, environment_.convert);
+    // The window does not touch sourceRaw_, WorkText, SourceText or the dictionary until the
+    // run has ended, and waits for it before it goes away. The source box is locked
+    // meanwhile, so its content stays what sourceRaw_ holds.
+    worker_.Start(
+        *Passes, options,
+        [this]() -> std::u16string_view {
+            WorkText = RichTextBox::CrLfText(std::exchange(sourceRaw_, QString()));
+            SourceText = WorkText;
+            return WorkText;
+        },
+        environment_.convert);
 }
 
 void Form1::ConversionDone() {

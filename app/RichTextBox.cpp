@@ -7,6 +7,7 @@
 #include <QTextDocument>
 #include <QThread>
 #include <QThreadPool>
+#include <algorithm>
 #include <cmath>
 
 #include "app/TextFile.h"
@@ -38,7 +39,28 @@ RichTextBox::RichTextBox(QWidget* parent) : QPlainTextEdit(parent) {
     FitTabStopsToSyllables();
 }
 
-QString RichTextBox::Text() const { return ToCrLf(document()->toRawText()); }
+QString RichTextBox::Text() const { return ToCrLf(RawText()); }
+
+QString RichTextBox::RawText() const { return document()->toRawText(); }
+
+std::u16string RichTextBox::CrLfText(QStringView raw) {
+    const auto isBreak = [](QChar c) {
+        return c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
+    };
+    std::u16string out;
+    out.reserve(
+        static_cast<std::size_t>(raw.size() + std::count_if(raw.begin(), raw.end(), isBreak)));
+    const char16_t* const text = reinterpret_cast<const char16_t*>(raw.utf16());
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        if (!isBreak(raw[i])) continue;
+        out.append(text + start, static_cast<std::size_t>(i - start));
+        out.append(u"\r\n");
+        start = i + 1;
+    }
+    out.append(text + start, static_cast<std::size_t>(raw.size() - start));
+    return out;
+}
 
 void RichTextBox::SetText(const QString& text) { setPlainText(FromAnyLineBreaks(text)); }
 
@@ -50,6 +72,11 @@ std::unique_ptr<QTextDocument> RichTextBox::PrepareText(const QString& text, con
     content->setDefaultFont(font);
     content->setDefaultTextOption(option);
     content->setPlainText(FromAnyLineBreaks(text));
+    // The box gives every line a layout object when it takes the content in; made here, the
+    // window's thread only resets them.
+    for (QTextBlock block = content->firstBlock(); block.isValid(); block = block.next()) {
+        block.layout();
+    }
     // Free of any thread, so that the window's thread can take it over.
     content->moveToThread(nullptr);
     return content;

@@ -4,6 +4,7 @@
 #include <QString>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "app/TextBox.h"
 
@@ -24,6 +25,11 @@ class RichTextBox : public QPlainTextEdit, public TextBox {
     // Whole text, with CR LF line breaks.
     QWidget* Widget() override { return this; }
     QString Text() const override;
+    // The whole text as the box keeps it, U+2029 between lines and U+2028 for a line break
+    // typed with Shift+Enter: a plain copy, quick enough for the window's thread at any size.
+    QString RawText() const;
+    // Text() made from RawText(), as UTF-16 for the converter; for any thread.
+    static std::u16string CrLfText(QStringView raw);
     // Replaces the whole content; the box then shows exactly that text.
     void SetText(const QString& text) override;
 
