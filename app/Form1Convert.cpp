@@ -16,9 +16,9 @@ namespace quillet {
 void Form1::Command1_Click() {
     // One run at a time: a press while a run is in progress is ignored, and so is the click
     // that ends a press made during a run, however late it arrives. Nothing starts while a
-    // file is being read into the source box.
+    // file is being read or a long paste built into the source box.
     const bool pressedDuringRun = std::exchange(pressedDuringRun_, false);
-    if (converting_ || pressedDuringRun || importing_) return;
+    if (converting_ || pressedDuringRun || importing_ || text4->Pasting()) return;
     if (!PrepareConversion()) return;
     if (!dictionaryProblems_.isEmpty() || !Passes) {
         sourceRaw_ = QString();

@@ -1,12 +1,16 @@
 #include "app/RichTextBox.h"
 
 #include <QFontMetricsF>
+#include <QFutureWatcher>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QThread>
 #include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <cmath>
 
@@ -23,6 +27,10 @@ QString ToCrLf(QString text) {
     text.replace(QChar::LineSeparator, QLatin1String("\r\n"));
     return text;
 }
+
+// Pasted texts longer than this are built into the box's content on a worker thread;
+// inserting them on the window's thread would stop it for a noticeable time.
+constexpr qsizetype kPasteInBackgroundChars = 200'000;
 
 QString FromAnyLineBreaks(const QString& text) {
     QString out = text;
@@ -101,6 +109,10 @@ void RichTextBox::SetPreparedText(std::unique_ptr<QTextDocument> content) {
 QString RichTextBox::SelText() const { return ToCrLf(textCursor().selectedText()); }
 
 void RichTextBox::SetSelText(const QString& text) {
+    if (text.size() >= kPasteInBackgroundChars) {
+        ReplaceSelectionInBackground(text);
+        return;
+    }
     QTextCursor cursor = textCursor();
     cursor.insertText(FromAnyLineBreaks(text));
     setTextCursor(cursor);
@@ -149,6 +161,63 @@ void RichTextBox::FitTabStopsToSyllables() {
         widest = qMax(widest, metrics.horizontalAdvance(QString::fromUtf16(syllable)));
     }
     setTabStopDistance(std::ceil(widest + metrics.horizontalAdvance(QLatin1Char(' ')) * 2));
+}
+
+void RichTextBox::insertFromMimeData(const QMimeData* source) {
+    if (!source || !source->hasText() || isReadOnly()) {
+        QPlainTextEdit::insertFromMimeData(source);
+        return;
+    }
+    const QString text = source->text();
+    if (text.size() < kPasteInBackgroundChars) {
+        QPlainTextEdit::insertFromMimeData(source);
+        return;
+    }
+    ReplaceSelectionInBackground(text);
+}
+
+void RichTextBox::ReplaceSelectionInBackground(const QString& text) {
+    const QTextCursor cursor = textCursor();
+    const qsizetype start = cursor.selectionStart();
+    const qsizetype end = cursor.selectionEnd();
+    // The content keeps U+2029 between lines, which the new content reads as line breaks too.
+    const QString before = RawText();
+    const bool hadFocus = hasFocus();
+    pasting_ = true;
+    setEnabled(false);
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+
+    struct Built {
+        std::unique_ptr<QTextDocument> content;
+        qsizetype caret = 0;
+    };
+    using Watcher = QFutureWatcher<Built>;
+    auto* watcher = new Watcher(this);
+    connect(watcher, &Watcher::finished, this, [this, watcher, hadFocus] {
+        QGuiApplication::restoreOverrideCursor();
+        Built built = watcher->future().takeResult();
+        watcher->deleteLater();
+        SetPreparedText(std::move(built.content));
+        pasting_ = false;
+        setEnabled(true);
+        if (hadFocus) setFocus();
+        // The caret stands after the pasted text, as after a paste of a short text.
+        QTextCursor caret = textCursor();
+        caret.setPosition(static_cast<int>(
+            qMin<qsizetype>(built.caret, qMax(0, document()->characterCount() - 1))));
+        setTextCursor(caret);
+        emit PasteDone();
+    });
+    watcher->setFuture(QtConcurrent::run(
+        [before, start, end, text, font = font(), option = document()->defaultTextOption()] {
+            const QString inserted = FromAnyLineBreaks(text);
+            QString content;
+            content.reserve(before.size() - (end - start) + inserted.size());
+            content.append(QStringView(before).first(start));
+            content.append(inserted);
+            content.append(QStringView(before).sliced(end));
+            return Built{PrepareText(content, font, option), start + inserted.size()};
+        }));
 }
 
 void RichTextBox::mouseReleaseEvent(QMouseEvent* event) {
