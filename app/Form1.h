@@ -83,8 +83,7 @@ class Form1 : public QWidget {
     // --- Conversion steps -----------------------------------------------------------------
     // Normalises the count box; false when the source box is empty.
     bool PrepareConversion();
-    // WorkText <- the source box's text: PrepareConversion takes a plain copy of the box's
-    // content, and the run's thread turns it into WorkText (see StartConversionWorker).
+    // WorkText <- the source box's text, read on the run's thread (see StartConversionWorker).
     void StartConversion();
     // Reads the options and hands the run (the engine's FinishConversion) to the worker;
     // ConversionDone puts the result into the result box and unlocks the controls.
@@ -181,9 +180,6 @@ class Form1 : public QWidget {
     bool shutDown_ = false;
     bool pressedDuringRun_ = false;  // the convert button went down while a run was going
     bool shownOnce_ = false;
-    // The source box's content for the run about to start, read by PrepareConversion; the
-    // run's thread takes it over.
-    QString sourceRaw_;
     ConversionWorker worker_;
 };
 

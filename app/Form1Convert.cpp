@@ -21,7 +21,6 @@ void Form1::Command1_Click() {
     if (converting_ || pressedDuringRun || importing_ || text4->Pasting()) return;
     if (!PrepareConversion()) return;
     if (!dictionaryProblems_.isEmpty() || !Passes) {
-        sourceRaw_ = QString();
         ShowMessage(QStringLiteral("拼音词库无法载入，不能转换。\n\n") +
                     dictionaryProblems_.join(QLatin1Char('\n')));
         return;
@@ -38,20 +37,18 @@ void Form1::Command1_Click() {
 
 bool Form1::PrepareConversion() {
     std::u16string count = Text3->text().toStdU16String();
-    // The box's text is empty exactly when its content is; the line-break form that the run
-    // needs is made off the window's thread.
-    sourceRaw_ = text4->RawText();
-    const bool hasSource = quillet::PrepareConversion(
-        count, std::u16string_view(reinterpret_cast<const char16_t*>(sourceRaw_.utf16()),
-                                   static_cast<std::size_t>(sourceRaw_.size())));
+    // The count is normalised whatever the source; the source box's text is empty exactly
+    // when its content is, and is read on the run's thread (StartConversionWorker).
+    quillet::PrepareConversion(count, std::u16string_view());
+    const bool hasSource = !text4->document()->isEmpty();
     const QString normalised = QString::fromStdU16String(count);
     if (normalised != Text3->text()) Text3->setText(normalised);
     return hasSource;
 }
 
 void Form1::StartConversion() {
-    // PrepareConversion has copied the box's content; StartConversionWorker's run makes
-    // WorkText from it on its own thread.
+    // StartConversionWorker's run reads WorkText from the locked source box on its own
+    // thread.
 }
 
 void Form1::StartConversionWorker() {
@@ -60,13 +57,15 @@ void Form1::StartConversionWorker() {
                                .DisplayMode = Combo2->currentText().toStdU16String(),
                                .LetterCase = Combo3->currentText().toStdU16String(),
                                .ItemsPerLine = Text3->text().toStdU16String()});
-    // The window does not touch sourceRaw_, WorkText, SourceText or the dictionary until the
-    // run has ended, and waits for it before it goes away. The source box is locked
-    // meanwhile, so its content stays what sourceRaw_ holds.
+    // The window does not touch WorkText, SourceText or the dictionary until the run has
+    // ended, and waits for it before it goes away. The source box is locked until then: its
+    // content is neither edited nor replaced, and the window's thread only reads it (to
+    // paint), so the run may copy it out.
+    RichTextBox* source = text4;
     worker_.Start(
         *Passes, options,
-        [this]() -> std::u16string_view {
-            WorkText = RichTextBox::CrLfText(std::exchange(sourceRaw_, QString()));
+        [this, source]() -> std::u16string_view {
+            WorkText = RichTextBox::CrLfText(source->RawText());
             SourceText = WorkText;
             return WorkText;
         },

@@ -26,7 +26,8 @@ class RichTextBox : public QPlainTextEdit, public TextBox {
     QWidget* Widget() override { return this; }
     QString Text() const override;
     // The whole text as the box keeps it, U+2029 between lines and U+2028 for a line break
-    // typed with Shift+Enter: a plain copy, quick enough for the window's thread at any size.
+    // typed with Shift+Enter: a plain copy. Any thread may read it while the box is locked and
+    // its content is neither edited nor replaced.
     QString RawText() const;
     // Text() made from RawText(), as UTF-16 for the converter; for any thread.
     static std::u16string CrLfText(QStringView raw);
