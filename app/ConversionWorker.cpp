@@ -25,17 +25,18 @@ ConversionWorker::Outcome ConversionWorker::TakeOutcome() {
 }
 
 void ConversionWorker::Start(const MarkingPasses& passes, const ConversionOptions& options,
-                             std::u16string_view work, ConvertFn convert) {
+                             TakeWorkFn takeWork, ConvertFn convert) {
     abandon_ = false;
     Discard();
     const MarkingPasses* p = &passes;
     std::atomic<bool>* abandon = &abandon_;
     Outcome* out = &outcome_;
-    run_.setFuture(
-        QtConcurrent::run([p, options, work, abandon, convert = std::move(convert), out] {
+    run_.setFuture(QtConcurrent::run(
+        [p, options, takeWork = std::move(takeWork), abandon, convert = std::move(convert), out] {
             Outcome& outcome = *out;
             const YieldFn yield = [abandon] { return !abandon->load(); };
             try {
+                const std::u16string_view work = takeWork();
                 std::optional<std::u16string> result = convert(*p, options, work, yield);
                 if (result && !abandon->load()) {
                     // One copy into the box's string; the engine's buffer goes at once.

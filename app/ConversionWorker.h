@@ -37,10 +37,12 @@ class ConversionWorker : public QObject {
     // Abandons a run in progress and waits for it.
     ~ConversionWorker() override;
 
-    // Starts `convert` on `work` with `passes` and `options`. `work` and `passes` must stay
-    // unchanged until Finished.
-    void Start(const MarkingPasses& passes, const ConversionOptions& options,
-               std::u16string_view work, ConvertFn convert);
+    // Builds the text to convert with `takeWork`, then runs `convert` on it with `passes`
+    // and `options`, both on the worker thread. The text that `takeWork` returns and
+    // `passes` must stay unchanged until Finished.
+    using TakeWorkFn = std::function<std::u16string_view()>;
+    void Start(const MarkingPasses& passes, const ConversionOptions& options, TakeWorkFn takeWork,
+               ConvertFn convert);
     // Asks a run in progress to stop at its next yield.
     void Abandon() { abandon_ = true; }
     // Returns once no run is in progress.

@@ -83,7 +83,7 @@ class Form1 : public QWidget {
     // --- Conversion steps -----------------------------------------------------------------
     // Normalises the count box; false when the source box is empty.
     bool PrepareConversion();
-    // WorkText <- the source box's text.
+    // WorkText <- the source box's text, read on the run's thread (see StartConversionWorker).
     void StartConversion();
     // Reads the options and hands the run (the engine's FinishConversion) to the worker;
     // ConversionDone puts the result into the result box and unlocks the controls.

@@ -16,9 +16,9 @@ namespace quillet {
 void Form1::Command1_Click() {
     // One run at a time: a press while a run is in progress is ignored, and so is the click
     // that ends a press made during a run, however late it arrives. Nothing starts while a
-    // file is being read into the source box.
+    // file is being read or a long paste built into the source box.
     const bool pressedDuringRun = std::exchange(pressedDuringRun_, false);
-    if (converting_ || pressedDuringRun || importing_) return;
+    if (converting_ || pressedDuringRun || importing_ || text4->Pasting()) return;
     if (!PrepareConversion()) return;
     if (!dictionaryProblems_.isEmpty() || !Passes) {
         ShowMessage(QStringLiteral("拼音词库无法载入，不能转换。\n\n") +
@@ -37,13 +37,19 @@ void Form1::Command1_Click() {
 
 bool Form1::PrepareConversion() {
     std::u16string count = Text3->text().toStdU16String();
-    const bool hasSource = quillet::PrepareConversion(count, text4->Text().toStdU16String());
+    // The count is normalised whatever the source; the source box's text is empty exactly
+    // when its content is, and is read on the run's thread (StartConversionWorker).
+    quillet::PrepareConversion(count, std::u16string_view());
+    const bool hasSource = !text4->document()->isEmpty();
     const QString normalised = QString::fromStdU16String(count);
     if (normalised != Text3->text()) Text3->setText(normalised);
     return hasSource;
 }
 
-void Form1::StartConversion() { WorkText = text4->Text().toStdU16String(); }
+void Form1::StartConversion() {
+    // StartConversionWorker's run reads WorkText from the locked source box on its own
+    // thread.
+}
 
 void Form1::StartConversionWorker() {
     const ConversionOptions options =
@@ -51,10 +57,19 @@ void Form1::StartConversionWorker() {
                                .DisplayMode = Combo2->currentText().toStdU16String(),
                                .LetterCase = Combo3->currentText().toStdU16String(),
                                .ItemsPerLine = Text3->text().toStdU16String()});
-    SourceText = WorkText;
-    // The window does not touch WorkText or the dictionary until the run has ended, and
-    // waits for it before it goes away.
-    worker_.Start(*Passes, options, WorkText, environment_.convert);
+    // The window does not touch WorkText, SourceText or the dictionary until the run has
+    // ended, and waits for it before it goes away. The source box is locked until then: its
+    // content is neither edited nor replaced, and the window's thread only reads it (to
+    // paint), so the run may copy it out.
+    RichTextBox* source = text4;
+    worker_.Start(
+        *Passes, options,
+        [this, source]() -> std::u16string_view {
+            WorkText = RichTextBox::CrLfText(source->RawText());
+            SourceText = WorkText;
+            return WorkText;
+        },
+        environment_.convert);
 }
 
 void Form1::ConversionDone() {

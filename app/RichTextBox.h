@@ -4,6 +4,7 @@
 #include <QString>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "app/TextBox.h"
 
@@ -24,6 +25,12 @@ class RichTextBox : public QPlainTextEdit, public TextBox {
     // Whole text, with CR LF line breaks.
     QWidget* Widget() override { return this; }
     QString Text() const override;
+    // The whole text as the box keeps it, U+2029 between lines and U+2028 for a line break
+    // typed with Shift+Enter: a plain copy. Any thread may read it while the box is locked and
+    // its content is neither edited nor replaced.
+    QString RawText() const;
+    // Text() made from RawText(), as UTF-16 for the converter; for any thread.
+    static std::u16string CrLfText(QStringView raw);
     // Replaces the whole content; the box then shows exactly that text.
     void SetText(const QString& text) override;
 
@@ -43,12 +50,17 @@ class RichTextBox : public QPlainTextEdit, public TextBox {
                                     const QTextOption& option);
     void SetPreparedText(std::unique_ptr<QTextDocument> content);
 
+    // True while a long paste is being built into the box's content off the window's thread;
+    // the box is locked meanwhile, and its text is still the one from before the paste.
+    bool Pasting() const { return pasting_; }
+
     bool Enabled() const override { return isEnabled(); }
     void SetEnabled(bool enabled) override { setEnabled(enabled); }
 
     // The selected text with CR LF line breaks; empty when nothing is selected.
     QString SelText() const override;
-    // Replaces the selection; with no selection the text is inserted at the caret.
+    // Replaces the selection; with no selection the text is inserted at the caret. A long
+    // text arrives a moment later, as a long paste does (see Pasting).
     void SetSelText(const QString& text) override;
     void SetSelStart(int start) override;
     void SetSelLength(int length) override;
@@ -71,11 +83,21 @@ class RichTextBox : public QPlainTextEdit, public TextBox {
   signals:
     // A mouse button was released over the box. x and y are twips from its top-left corner.
     void MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, double x, double y);
+    // A long paste has arrived in the box (see Pasting).
+    void PasteDone();
 
   protected:
     bool event(QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
+
+  private:
+    // Replaces the selection with `text`, or inserts it at the caret, by building the whole
+    // new content on a worker thread; for texts too long to insert on the window's thread.
+    void ReplaceSelectionInBackground(const QString& text);
+
+    bool pasting_ = false;
 };
 
 }  // namespace quillet

@@ -1,5 +1,6 @@
 // The text box of the window on its own: whole text with CR LF line breaks, selection,
 // top coordinate, files, and the mouse-up event.
+#include <QClipboard>
 #include <QtTest>
 
 #include "app/RichTextBox.h"
@@ -110,6 +111,42 @@ class RichTextBoxTest : public QObject {
         QCOMPARE(empty.SelText(), QString());
         QCOMPARE(empty.textCursor().selectionStart(), 0);
         QCOMPARE(empty.textCursor().selectionEnd(), 0);
+    }
+
+    // A paste too long for the window's thread is built into the content on a worker: it
+    // replaces the selection like a short one, its line breaks read as CR LF, the caret ends
+    // after it, and the box is locked until it has arrived.
+    void longPasteReplacesSelection_data() {
+        QTest::addColumn<bool>("byClipboard");
+        QTest::newRow("Ctrl+V") << true;
+        QTest::newRow("menu paste") << false;
+    }
+    void longPasteReplacesSelection() {
+        QFETCH(bool, byClipboard);
+        RichTextBox box;
+        box.SetText(QStringLiteral("ab\r\ncd"));
+        box.SetSelStart(1);
+        box.SetSelLength(3);  // b, the line break, c
+        const QString x(100000, QLatin1Char('x'));
+        const QString zhong(100000, QChar(0x4E2D));
+        const QString pasted = x + QStringLiteral("\r\n") + zhong + QStringLiteral("\ry\n");
+        QSignalSpy done(&box, &RichTextBox::PasteDone);
+        if (byClipboard) {
+            QGuiApplication::clipboard()->setText(pasted);
+            box.paste();
+        } else {
+            box.SetSelText(pasted);
+        }
+        QVERIFY(box.Pasting());
+        QVERIFY(!box.isEnabled());
+        QVERIFY(done.wait(30000));
+        QVERIFY(!box.Pasting());
+        QVERIFY(box.isEnabled());
+        const QString expected =
+            QStringLiteral("a") + x + QStringLiteral("\r\n") + zhong + QStringLiteral("\r\ny\r\nd");
+        QVERIFY(box.Text() == expected);
+        QCOMPARE(box.textCursor().position(), 1 + 100000 + 1 + 100000 + 1 + 1 + 1);
+        QVERIFY(!box.textCursor().hasSelection());
     }
 
     void topInTwips() {

@@ -30,11 +30,13 @@ struct StandIn {
     std::atomic<int> runs{0};
     std::atomic<bool> released{false};
     bool ignoresAbandon = false;
+    std::u16string received;  // the text of the last run
 
     Form1::ConvertFn Converter(const std::shared_ptr<StandIn>& self) {
         return [self](const quillet::MarkingPasses&, const quillet::ConversionOptions&,
-                      std::u16string_view,
+                      std::u16string_view work,
                       const quillet::YieldFn& yield) -> std::optional<std::u16string> {
+            self->received = work;
             ++self->runs;
             if (self->ignoresAbandon) {
                 std::this_thread::sleep_for(std::chrono::seconds(2));
@@ -183,6 +185,26 @@ class RunsTest : public QObject {
         QCOMPARE(Box("text5")->Text(), QStringLiteral("earlier result"));
         QVERIFY(form_->LastMessage().isEmpty());
         QVERIFY(!form_->findChild<QMessageBox*>());
+    }
+
+    // The run converts the source box's text with CR LF line breaks, also for a line break
+    // typed with Shift+Enter, though the window hands the text over before the breaks are
+    // written out.
+    void runReceivesTheBoxText() {
+        MakeForm(true);
+        standIn_->released = true;
+        auto* text4 = Control<QPlainTextEdit>("text4");
+        Box("text4")->SetText(QStringLiteral("\n中\r\n国\r人\n"));
+        text4->moveCursor(QTextCursor::End);
+        QTest::keyClicks(text4, QStringLiteral("x"));
+        QTest::keyClick(text4, Qt::Key_Return, Qt::ShiftModifier);
+        QTest::keyClicks(text4, QStringLiteral("ab"));
+        const std::u16string expected = u"\r\n中\r\n国\r\n人\r\nx\r\nab";
+        QCOMPARE(Box("text4")->Text().toStdU16String(), expected);
+        QSignalSpy ended(form_.get(), &Form1::ConversionEnded);
+        Command1()->click();
+        QVERIFY(ended.wait(10000));
+        QVERIFY(standIn_->received == expected);
     }
 
     // A new result opens at its start, wherever the previous one was scrolled to.
