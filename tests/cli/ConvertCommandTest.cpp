@@ -16,6 +16,7 @@
 
 #include "cli/ConvertCommand.h"
 #include "support/ConversionCases.h"
+#include "support/FileBytes.h"
 #include "text/Utf8.h"
 
 namespace {
@@ -28,16 +29,8 @@ struct Outcome {
     std::string out, err;
 };
 
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void Write(const fs::path& p, const std::string& bytes) {
-    std::ofstream(p, std::ios::binary) << bytes;
-}
+const auto& Slurp = quillet::testing::ReadFileBytes;
+const auto& Write = quillet::testing::WriteFileBytes;
 
 std::string Utf8(std::u16string_view text) { return quillet::EncodeUtf8WithReplacement(text); }
 

@@ -11,6 +11,8 @@
 #include <sstream>
 #include <string>
 
+#include "support/FileBytes.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -20,16 +22,8 @@ struct Result {
     std::string out, err;
 };
 
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void Write(const fs::path& p, const std::string& bytes) {
-    std::ofstream(p, std::ios::binary) << bytes;
-}
+const auto& Slurp = quillet::testing::ReadFileBytes;
+const auto& Write = quillet::testing::WriteFileBytes;
 
 class QuilletConvert : public ::testing::Test {
   protected:

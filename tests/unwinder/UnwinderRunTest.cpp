@@ -16,6 +16,7 @@
 #include <string>
 
 #include "ScriptBytes.h"
+#include "support/FileBytes.h"
 
 extern char** environ;
 
@@ -25,15 +26,8 @@ namespace fs = std::filesystem;
 
 const fs::path kScriptName = fs::path(u8"卸载.bat");
 
-std::string ReadBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const fs::path& file, const std::string& bytes) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
+const auto& ReadBytes = quillet::testing::ReadFileBytes;
+const auto& WriteBytes = quillet::testing::WriteFileBytes;
 
 // What the program writes on Linux: no system directory (line 1 empty), the folder's
 // first two characters as its "drive", no studio component, so nothing named for removal.
