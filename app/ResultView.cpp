@@ -20,6 +20,7 @@
 #include <climits>
 #include <cmath>
 
+#include "app/Clipboard.h"
 #include "app/TextFile.h"
 #include "app/Twips.h"
 
@@ -343,11 +344,8 @@ QFuture<std::optional<QString>> ResultView::SaveFileInBackground(const QString& 
 void ResultView::CopySelection() {
     QString selected = SelText();
     if (selected.isEmpty()) return;
-    auto toLf = [](QString text) {
-        return text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    };
     if (selected.size() < kCopyInBackground) {
-        QGuiApplication::clipboard()->setText(toLf(std::move(selected)));
+        QGuiApplication::clipboard()->setText(WithClipboardLineEnds(std::move(selected)));
         return;
     }
     auto* watcher = new QFutureWatcher<QString>(this);
@@ -355,7 +353,7 @@ void ResultView::CopySelection() {
         QGuiApplication::clipboard()->setText(watcher->result());
         watcher->deleteLater();
     });
-    watcher->setFuture(QtConcurrent::run(toLf, std::move(selected)));
+    watcher->setFuture(QtConcurrent::run(WithClipboardLineEnds, std::move(selected)));
 }
 
 // ---------------------------------------------------------------------------------------------
