@@ -74,12 +74,13 @@ void Form1::StartConversionWorker() {
 
 void Form1::ConversionDone() {
     ConversionWorker::Outcome outcome = worker_.TakeOutcome();
+    // The result lives in the result box only; the run's copies of the source go first, so
+    // that the result box's release of the old text hands their pages back too.
+    WorkText = std::u16string();
+    SourceText = std::u16string();
     // A result that arrives after the window has closed is dropped. A new result opens at
     // its start, top-left.
     if (outcome.content && !shutDown_) text5->SetPrepared(std::move(*outcome.content));
-    // The result lives in the result box only; the run's copies of the source go.
-    WorkText = std::u16string();
-    SourceText = std::u16string();
     // Presses and keys that the user made while the window was busy taking the result in
     // wait in the queue; they are handled now, while the run still counts as going, so that
     // none of them starts a second run.

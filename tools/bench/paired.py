@@ -1,0 +1,91 @@
+#!/usr/bin/env python3
+"""Paired whole-process runs of quillet-convert and a peer pinyin library.
+
+    tools/bench/paired.py [--build build] [--pairs 11] [--chars 1000000] [--old OTHER_BINARY]
+
+Builds the inputs in a temporary folder (the table generator's annotated sentences without their
+marks, repeated to length, and one short line), installs the peer (tools/bench/peer, pinned in its package-lock.json) when
+it is missing, then runs the commands of each case in turn, A B A B ..., so that both see the
+same phase of a machine whose speed drifts. Prints the median wall time, CPU time (user +
+system) and peak resident memory of each command, and the ratio of the medians.
+"""
+import argparse
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+PEER = os.path.join(ROOT, "tools", "bench", "peer")
+PROSE = os.path.join(ROOT, "tools", "tablegen", "data", "cpp-dev", "dev.sent")
+
+
+def prose_of_length(n):
+    with open(PROSE, encoding="utf-8") as f:
+        prose = f.read().replace("\u2581", "")
+    text = (prose * (n // len(prose) + 1))[:n]
+    return text
+
+
+def run_once(argv, stdin_path):
+    """Runs argv with stdin from a file and stdout to /dev/null; returns wall s, cpu s, peak MB."""
+    with open(stdin_path, "rb") as stdin, open(os.devnull, "wb") as devnull:
+        start = time.perf_counter()
+        proc = subprocess.Popen(argv, stdin=stdin, stdout=devnull)
+        _, status, usage = os.wait4(proc.pid, 0)
+        wall = time.perf_counter() - start
+    if os.waitstatus_to_exitcode(status) != 0:
+        sys.exit(f"{argv[0]} failed with status {status}")
+    return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--build", default=os.path.join(ROOT, "build"))
+    ap.add_argument("--pairs", type=int, default=11)
+    ap.add_argument("--chars", type=int, default=1_000_000)
+    ap.add_argument("--old", help="another quillet-convert to compare instead of the peer")
+    args = ap.parse_args()
+
+    convert = os.path.join(args.build, "cli", "quillet-convert")
+    if args.old:
+        peer = [args.old, "--layout", "pinyin-hanzi"]
+        peer_name = "old quillet-convert"
+    else:
+        if not os.path.isdir(os.path.join(PEER, "node_modules")):
+            subprocess.run(["npm", "install", "--no-audit", "--no-fund", "--silent"], cwd=PEER, check=True)
+        peer = ["node", os.path.join(PEER, "convert.mjs")]
+        peer_name = "node + @napi-rs/pinyin"
+    ours = [convert, "--layout", "pinyin-hanzi"]
+
+    with tempfile.TemporaryDirectory() as tmp:
+        cases = {}
+        for name, text in (("1 line", "中华人民共和国成立了，我们一起去银行。\n"),
+                           (f"{args.chars:,} chars", prose_of_length(args.chars))):
+            path = os.path.join(tmp, f"case{len(cases)}.txt")
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(text)
+            cases[name] = path
+
+        for name, path in cases.items():
+            results = {"quillet-convert": [], peer_name: []}
+            for _ in range(args.pairs):
+                results["quillet-convert"].append(run_once(ours, path))
+                results[peer_name].append(run_once(peer, path))
+            print(f"{name} ({args.pairs} pairs, medians)")
+            med = {}
+            for who, runs in results.items():
+                wall, cpu, rss = (statistics.median(r[i] for r in runs) for i in range(3))
+                med[who] = (wall, cpu)
+                print(f"  {who:24} wall {wall * 1000:8.1f} ms  cpu {cpu * 1000:8.1f} ms  "
+                      f"peak {rss:6.1f} MB")
+            ratios = [a[0] / b[0] for a, b in zip(results["quillet-convert"], results[peer_name])]
+            cpu_ratios = [a[1] / b[1] for a, b in zip(results["quillet-convert"], results[peer_name])]
+            print(f"  paired ratio quillet/{peer_name}: wall {statistics.median(ratios):.2f}, "
+                  f"cpu {statistics.median(cpu_ratios):.2f}")
+
+
+if __name__ == "__main__":
+    main()
