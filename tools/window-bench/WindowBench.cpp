@@ -32,9 +32,10 @@
 // the process.
 //
 // --launch starts the window RUNS times, each in a fresh process, and prints the time from
-// starting the process to the first expose of the shown window, then the median:
+// starting the process to the first expose of the shown window, with the times at which the
+// process entered main, had its QApplication and had built the window, then the median:
 //
-//   window-bench-launch run=1 launch_ms=…
+//   window-bench-launch run=1 launch_ms=… main_ms=… app_ms=… window_ms=…
 //   window-bench-launch runs=7 median_launch_ms=…
 #include <fcntl.h>
 #include <spawn.h>
@@ -400,17 +401,21 @@ int RunCase(int argc, char* argv[], const Case& c, const QString& input) {
 }
 
 // Launch case: shows the window as the program does and reports its first expose on the
-// standard output, then closes it.
+// standard output, with the times at which the process reached main, had its QApplication
+// and had built the window, then closes it. Times are in ms from `startNs`, the parent's
+// steady clock when it started the process.
 class ExposeReporter : public QObject {
   public:
-    explicit ExposeReporter(Form1& form) : form_(form) {}
+    ExposeReporter(Form1& form, long long mainMs, long long appMs, long long windowMs)
+        : form_(form), mainMs_(mainMs), appMs_(appMs), windowMs_(windowMs) {}
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (!reported_ && event->type() == QEvent::Expose && form_.windowHandle() &&
             form_.windowHandle()->isExposed()) {
             reported_ = true;
-            std::puts("visible");
+            std::printf("visible main_ms=%lld app_ms=%lld window_ms=%lld\n", mainMs_, appMs_,
+                        windowMs_);
             std::fflush(stdout);
             QTimer::singleShot(0, &form_, &QWidget::close);
         }
@@ -419,15 +424,25 @@ class ExposeReporter : public QObject {
 
   private:
     Form1& form_;
+    long long mainMs_, appMs_, windowMs_;
     bool reported_ = false;
 };
 
-int RunLaunch(int argc, char* argv[], const QString& folder) {
+long long MsFrom(long long startNs) {
+    const auto now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                         std::chrono::steady_clock::now().time_since_epoch())
+                         .count();
+    return (now - startNs) / 1'000'000;
+}
+
+int RunLaunch(int argc, char* argv[], const QString& folder, long long startNs) {
+    const long long mainMs = MsFrom(startNs);
     QApplication app(argc, argv);
+    const long long appMs = MsFrom(startNs);
     Form1::Environment environment;
     environment.programFolder = [folder] { return folder; };
     auto* form = new Form1(environment);
-    ExposeReporter reporter(*form);
+    ExposeReporter reporter(*form, mainMs, appMs, MsFrom(startNs));
     form->winId();  // creates the native window, so that its expose can be watched
     form->windowHandle()->installEventFilter(&reporter);
     return quillet::RunWindow(app, form);
@@ -553,13 +568,21 @@ int RunLaunches(const std::string& self, int runs) {
     std::vector<long long> times;
     for (int run = 1; run <= runs; ++run) {
         const auto start = Clock::now();
-        auto child = Spawn({self, "--run-launch", folder.path().toStdString()}, true);
+        const long long startNs =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(start.time_since_epoch()).count();
+        auto child = Spawn(
+            {self, "--run-launch", folder.path().toStdString(), std::to_string(startNs)}, true);
         if (!child) return 1;
         FILE* out = ::fdopen(child->out, "r");
         char line[256];
         std::optional<long long> ms;
+        std::string phases;
         while (out && std::fgets(line, sizeof line, out)) {
-            if (!ms && std::strncmp(line, "visible", 7) == 0) ms = MsSince(start);
+            if (!ms && std::strncmp(line, "visible ", 8) == 0) {
+                ms = MsSince(start);
+                phases.assign(line + 8);
+                if (!phases.empty() && phases.back() == '\n') phases.pop_back();
+            }
         }
         if (out) std::fclose(out);
         int status = 0;
@@ -568,7 +591,7 @@ int RunLaunches(const std::string& self, int runs) {
             std::fprintf(stderr, "window-bench: launch %d failed\n", run);
             return 1;
         }
-        std::printf("window-bench-launch run=%d launch_ms=%lld\n", run, *ms);
+        std::printf("window-bench-launch run=%d launch_ms=%lld %s\n", run, *ms, phases.c_str());
         std::fflush(stdout);
         times.push_back(*ms);
     }
@@ -681,9 +704,9 @@ int main(int argc, char* argv[]) {
         if (!c) return 2;
         return RunCase(argc, argv, *c, QString::fromUtf8(argv[4]));
     }
-    // One launch of its own: --run-launch FOLDER.
-    if (argc == 3 && std::strcmp(argv[1], "--run-launch") == 0) {
-        return RunLaunch(argc, argv, QString::fromUtf8(argv[2]));
+    // One launch of its own: --run-launch FOLDER START_NS.
+    if (argc == 4 && std::strcmp(argv[1], "--run-launch") == 0) {
+        return RunLaunch(argc, argv, QString::fromUtf8(argv[2]), std::atoll(argv[3]));
     }
     return RunAll(argc, argv);
 }
