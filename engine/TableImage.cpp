@@ -48,6 +48,11 @@ struct Header {
 static_assert(std::is_trivially_copyable_v<Header> && sizeof(Header) % 8 == 0);
 static_assert(sizeof(TrieRecord) % 8 == 0 && sizeof(ArrayRecord) % 8 == 0);
 
+// memcpy that accepts empty ranges given as null pointers.
+void CopyBytes(void* to, const void* from, std::size_t size) {
+    if (size != 0) std::memcpy(to, from, size);
+}
+
 std::size_t AlignUp(std::size_t n) {
     return (n + TableImage::kAlignment - 1) / TableImage::kAlignment * TableImage::kAlignment;
 }
@@ -130,9 +135,9 @@ std::vector<std::uint8_t> TableImage::Write(const MarkingPasses& passes) {
     std::uint8_t* out = image.data();
     std::memcpy(out, &header, sizeof header);
     out += sizeof header;
-    std::memcpy(out, trieRecords.data(), trieRecords.size() * sizeof(TrieRecord));
+    CopyBytes(out, trieRecords.data(), trieRecords.size() * sizeof(TrieRecord));
     out += trieRecords.size() * sizeof(TrieRecord);
-    std::memcpy(out, records.data(), records.size() * sizeof(ArrayRecord));
+    CopyBytes(out, records.data(), records.size() * sizeof(ArrayRecord));
     for (std::size_t i = 0; i < records.size(); ++i) {
         const auto& entry = arrays.Entries()[i];
         std::memcpy(image.data() + records[i].offset, entry.data, entry.count * entry.elementSize);
@@ -173,12 +178,12 @@ class Reader {
                                       header.arrayCount * sizeof(ArrayRecord);
         if (directory > image_.size()) return Fail("it is shorter than its directory");
         tries_.resize(header.trieCount);
-        std::memcpy(tries_.data(), image_.data() + sizeof(Header),
-                    tries_.size() * sizeof(TrieRecord));
+        CopyBytes(tries_.data(), image_.data() + sizeof(Header),
+                  tries_.size() * sizeof(TrieRecord));
         arrays_.resize(header.arrayCount);
-        std::memcpy(arrays_.data(),
-                    image_.data() + sizeof(Header) + tries_.size() * sizeof(TrieRecord),
-                    arrays_.size() * sizeof(ArrayRecord));
+        CopyBytes(arrays_.data(),
+                  image_.data() + sizeof(Header) + tries_.size() * sizeof(TrieRecord),
+                  arrays_.size() * sizeof(ArrayRecord));
         return true;
     }
 
@@ -263,7 +268,7 @@ std::optional<MarkingPasses> TableImage::Open(std::span<const std::uint8_t> imag
                 for (std::size_t c = 0; c < 0x10000; ++c) largest = std::max(largest, table[c]);
                 known = largestRows.insert(largestRows.end(), {table, largest});
             }
-            const auto named = static_cast<std::size_t>(known->second + 1);
+            const auto named = static_cast<std::size_t>(std::int64_t{known->second} + 1);
             if (named > pass.spans_.size())
                 return Refuse(reader, which + " matches a row it does not hold");
             const auto poolSize = static_cast<std::uint32_t>(pass.pool_.size());

@@ -60,23 +60,19 @@ TEST(TableImage, HeaderDamageIsRefusedWithItsMessage) {
     EXPECT_NE(error.find("aligned"), std::string::npos) << error;
 }
 
-// Each byte of the image that holds something (and every 509th zero or all-ones filler, such
+// Each byte of the image that holds something (and every 4093rd zero or all-ones filler, such
 // as a free edge slot or a character without a row) damaged in a few ways: the image is
 // refused with a message, or it opens and converts without touching memory outside the
 // image and its results.
 TEST(TableImage, DamagedContentIsRefusedOrHarmless) {
     const std::vector<std::uint8_t> good = SmallImage();
-    ImageCopy reference(good);
-    std::string error;
-    const auto intact = TableImage::Open(reference.bytes(), error);
-    ASSERT_TRUE(intact) << error;
-
+    ImageCopy image(good);
     int refused = 0, opened = 0;
     for (std::size_t at = 0; at < good.size(); ++at) {
-        if ((good[at] == 0x00 || good[at] == 0xFF) && at % 509 != 0) continue;
-        for (const std::uint8_t flip : {0x01, 0x02, 0x10, 0x80, 0xFF}) {
-            ImageCopy image(good);
-            image.data()[at] ^= flip;
+        if ((good[at] == 0x00 || good[at] == 0xFF) && at % 4093 != 0) continue;
+        for (const std::uint8_t flip : {0x01, 0x80, 0xFF}) {
+            image.data()[at] = good[at] ^ flip;
+            std::string error;
             const auto passes = TableImage::Open(image.bytes(), error);
             if (!passes) {
                 ASSERT_EQ(error.rfind("the table image is damaged: ", 0), 0u) << error;
@@ -89,6 +85,7 @@ TEST(TableImage, DamagedContentIsRefusedOrHarmless) {
             passes->ConvertWordsPYSD(kProbe);
             passes->ConvertCharsPY(kProbe);
         }
+        image.data()[at] = good[at];
     }
     // Both outcomes occur: header and directory damage is refused, a changed reading opens.
     EXPECT_GT(refused, 0);

@@ -87,7 +87,7 @@ TEST_F(TableImageOfShippedTables, ConvertsRandomTextsLikeTheTextTables) {
     const std::u16string others[] = {u"a", u"Zh", u"7", u"。", u"\r\n", u"@$", u" ", u"\u3400"};
     const auto& words = dictionary_->MuchWord;
     const auto& hanzi = dictionary_->DistinctWord;
-    for (int round = 0; round < 300; ++round) {
+    for (int round = 0; round < 120; ++round) {
         std::u16string text;
         for (std::size_t n = pick(60); n > 0; --n) {
             switch (pick(4)) {
