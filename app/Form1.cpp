@@ -26,9 +26,9 @@
 #include "app/ResultView.h"
 #include "app/RichTextBox.h"
 #include "app/Twips.h"
-#include "dictionary/LoadTable.h"
 #include "engine/ConversionRun.h"
 #include "resources/EmbeddedResources.h"
+#include "tables/ShippedTables.h"
 
 namespace quillet {
 
@@ -56,9 +56,6 @@ constexpr char16_t kCountKeys[] = u"0123456789.";
 Form1::Environment Form1::DefaultEnvironment() {
     Environment environment;
     environment.programFolder = [] { return QCoreApplication::applicationDirPath(); };
-    environment.loadDictionary = [](quillet::PinyinDictionary& dictionary) {
-        return LoadPinyinDictionary(dictionary);
-    };
     environment.convert = [](const MarkingPasses& passes, const ConversionOptions& options,
                              std::u16string_view workText, const YieldFn& yield) {
         return quillet::FinishConversion(passes, options, workText, yield);
@@ -75,7 +72,6 @@ Form1::Form1(Environment environment, QWidget* parent)
     SetUpApplication();
     const Environment defaults = DefaultEnvironment();
     if (!environment_.programFolder) environment_.programFolder = defaults.programFolder;
-    if (!environment_.loadDictionary) environment_.loadDictionary = defaults.loadDictionary;
     if (!environment_.convert) environment_.convert = defaults.convert;
     if (!environment_.showFileDialog) environment_.showFileDialog = defaults.showFileDialog;
     if (!environment_.clipboard.clear) environment_.clipboard.clear = defaults.clipboard.clear;
@@ -316,16 +312,28 @@ void Form1::Form_Initialize() {
 
 void Form1::LoadDictionary() {
     dictionaryProblems_.clear();
+    Passes = nullptr;
+    compiledPasses_.reset();
+    if (!environment_.loadDictionary) {
+        const ShippedTables& tables = OpenShippedTables();
+        if (tables.passes) {
+            Passes = tables.passes;
+        } else {
+            dictionaryProblems_ << QString::fromStdString(tables.error);
+        }
+        return;
+    }
     try {
         for (const std::string& problem : environment_.loadDictionary(PinyinDictionary)) {
             dictionaryProblems_ << QString::fromStdString(problem);
         }
-        // The table checks already say so for the compiled-in tables; a loader that reports
-        // nothing still must not leave an empty character table unmentioned.
+        // A loader that reports nothing still must not leave an empty character table
+        // unmentioned.
         if (dictionaryProblems_.isEmpty() && PinyinDictionary.DistinctWord.empty()) {
             dictionaryProblems_ << QStringLiteral("the character table DistinctWord is empty");
         }
-        Passes = std::make_unique<const MarkingPasses>(PinyinDictionary);
+        compiledPasses_ = std::make_unique<const MarkingPasses>(PinyinDictionary);
+        Passes = compiledPasses_.get();
         for (const std::string& problem : Passes->Problems()) {
             dictionaryProblems_ << QString::fromStdString(problem);
         }

@@ -42,8 +42,10 @@ class Form1 : public QWidget {
   public:
     // Where the window finds its program folder, its dictionary, its converter, its file
     // dialog and its clipboard. The defaults are the folder of the running program, the
-    // tables compiled into it, the engine's FinishConversion, ShowFileDialog and the
-    // system clipboard; tests put other pieces in their place.
+    // tables compiled into it when it was built (opened in place), the engine's
+    // FinishConversion, ShowFileDialog and the system clipboard; tests put other pieces in
+    // their place. A loadDictionary, when given, fills the tables instead, and the window
+    // compiles them.
     using ConvertFn = ConversionWorker::ConvertFn;
     struct Environment {
         std::function<QString()> programFolder;
@@ -100,8 +102,8 @@ class Form1 : public QWidget {
     const SkinComponent& Skn() const { return skn_; }
 
     std::int16_t MenuSource = 0;  // the box that opened the context menu: 0 none, 1 text4, 2 text5
-    quillet::PinyinDictionary PinyinDictionary;
-    std::unique_ptr<const MarkingPasses> Passes;
+    quillet::PinyinDictionary PinyinDictionary;  // filled only by a loadDictionary
+    const MarkingPasses* Passes = nullptr;       // the passes converted with; null when unusable
     std::u16string WorkText;
     std::u16string SourceText;
 
@@ -173,6 +175,7 @@ class Form1 : public QWidget {
 
     Environment environment_;
     QStringList dictionaryProblems_;
+    std::unique_ptr<const MarkingPasses> compiledPasses_;  // compiled from a loadDictionary
     QString lastMessage_;
     int beepCount_ = 0;
     bool converting_ = false;

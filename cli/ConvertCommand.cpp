@@ -15,10 +15,10 @@
 #include "cli/InputReader.h"
 #include "cli/OutputFile.h"
 #include "cli/TextCodec.h"
-#include "dictionary/LoadTable.h"
 #include "engine/ConversionOptions.h"
 #include "engine/ConversionRun.h"
 #include "engine/MarkingPasses.h"
+#include "tables/ShippedTables.h"
 #include "text/Utf8.h"
 
 namespace quillet::cli {
@@ -203,18 +203,16 @@ std::optional<std::u16string> ReadSource(const std::optional<std::string>& path,
     return work;
 }
 
-// Loads the tables, converts and returns the laid-out result with the letter case applied,
+// Opens the compiled tables, converts and returns the laid-out result with the letter case applied,
 // or an exit status after a message.
 int Convert(const ConversionOptions& options, std::u16string_view work, std::u16string& result,
             std::ostream& err) {
-    PinyinDictionary dictionary;
-    auto problems = LoadPinyinDictionary(dictionary);
-    const MarkingPasses passes(dictionary);
-    problems.insert(problems.end(), passes.Problems().begin(), passes.Problems().end());
-    if (!problems.empty()) {
-        for (const auto& p : problems) err << "quillet-convert: dictionary: " << p << "\n";
+    const ShippedTables& tables = OpenShippedTables();
+    if (!tables.passes) {
+        err << "quillet-convert: dictionary: " << tables.error << "\n";
         return kExitDictionary;
     }
+    const MarkingPasses& passes = *tables.passes;
     result.clear();
     if (!work.empty()) {
         auto converted = FinishConversion(passes, options, work);

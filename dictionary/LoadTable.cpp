@@ -68,7 +68,7 @@ std::vector<std::string> FillDictionary(PinyinDictionary& d,
 std::vector<std::string> LoadPinyinDictionary(PinyinDictionary& dictionary) {
     std::span<const std::uint8_t> stored[6];
     bool found[6];
-    for (int i = 0; i < 6; ++i) found[i] = FindEmbeddedResource(kTableNames[i], stored[i]);
+    for (int i = 0; i < 6; ++i) found[i] = FindEmbeddedTable(kTableNames[i], stored[i]);
     return FillDictionary(dictionary, stored, found);
 }
 

@@ -31,52 +31,62 @@ void KeyTrie::Add(std::u16string_view key, std::int32_t row) {
 }
 
 void KeyTrie::Compile() {
-    first_.assign(0x10000, 0);
-    firstRow_.assign(0x10000, kNoRow);
-    pairFilter_.assign(kPairBits / 64, 0);
+    std::vector<std::uint8_t> first(0x10000, 0);
+    std::vector<std::int32_t> firstRow(0x10000, kNoRow);
+    std::vector<std::uint64_t> pairFilter(kPairBits / 64, 0);
     std::size_t edgeCount = 0;
     for (const auto& b : build_) edgeCount += b.children.size();
     std::size_t capacity = 16;
     while (capacity < edgeCount * 2) capacity *= 2;  // at most half full
-    edges_.assign(capacity, Edge{});
-    rows_.assign(capacity, kNoRow);
+    std::vector<Edge> edges(capacity, Edge{});
+    std::vector<std::int32_t> rows(capacity, kNoRow);
     edgeMask_ = capacity - 1;
 
     auto flagsOf = [](const BuildNode& n) {
         return static_cast<std::uint8_t>((n.row != kNoRow ? kEndsHere : 0) |
                                          (!n.children.empty() ? kGoesOn : 0));
     };
-    // Places the edges below `node` (named `from`) and queues the nodes they lead to.
-    std::vector<std::pair<std::int32_t, std::uint32_t>> queue;  // build node, its name
-    auto placeChildren = [&](const BuildNode& node, std::uint32_t from) {
+    // Places the edges below `node` (named `from`, reached by a key of `length`) and queues
+    // the nodes they lead to.
+    struct Queued {
+        std::int32_t node;
+        std::uint32_t name;
+        std::uint32_t length;
+    };
+    std::vector<Queued> queue;
+    auto placeChildren = [&](const BuildNode& node, std::uint32_t from, std::uint32_t length) {
+        const auto lengthBits =
+            static_cast<std::uint16_t>(std::min(length + 1, kMaxKeyLength) << kLengthShift);
         for (const auto& [c, child] : node.children) {
             std::size_t slot = Hash(from, c, edgeMask_);
-            while (edges_[slot].from != kFree) slot = (slot + 1) & edgeMask_;
+            while (edges[slot].from != kFree) slot = (slot + 1) & edgeMask_;
             const BuildNode& target = build_[static_cast<std::size_t>(child)];
-            edges_[slot] = Edge{from, c, flagsOf(target)};
-            rows_[slot] = target.row;
-            queue.emplace_back(child, static_cast<std::uint32_t>(slot));
+            edges[slot] = Edge{from, c, static_cast<std::uint16_t>(flagsOf(target) | lengthBits)};
+            rows[slot] = target.row;
+            queue.push_back({child, static_cast<std::uint32_t>(slot), length + 1});
         }
     };
-    if (!buildRoot_.empty()) {
-        for (std::size_t c = 0; c < buildRoot_.size(); ++c) {
-            const std::int32_t index = buildRoot_[c];
-            if (index < 0) continue;
-            const BuildNode& node = build_[static_cast<std::size_t>(index)];
-            first_[c] = flagsOf(node);
-            firstRow_[c] = node.row;
-            for (const auto& child : node.children) {
-                const std::size_t bit = PairBit(static_cast<char16_t>(c), child.first);
-                pairFilter_[bit >> 6] |= std::uint64_t{1} << (bit & 63);
-            }
-            placeChildren(node, kFirstLevel | static_cast<std::uint32_t>(c));
+    for (std::size_t c = 0; c < buildRoot_.size(); ++c) {
+        const std::int32_t index = buildRoot_[c];
+        if (index < 0) continue;
+        const BuildNode& node = build_[static_cast<std::size_t>(index)];
+        first[c] = flagsOf(node);
+        firstRow[c] = node.row;
+        for (const auto& child : node.children) {
+            const std::size_t bit = PairBit(static_cast<char16_t>(c), child.first);
+            pairFilter[bit >> 6] |= std::uint64_t{1} << (bit & 63);
         }
+        placeChildren(node, kFirstLevel | static_cast<std::uint32_t>(c), 1);
     }
     for (std::size_t i = 0; i < queue.size(); ++i) {
-        const auto [index, name] = queue[i];
-        placeChildren(build_[static_cast<std::size_t>(index)], name);
+        const Queued q = queue[i];
+        placeChildren(build_[static_cast<std::size_t>(q.node)], q.name, q.length);
     }
-    if (buildRoot_.empty()) first_.clear();  // no keys at all
+    if (!buildRoot_.empty()) first_ = TableArray<std::uint8_t>(std::move(first));  // else no keys
+    firstRow_ = TableArray<std::int32_t>(std::move(firstRow));
+    pairFilter_ = TableArray<std::uint64_t>(std::move(pairFilter));
+    edges_ = TableArray<Edge>(std::move(edges));
+    rows_ = TableArray<std::int32_t>(std::move(rows));
     build_.clear();
     build_.shrink_to_fit();
     buildRoot_.clear();

@@ -5,7 +5,11 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/TableArray.h"
+
 namespace quillet {
+
+class TableImage;
 
 // A trie over UTF-16 code units holding every key of one table, compiled once. Walking it
 // from a text position yields every key that starts there, in one pass over at most the
@@ -51,6 +55,8 @@ class KeyTrie {
     bool empty() const { return first_.empty(); }
 
   private:
+    friend class TableImage;  // writes the compiled arrays and opens them in place
+
     static constexpr std::uint8_t kEndsHere = 1;               // a key ends at this node
     static constexpr std::uint8_t kGoesOn = 2;                 // longer keys continue from it
     static constexpr std::uint32_t kFirstLevel = 0x80000000u;  // names of first-level nodes
@@ -59,8 +65,13 @@ class KeyTrie {
     struct Edge {
         std::uint32_t from = kFree;
         char16_t c = 0;
-        std::uint16_t flags = 0;  // of the node this edge leads to
+        // Of the node this edge leads to: kEndsHere | kGoesOn, and above them (from bit
+        // kLengthShift) the length of the key that reaches it, at most kMaxKeyLength; the
+        // length lets a table image be checked edge by edge.
+        std::uint16_t flags = 0;
     };
+    static constexpr unsigned kLengthShift = 8;
+    static constexpr std::uint32_t kMaxKeyLength = 255;
     static std::size_t Hash(std::uint32_t from, char16_t c, std::size_t mask) {
         return ((from * 0x9E3779B1u) ^ (static_cast<std::uint32_t>(c) * 0x85EBCA6Bu)) & mask;
     }
@@ -90,13 +101,13 @@ class KeyTrie {
     std::vector<BuildNode> build_;
     std::vector<std::int32_t> buildRoot_;
 
-    // Compiled form.
-    std::vector<std::uint8_t> first_;     // by first character: kEndsHere | kGoesOn
-    std::vector<std::int32_t> firstRow_;  // by first character: row of a one-unit key
-    std::vector<Edge> edges_;
-    std::vector<std::int32_t> rows_;  // by edge slot: row of the key ending there
+    // Compiled form: owned, or a view into a table image.
+    TableArray<std::uint8_t> first_;     // by first character: kEndsHere | kGoesOn
+    TableArray<std::int32_t> firstRow_;  // by first character: row of a one-unit key
+    TableArray<Edge> edges_;             // a power of two of slots, at most half of them used
+    TableArray<std::int32_t> rows_;      // by edge slot: row of the key ending there
     std::size_t edgeMask_ = 0;
-    std::vector<std::uint64_t> pairFilter_;
+    TableArray<std::uint64_t> pairFilter_;
 };
 
 }  // namespace quillet

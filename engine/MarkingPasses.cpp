@@ -6,9 +6,11 @@ namespace {
 
 using Rows = std::vector<ReplacementPass::Row>;
 
-// Compiles one pass, or leaves it empty and records why.
+// Compiles one pass, or leaves it empty and records why. The characters of the keys of a
+// pass that compiles are added to `keyChars`.
 ReplacementPass CompileOrRefuse(const Rows& rows, const char* what,
                                 std::vector<std::string>& problems,
+                                std::vector<std::uint64_t>& keyChars,
                                 const ReplacementPass* sameKeys = nullptr) {
     std::string error;
     auto pass = ReplacementPass::Compile(rows, error, sameKeys);
@@ -16,6 +18,8 @@ ReplacementPass CompileOrRefuse(const Rows& rows, const char* what,
         problems.push_back(std::string(what) + " refused: " + error);
         return ReplacementPass();
     }
+    for (const auto& row : rows)
+        for (char16_t c : row.key) keyChars[c >> 6] |= std::uint64_t{1} << (c & 63);
     return std::move(*pass);
 }
 
@@ -42,6 +46,7 @@ bool BuildRows(const std::vector<std::u16string>& keys, std::int32_t lastIndex,
 }  // namespace
 
 MarkingPasses::MarkingPasses(const PinyinDictionary& d) {
+    std::vector<std::uint64_t> keyChars(0x10000 / 64, 0);
     const std::size_t distinct =
         d.DistinctWordLastIndex < 0 ? 0 : static_cast<std::size_t>(d.DistinctWordLastIndex) + 1;
     if (distinct <= d.DistinctWord.size()) {
@@ -49,26 +54,30 @@ MarkingPasses::MarkingPasses(const PinyinDictionary& d) {
         rows.reserve(distinct);
         for (std::size_t i = 0; i < distinct; ++i)
             rows.push_back({d.DistinctWord[i], d.DistinctWord[i], u"@$"});
-        markHanzi_ = CompileOrRefuse(rows, "hanzi table DistinctWord", problems_);
+        markHanzi_ = CompileOrRefuse(rows, "hanzi table DistinctWord", problems_, keyChars);
     }
     Rows rows;
     if (BuildRows(d.MuchWord, d.MuchWordLastIndex, d.MuchWordPY, "MuchWordPY", u"", rows,
                   problems_))
-        wordsPY_ = CompileOrRefuse(rows, "word table MuchWordPY", problems_);
+        wordsPY_ = CompileOrRefuse(rows, "word table MuchWordPY", problems_, keyChars);
     rows.clear();
     if (BuildRows(d.MuchWord, d.MuchWordLastIndex, d.MuchWordPYSD, "MuchWordPYSD", u"", rows,
                   problems_))
-        wordsPYSD_ = CompileOrRefuse(rows, "word table MuchWordPYSD", problems_, &wordsPY_);
+        wordsPYSD_ =
+            CompileOrRefuse(rows, "word table MuchWordPYSD", problems_, keyChars, &wordsPY_);
     rows.clear();
     if (BuildRows(d.DistinctWord, d.DistinctWordLastIndex, d.OnlyWordPY, "OnlyWordPY", u" @$", rows,
                   problems_))
-        charsPY_ = CompileOrRefuse(rows, "character table OnlyWordPY", problems_);
+        charsPY_ =
+            CompileOrRefuse(rows, "character table OnlyWordPY", problems_, keyChars, &markHanzi_);
     rows.clear();
     if (BuildRows(d.DistinctWord, d.DistinctWordLastIndex, d.OnlyWordPYSD, "OnlyWordPYSD", u" @$",
                   rows, problems_))
-        charsPYSD_ = CompileOrRefuse(rows, "character table OnlyWordPYSD", problems_);
+        charsPYSD_ =
+            CompileOrRefuse(rows, "character table OnlyWordPYSD", problems_, keyChars, &markHanzi_);
     oneScan_[0] = wordsPY_.CanRunThen(charsPY_);
     oneScan_[1] = wordsPYSD_.CanRunThen(charsPYSD_);
+    keyChars_ = TableArray<std::uint64_t>(std::move(keyChars));
 }
 
 TextBuffer MarkingPasses::ConvertWordsThenChars(std::u16string_view workText, bool toned,

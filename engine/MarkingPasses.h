@@ -10,7 +10,9 @@
 
 namespace quillet {
 
-// The five passes over the dictionary tables, compiled once at start-up:
+class TableImage;
+
+// The five passes over the dictionary tables:
 //   MarkHanzi          DistinctWord[i]  -> DistinctWord[i] + "@$"
 //   ConvertWordsPY     MuchWord[i]      -> MuchWordPY[i]
 //   ConvertWordsPYSD   MuchWord[i]      -> MuchWordPYSD[i]
@@ -19,8 +21,12 @@ namespace quillet {
 // Rows 0 .. DistinctWordLastIndex / MuchWordLastIndex take part. A pass whose table is
 // unusable (a pinyin table shorter than its key table, an empty or clashing reading) is
 // refused: it is left empty, so it changes nothing, and Problems() says why.
+//
+// The programs do not compile them: they open the image that the build compiled from the
+// shipped tables (TableImage), whose arrays are used in place.
 class MarkingPasses {
   public:
+    // Compiles the passes from loaded tables.
     explicit MarkingPasses(const PinyinDictionary& dictionary);
 
     const std::vector<std::string>& Problems() const { return problems_; }
@@ -41,10 +47,20 @@ class MarkingPasses {
     const ReplacementPass& WordPass(bool toned) const { return toned ? wordsPYSD_ : wordsPY_; }
     const ReplacementPass& CharPass(bool toned) const { return toned ? charsPYSD_ : charsPY_; }
 
+    // True when c occurs in the key of some row of some pass: a text can be cut before any
+    // other character without changing what the passes match.
+    bool IsKeyChar(char16_t c) const {
+        return !keyChars_.empty() && ((keyChars_[c >> 6] >> (c & 63)) & 1u);
+    }
+
   private:
+    friend class TableImage;  // writes the compiled passes and opens them in place
+    MarkingPasses() = default;
+
     ReplacementPass markHanzi_, wordsPY_, wordsPYSD_, charsPY_, charsPYSD_;
     std::vector<std::string> problems_;
-    bool oneScan_[2] = {false, false};  // by tone style: toneless, toned
+    bool oneScan_[2] = {false, false};    // by tone style: toneless, toned
+    TableArray<std::uint64_t> keyChars_;  // 64K bits: the characters of every compiled key
 };
 
 }  // namespace quillet

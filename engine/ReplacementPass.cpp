@@ -36,18 +36,20 @@ std::optional<ReplacementPass> ReplacementPass::Compile(const std::vector<Row>& 
     const bool buildTrie = !singleUnit && !(sameKeys && sameKeys->trie_);
 
     ReplacementPass pass;
-    pass.spans_.reserve(rows.size());
+    std::vector<Span> spans;
+    std::vector<char16_t> pool;
+    spans.reserve(rows.size());
     std::size_t poolSize = 0;
     for (const Row& r : rows) poolSize += r.reading.size() + r.suffix.size();
-    pass.pool_.reserve(poolSize);
+    pool.reserve(poolSize);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const Row& r = rows[i];
         const std::size_t size = r.reading.size() + r.suffix.size();
-        pass.spans_.push_back(
-            {static_cast<std::uint32_t>(pass.pool_.size()), static_cast<std::uint32_t>(size)});
-        pass.pool_.insert(pass.pool_.end(), r.reading.begin(), r.reading.end());
-        pass.pool_.insert(pass.pool_.end(), r.suffix.begin(), r.suffix.end());
-        const std::u16string_view replacement(pass.pool_.data() + pass.pool_.size() - size, size);
+        spans.push_back(
+            {static_cast<std::uint32_t>(pool.size()), static_cast<std::uint32_t>(size)});
+        pool.insert(pool.end(), r.reading.begin(), r.reading.end());
+        pool.insert(pool.end(), r.suffix.begin(), r.suffix.end());
+        const std::u16string_view replacement(pool.data() + pool.size() - size, size);
         if (r.key.empty()) continue;  // finding nothing replaces nothing
         if (replacement.empty()) {
             error = RowError(i, "has an empty reading");
@@ -64,17 +66,21 @@ std::optional<ReplacementPass> ReplacementPass::Compile(const std::vector<Row>& 
         pass.maxGrowth_ =
             std::max(pass.maxGrowth_, (replacement.size() + r.key.size() - 1) / r.key.size());
     }
+    pass.spans_ = TableArray<Span>(std::move(spans));
+    pass.pool_ = TableArray<char16_t>(std::move(pool));
     if (buildTrie) {
         trie->Compile();
         pass.trie_ = std::move(trie);
     } else if (!singleUnit) {
         pass.trie_ = sameKeys->trie_;
     }
-    if (singleUnit) {
-        pass.singleUnitRow_.assign(0x10000, -1);
+    if (singleUnit && sameKeys && !sameKeys->singleUnitRow_.empty()) {
+        pass.singleUnitRow_ = sameKeys->singleUnitRow_;
+    } else if (singleUnit) {
+        std::vector<std::int32_t> rowOf(0x10000, -1);
         for (std::size_t i = rows.size(); i-- > 0;)  // the lowest row wins
-            if (!rows[i].key.empty())
-                pass.singleUnitRow_[rows[i].key[0]] = static_cast<std::int32_t>(i);
+            if (!rows[i].key.empty()) rowOf[rows[i].key[0]] = static_cast<std::int32_t>(i);
+        pass.singleUnitRow_ = TableArray<std::int32_t>(std::move(rowOf));
     }
     return pass;
 }

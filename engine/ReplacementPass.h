@@ -13,6 +13,8 @@
 
 namespace quillet {
 
+class TableImage;
+
 // One marking pass: a list of rows (key -> replacement) applied as if each row, from the
 // first to the last, replaced every occurrence of its key in the whole text before the
 // next row starts, scanning left to right without overlap and never rescanning inserted
@@ -41,7 +43,8 @@ class ReplacementPass {
     // Compiles rows 0..rows.size()-1. On a table that breaks the condition above, returns
     // nullopt and sets `error` to a message that names the offending row. `sameKeys`, when
     // given, is a pass compiled from exactly the same keys in the same order (the toned and
-    // toneless word passes); its matcher is shared instead of built again.
+    // toneless word passes, the character passes and the marking pass); its matcher or its
+    // direct table is shared instead of built again.
     static std::optional<ReplacementPass> Compile(const std::vector<Row>& rows, std::string& error,
                                                   const ReplacementPass* sameKeys = nullptr);
 
@@ -61,16 +64,18 @@ class ReplacementPass {
     bool CanRunThen(const ReplacementPass& next) const;
 
   private:
+    friend class TableImage;  // writes the compiled arrays and opens them in place
+
     // The matcher; shared between passes with the same keys. Passes whose keys are all single
     // code units use singleUnitRow_ instead and have none.
     std::shared_ptr<const KeyTrie> trie_;
     // All readings back to back in one array, so that looking one up touches one place.
-    std::vector<char16_t> pool_;
+    TableArray<char16_t> pool_;
     struct Span {
         std::uint32_t begin;
         std::uint32_t size;
     };
-    std::vector<Span> spans_;  // by row
+    TableArray<Span> spans_;  // by row
     std::u16string_view Reading(std::int32_t row) const {
         const Span s = spans_[static_cast<std::size_t>(row)];
         return {pool_.data() + s.begin, s.size};
@@ -80,7 +85,7 @@ class ReplacementPass {
     std::size_t maxGrowth_ = 1;
     // When every key is a single code unit no two candidates can overlap, and the row of a
     // character is a direct lookup (the character passes and the marking pass).
-    std::vector<std::int32_t> singleUnitRow_;
+    TableArray<std::int32_t> singleUnitRow_;
 
     TextBuffer RunSingleUnitKeys(std::u16string_view text, const YieldFn& yield) const;
     // Writes a stretch of text that no row of this pass matched; `next` (may be null)

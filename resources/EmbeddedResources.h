@@ -7,10 +7,15 @@
 
 namespace quillet {
 
-// Looks up a resource compiled into the program (the six dictionary tables, the progress
-// animation and the skin). Names are matched without regard to ASCII case. Returns
-// false when no resource has that name.
+// Looks up a resource compiled into the program (the progress animation, the skin and the
+// icon). Names are matched without regard to ASCII case. Returns false when no resource has
+// that name.
 bool FindEmbeddedResource(std::string_view name, std::span<const std::uint8_t>& bytes);
+
+// The same for the six dictionary tables as stored (code page 936 text). Only what loads the
+// text tables links them: the build's table compiler and the tests; the programs use the
+// compiled image instead.
+bool FindEmbeddedTable(std::string_view name, std::span<const std::uint8_t>& bytes);
 
 namespace detail {
 struct EmbeddedEntry {
@@ -20,6 +25,11 @@ struct EmbeddedEntry {
 };
 extern const EmbeddedEntry kEmbeddedEntries[];
 extern const std::size_t kEmbeddedEntryCount;
+extern const EmbeddedEntry kEmbeddedTablesEntries[];
+extern const std::size_t kEmbeddedTablesEntryCount;
+
+bool FindIn(const EmbeddedEntry* entries, std::size_t count, std::string_view name,
+            std::span<const std::uint8_t>& bytes);
 }  // namespace detail
 
 }  // namespace quillet

@@ -643,7 +643,7 @@ class Form1Test : public QObject {
         QCOMPARE(ui.Combo1->count(), 2);
         QCOMPARE(ui.Combo3->currentIndex(), 0);
         QVERIFY(f.DictionaryProblems().isEmpty());
-        QVERIFY(f.PinyinDictionary.DistinctWordLastIndex > 0);
+        QVERIFY(f.Passes != nullptr);
         QVERIFY(!QFile::exists(f.AnimationFilePath()));
         QCOMPARE(ui.a_jd->FileName(), f.AnimationFilePath());
         QVERIFY(ui.a_jd->UsingFallback());

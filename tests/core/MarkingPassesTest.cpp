@@ -6,6 +6,7 @@
 #include "engine/MarkingPasses.h"
 #include "support/Fixtures.h"
 #include "support/LiteralOracle.h"
+#include "support/TableImages.h"
 
 namespace quillet {
 namespace {
@@ -107,7 +108,8 @@ TEST(MarkingPasses, CandidateThatIsNotTakenBlocksNothing) {
     EXPECT_EQ(oracle::ConvertWordsPY(d, u"丁甲甲甲"), u"xy");
 }
 
-// Random tables and texts: the fast passes must equal the row-by-row replacement exactly.
+// Random tables and texts: the fast passes must equal the row-by-row replacement exactly,
+// and the passes opened from their table image must equal them.
 TEST(MarkingPasses, MatchTheRowByRowReplacementOnGeneratedTablesAndTexts) {
     std::mt19937 rng(20261213);
     const std::u16string hanzi = u"甲乙丙丁戊己庚辛";
@@ -145,6 +147,12 @@ TEST(MarkingPasses, MatchTheRowByRowReplacementOnGeneratedTablesAndTexts) {
         d.DistinctWordLastIndex = 5;
 
         const MarkingPasses passes(d);
+        // The same passes written to a table image and used from it.
+        const testing::ImageCopy image(TableImage::Write(passes));
+        std::string error;
+        const auto opened = TableImage::Open(image.bytes(), error);
+        ASSERT_TRUE(opened) << error;
+        for (char16_t c : hanzi) ASSERT_EQ(opened->IsKeyChar(c), passes.IsKeyChar(c));
         const bool wordsRefused =
             std::any_of(passes.Problems().begin(), passes.Problems().end(),
                         [](const auto& p) { return p.find("MuchWordPY ") != std::string::npos; });
@@ -182,6 +190,7 @@ TEST(MarkingPasses, MatchTheRowByRowReplacementOnGeneratedTablesAndTexts) {
             if (!markRefused) {
                 ASSERT_EQ(passes.MarkHanzi(text), oracle::MarkHanzi(d, text));
             }
+            testing::ExpectSameConversions(*opened, passes, text);
         }
     }
     EXPECT_GT(compared, 3000);

@@ -35,7 +35,7 @@ Tables Shipped() {
     Tables t;
     for (int i = 0; i < 6; ++i) {
         std::span<const std::uint8_t> bytes;
-        EXPECT_TRUE(FindEmbeddedResource(kTableNames[i], bytes));
+        EXPECT_TRUE(FindEmbeddedTable(kTableNames[i], bytes));
         std::string error;
         t.rows[i] = DecodeTable(bytes, error);
         EXPECT_EQ(error, "");

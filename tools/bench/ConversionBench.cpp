@@ -16,7 +16,9 @@
 #include "dictionary/LoadTable.h"
 #include "engine/ConvertText.h"
 #include "engine/MarkingPasses.h"
+#include "engine/TableImage.h"
 #include "support/LiteralOracle.h"
+#include "tables/ShippedTables.h"
 #include "text/Utf8.h"
 
 namespace {
@@ -58,19 +60,14 @@ std::u16string ProseOfLength(std::size_t n) {
     return text;
 }
 
-struct Engine {
-    PinyinDictionary dictionary;
-    std::unique_ptr<MarkingPasses> passes;
-    Engine() {
-        LoadPinyinDictionary(dictionary);
-        passes = std::make_unique<MarkingPasses>(dictionary);
-    }
-};
-const Engine& Shared() {
-    static const Engine engine;
-    return engine;
+// The passes the programs convert with: the image compiled into the program.
+const MarkingPasses& Passes() {
+    const ShippedTables& tables = OpenShippedTables();
+    if (!tables.passes) throw std::runtime_error(tables.error);
+    return *tables.passes;
 }
 
+// What the programs did at start-up before the tables were compiled at build time.
 void BM_LoadAndCompile(benchmark::State& state) {
     for (auto _ : state) {
         PinyinDictionary d;
@@ -81,24 +78,35 @@ void BM_LoadAndCompile(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadAndCompile)->Unit(benchmark::kMillisecond);
 
+// What they do now: open the image in place, with all its checks.
+void BM_OpenImage(benchmark::State& state) {
+    for (auto _ : state) {
+        std::string error;
+        auto passes = TableImage::Open(ShippedTableImage(), error);
+        if (!passes) state.SkipWithError(error.c_str());
+        benchmark::DoNotOptimize(passes);
+    }
+}
+BENCHMARK(BM_OpenImage)->Unit(benchmark::kMillisecond);
+
 void BM_WordPassToned(benchmark::State& state) {
     const auto text = ProseOfLength(static_cast<std::size_t>(state.range(0)));
-    for (auto _ : state) benchmark::DoNotOptimize(Shared().passes->ConvertWordsPYSD(text));
+    for (auto _ : state) benchmark::DoNotOptimize(Passes().ConvertWordsPYSD(text));
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_WordPassToned)->Arg(5000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 void BM_CharPassToned(benchmark::State& state) {
     const auto text =
-        Shared().passes->ConvertWordsPYSD(ProseOfLength(static_cast<std::size_t>(state.range(0))));
-    for (auto _ : state) benchmark::DoNotOptimize(Shared().passes->ConvertCharsPYSD(text));
+        Passes().ConvertWordsPYSD(ProseOfLength(static_cast<std::size_t>(state.range(0))));
+    for (auto _ : state) benchmark::DoNotOptimize(Passes().ConvertCharsPYSD(text));
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_CharPassToned)->Arg(5000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 void BM_MarkHanzi(benchmark::State& state) {
     const auto text = ProseOfLength(static_cast<std::size_t>(state.range(0)));
-    for (auto _ : state) benchmark::DoNotOptimize(Shared().passes->MarkHanzi(text));
+    for (auto _ : state) benchmark::DoNotOptimize(Passes().MarkHanzi(text));
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_MarkHanzi)->Arg(5000)->Arg(1000000)->Unit(benchmark::kMillisecond);
@@ -107,7 +115,7 @@ void BM_ConvertText(benchmark::State& state) {
     const auto text = ProseOfLength(static_cast<std::size_t>(state.range(0)));
     ConversionOptions options;
     options.DisplayMode = state.range(1) ? Display::PinyinHanzi : Display::PinyinOnly;
-    for (auto _ : state) benchmark::DoNotOptimize(ConvertText(*Shared().passes, options, text));
+    for (auto _ : state) benchmark::DoNotOptimize(ConvertText(Passes(), options, text));
     state.SetItemsProcessed(state.iterations() * state.range(0));
     state.SetLabel(state.range(1) ? "pinyin-hanzi, toned" : "pinyin only, toned");
 }
@@ -121,7 +129,11 @@ BENCHMARK(BM_ConvertText)
 // The row-by-row definition, for the ratio: one whole-text replace per table row.
 void BM_LiteralRowByRow(benchmark::State& state) {
     const auto text = ProseOfLength(static_cast<std::size_t>(state.range(0)));
-    const auto& d = Shared().dictionary;
+    static const PinyinDictionary d = [] {
+        PinyinDictionary loaded;
+        LoadPinyinDictionary(loaded);
+        return loaded;
+    }();
     for (auto _ : state) {
         auto converted = oracle::ConvertCharsPYSD(d, oracle::ConvertWordsPYSD(d, text));
         benchmark::DoNotOptimize(converted);

@@ -3,6 +3,7 @@
 // be compared:
 //
 //   quillet_window_bench --text FILE [--cases NAME,...] [--convert PATH]
+//   quillet_window_bench --launch RUNS
 //
 //   window-bench case=1m chars=1000000 layout=pinyin-hanzi per_line=10 result_ms=… max_gap_ms=…
 //   before_rss_mb=… peak_rss_mb=… after_rss_mb=… close_ms=…
@@ -29,6 +30,13 @@
 //
 // The parent adds "window-bench-exit" lines: the time from the close request to the end of
 // the process.
+//
+// --launch starts the window RUNS times, each in a fresh process, and prints the time from
+// starting the process to the first expose of the shown window, with the times at which the
+// process entered main, had its QApplication and had built the window, then the median:
+//
+//   window-bench-launch run=1 launch_ms=… main_ms=… app_ms=… window_ms=…
+//   window-bench-launch runs=7 median_launch_ms=…
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -51,6 +59,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -391,6 +400,54 @@ int RunCase(int argc, char* argv[], const Case& c, const QString& input) {
     return quillet::RunWindow(app, form);
 }
 
+// Launch case: shows the window as the program does and reports its first expose on the
+// standard output, with the times at which the process reached main, had its QApplication
+// and had built the window, then closes it. Times are in ms from `startNs`, the parent's
+// steady clock when it started the process.
+class ExposeReporter : public QObject {
+  public:
+    ExposeReporter(Form1& form, long long mainMs, long long appMs, long long windowMs)
+        : form_(form), mainMs_(mainMs), appMs_(appMs), windowMs_(windowMs) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!reported_ && event->type() == QEvent::Expose && form_.windowHandle() &&
+            form_.windowHandle()->isExposed()) {
+            reported_ = true;
+            std::printf("visible main_ms=%lld app_ms=%lld window_ms=%lld\n", mainMs_, appMs_,
+                        windowMs_);
+            std::fflush(stdout);
+            QTimer::singleShot(0, &form_, &QWidget::close);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    Form1& form_;
+    long long mainMs_, appMs_, windowMs_;
+    bool reported_ = false;
+};
+
+long long MsFrom(long long startNs) {
+    const auto now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                         std::chrono::steady_clock::now().time_since_epoch())
+                         .count();
+    return (now - startNs) / 1'000'000;
+}
+
+int RunLaunch(int argc, char* argv[], const QString& folder, long long startNs) {
+    const long long mainMs = MsFrom(startNs);
+    QApplication app(argc, argv);
+    const long long appMs = MsFrom(startNs);
+    Form1::Environment environment;
+    environment.programFolder = [folder] { return folder; };
+    auto* form = new Form1(environment);
+    ExposeReporter reporter(*form, mainMs, appMs, MsFrom(startNs));
+    form->winId();  // creates the native window, so that its expose can be watched
+    form->windowHandle()->installEventFilter(&reporter);
+    return quillet::RunWindow(app, form);
+}
+
 // ---------------------------------------------------------------------------------------------
 // The parent: builds the texts, runs each case in a process of its own, then quillet-convert.
 
@@ -501,9 +558,54 @@ QByteArray BuildText(const Case& c, const QString& prose) {
     return text;
 }
 
+// Starts the window `runs` times and prints each launch time and their median.
+int RunLaunches(const std::string& self, int runs) {
+    QTemporaryDir folder;
+    if (!folder.isValid()) {
+        std::fprintf(stderr, "window-bench: cannot create a temporary folder\n");
+        return 1;
+    }
+    std::vector<long long> times;
+    for (int run = 1; run <= runs; ++run) {
+        const auto start = Clock::now();
+        const long long startNs =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(start.time_since_epoch()).count();
+        auto child = Spawn(
+            {self, "--run-launch", folder.path().toStdString(), std::to_string(startNs)}, true);
+        if (!child) return 1;
+        FILE* out = ::fdopen(child->out, "r");
+        char line[256];
+        std::optional<long long> ms;
+        std::string phases;
+        while (out && std::fgets(line, sizeof line, out)) {
+            if (!ms && std::strncmp(line, "visible ", 8) == 0) {
+                ms = MsSince(start);
+                phases.assign(line + 8);
+                if (!phases.empty() && phases.back() == '\n') phases.pop_back();
+            }
+        }
+        if (out) std::fclose(out);
+        int status = 0;
+        ::waitpid(child->pid, &status, 0);
+        if (!ms || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            std::fprintf(stderr, "window-bench: launch %d failed\n", run);
+            return 1;
+        }
+        std::printf("window-bench-launch run=%d launch_ms=%lld %s\n", run, *ms, phases.c_str());
+        std::fflush(stdout);
+        times.push_back(*ms);
+    }
+    std::sort(times.begin(), times.end());
+    std::printf("window-bench-launch runs=%d median_launch_ms=%lld\n", runs,
+                times[times.size() / 2]);
+    return 0;
+}
+
 int Usage(const char* program) {
     std::fprintf(stderr,
-                 "usage: %s --text FILE [--cases NAME,...] [--convert PATH]\ncases:", program);
+                 "usage: %s --text FILE [--cases NAME,...] [--convert PATH]\n"
+                 "       %s --launch RUNS\ncases:",
+                 program, program);
     for (const Case& c : kCases) std::fprintf(stderr, " %s", c.name);
     std::fprintf(stderr, " (default: all)\n");
     return 2;
@@ -517,7 +619,11 @@ int RunAll(int argc, char* argv[]) {
     const QStringList args = app.arguments();
     for (qsizetype i = 1; i < args.size(); ++i) {
         const bool hasValue = i + 1 < args.size();
-        if (args[i] == QLatin1String("--text") && hasValue) {
+        if (args[i] == QLatin1String("--launch") && hasValue && args.size() == 3) {
+            const int runs = args[++i].toInt();
+            if (runs < 1) return Usage(argv[0]);
+            return RunLaunches(QCoreApplication::applicationFilePath().toStdString(), runs);
+        } else if (args[i] == QLatin1String("--text") && hasValue) {
             textFile = args[++i];
         } else if (args[i] == QLatin1String("--cases") && hasValue) {
             caseNames = args[++i].split(QLatin1Char(','), Qt::SkipEmptyParts);
@@ -597,6 +703,10 @@ int main(int argc, char* argv[]) {
         const Case* c = FindCase(QString::fromUtf8(argv[2]));
         if (!c) return 2;
         return RunCase(argc, argv, *c, QString::fromUtf8(argv[4]));
+    }
+    // One launch of its own: --run-launch FOLDER START_NS.
+    if (argc == 4 && std::strcmp(argv[1], "--run-launch") == 0) {
+        return RunLaunch(argc, argv, QString::fromUtf8(argv[2]), std::atoll(argv[3]));
     }
     return RunAll(argc, argv);
 }

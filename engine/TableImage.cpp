@@ -1,0 +1,378 @@
+#include "engine/TableImage.h"
+
+#include <algorithm>
+#include <cstring>
+#include <type_traits>
+
+namespace quillet {
+
+namespace {
+
+// Layout: Header, TrieRecord[trieCount], ArrayRecord[arrayCount], then the arrays, each at
+// a multiple of kAlignment. Integers are stored in the byte order of the machine that built
+// the image, which is the machine that runs it; kByteOrder tells a mismatch.
+constexpr char kMagic[8] = {'Q', 'U', 'I', 'L', 'T', 'A', 'B', 'S'};
+constexpr std::uint32_t kVersion = 1;
+constexpr std::uint32_t kByteOrder = 0x01020304;
+constexpr std::int32_t kNone = -1;  // an array or trie index that names nothing
+constexpr std::size_t kPassCount = 5;
+constexpr std::uint32_t kMaxArrays = 64;
+constexpr const char* kPassNames[kPassCount] = {
+    "the marking pass", "the toneless word pass", "the toned word pass",
+    "the toneless character pass", "the toned character pass"};
+
+struct ArrayRecord {
+    std::uint64_t offset;  // from the start of the image
+    std::uint64_t count;
+    std::uint32_t elementSize;
+    std::uint32_t reserved;
+};
+struct TrieRecord {
+    std::int32_t first, firstRow, edges, rows, pairFilter, reserved;
+};
+struct PassRecord {
+    std::int32_t trie, pool, spans, singleUnitRow;
+    std::uint64_t maxGrowth;
+};
+struct Header {
+    char magic[8];
+    std::uint32_t version;
+    std::uint32_t byteOrder;
+    std::uint64_t size;
+    std::uint32_t arrayCount;
+    std::uint32_t trieCount;
+    std::uint32_t oneScan;  // bit 0: toneless, bit 1: toned
+    std::int32_t keyChars;
+    PassRecord passes[kPassCount];  // MarkHanzi, words PY, PYSD, characters PY, PYSD
+};
+static_assert(std::is_trivially_copyable_v<Header> && sizeof(Header) % 8 == 0);
+static_assert(sizeof(TrieRecord) % 8 == 0 && sizeof(ArrayRecord) % 8 == 0);
+
+// memcpy that accepts empty ranges given as null pointers.
+void CopyBytes(void* to, const void* from, std::size_t size) {
+    if (size != 0) std::memcpy(to, from, size);
+}
+
+std::size_t AlignUp(std::size_t n) {
+    return (n + TableImage::kAlignment - 1) / TableImage::kAlignment * TableImage::kAlignment;
+}
+
+// Collects the arrays to write, each once however many passes share it.
+class ArrayList {
+  public:
+    template <typename T>
+    std::int32_t Add(const TableArray<T>& array) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        if (array.empty()) return kNone;
+        for (std::size_t i = 0; i < arrays_.size(); ++i)
+            if (arrays_[i].data == array.data() && arrays_[i].count == array.size() &&
+                arrays_[i].elementSize == sizeof(T))
+                return static_cast<std::int32_t>(i);
+        arrays_.push_back({array.data(), array.size(), sizeof(T)});
+        return static_cast<std::int32_t>(arrays_.size() - 1);
+    }
+
+    struct Entry {
+        const void* data;
+        std::size_t count;
+        std::size_t elementSize;
+    };
+    const std::vector<Entry>& Entries() const { return arrays_; }
+
+  private:
+    std::vector<Entry> arrays_;
+};
+
+}  // namespace
+
+std::vector<std::uint8_t> TableImage::Write(const MarkingPasses& passes) {
+    Header header{};
+    std::memcpy(header.magic, kMagic, sizeof kMagic);
+    header.version = kVersion;
+    header.byteOrder = kByteOrder;
+    header.oneScan = (passes.oneScan_[0] ? 1u : 0u) | (passes.oneScan_[1] ? 2u : 0u);
+
+    ArrayList arrays;
+    std::vector<const KeyTrie*> tries;
+    std::vector<TrieRecord> trieRecords;
+    const ReplacementPass* all[kPassCount] = {&passes.markHanzi_, &passes.wordsPY_,
+                                              &passes.wordsPYSD_, &passes.charsPY_,
+                                              &passes.charsPYSD_};
+    for (std::size_t p = 0; p < kPassCount; ++p) {
+        const ReplacementPass& pass = *all[p];
+        PassRecord& record = header.passes[p];
+        record.trie = kNone;
+        if (pass.trie_) {
+            const auto known = std::find(tries.begin(), tries.end(), pass.trie_.get());
+            record.trie = static_cast<std::int32_t>(known - tries.begin());
+            if (known == tries.end()) {
+                const KeyTrie& t = *pass.trie_;
+                tries.push_back(&t);
+                trieRecords.push_back({arrays.Add(t.first_), arrays.Add(t.firstRow_),
+                                       arrays.Add(t.edges_), arrays.Add(t.rows_),
+                                       arrays.Add(t.pairFilter_), 0});
+            }
+        }
+        record.pool = arrays.Add(pass.pool_);
+        record.spans = arrays.Add(pass.spans_);
+        record.singleUnitRow = arrays.Add(pass.singleUnitRow_);
+        record.maxGrowth = pass.maxGrowth_;
+    }
+    header.keyChars = arrays.Add(passes.keyChars_);
+    header.trieCount = static_cast<std::uint32_t>(tries.size());
+    header.arrayCount = static_cast<std::uint32_t>(arrays.Entries().size());
+
+    std::vector<ArrayRecord> records;
+    std::size_t offset = AlignUp(sizeof(Header) + trieRecords.size() * sizeof(TrieRecord) +
+                                 arrays.Entries().size() * sizeof(ArrayRecord));
+    for (const auto& entry : arrays.Entries()) {
+        records.push_back({offset, entry.count, static_cast<std::uint32_t>(entry.elementSize), 0});
+        offset = AlignUp(offset + entry.count * entry.elementSize);
+    }
+    header.size = offset;
+
+    std::vector<std::uint8_t> image(offset, 0);
+    std::uint8_t* out = image.data();
+    std::memcpy(out, &header, sizeof header);
+    out += sizeof header;
+    CopyBytes(out, trieRecords.data(), trieRecords.size() * sizeof(TrieRecord));
+    out += trieRecords.size() * sizeof(TrieRecord);
+    CopyBytes(out, records.data(), records.size() * sizeof(ArrayRecord));
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const auto& entry = arrays.Entries()[i];
+        std::memcpy(image.data() + records[i].offset, entry.data, entry.count * entry.elementSize);
+    }
+    return image;
+}
+
+namespace {
+
+// Reads the records of an image and hands out its arrays as views, checking every bound.
+class Reader {
+  public:
+    Reader(std::span<const std::uint8_t> image, std::string& error)
+        : image_(image), error_(error) {}
+
+    bool Fail(const std::string& what) {
+        error_ = "the table image is damaged: " + what;
+        return false;
+    }
+
+    bool ReadDirectory(Header& header) {
+        if (reinterpret_cast<std::uintptr_t>(image_.data()) % alignof(std::uint64_t) != 0)
+            return Fail("it is not aligned in memory");
+        if (image_.size() < sizeof(Header)) return Fail("it is shorter than its header");
+        std::memcpy(&header, image_.data(), sizeof header);
+        if (std::memcmp(header.magic, kMagic, sizeof kMagic) != 0)
+            return Fail("it does not start with its signature");
+        if (header.version != kVersion)
+            return Fail("it has version " + std::to_string(header.version) + ", not " +
+                        std::to_string(kVersion));
+        if (header.byteOrder != kByteOrder) return Fail("it was built for another byte order");
+        if (header.size != image_.size())
+            return Fail("it holds " + std::to_string(image_.size()) + " bytes, its header says " +
+                        std::to_string(header.size));
+        if (header.arrayCount > kMaxArrays || header.trieCount > kPassCount)
+            return Fail("its header counts too many arrays or matchers");
+        const std::size_t directory = sizeof(Header) + header.trieCount * sizeof(TrieRecord) +
+                                      header.arrayCount * sizeof(ArrayRecord);
+        if (directory > image_.size()) return Fail("it is shorter than its directory");
+        tries_.resize(header.trieCount);
+        CopyBytes(tries_.data(), image_.data() + sizeof(Header),
+                  tries_.size() * sizeof(TrieRecord));
+        arrays_.resize(header.arrayCount);
+        CopyBytes(arrays_.data(),
+                  image_.data() + sizeof(Header) + tries_.size() * sizeof(TrieRecord),
+                  arrays_.size() * sizeof(ArrayRecord));
+        return true;
+    }
+
+    // The array `index` as a view; `count`, when given, is the size it must have.
+    template <typename T>
+    bool Get(std::int32_t index, const char* what, TableArray<T>& out,
+             std::size_t count = SIZE_MAX) {
+        out = {};
+        if (index == kNone) {
+            if (count != SIZE_MAX) return Fail(std::string(what) + ": missing");
+            return true;
+        }
+        if (index < 0 || static_cast<std::size_t>(index) >= arrays_.size())
+            return Fail(std::string(what) + ": no such array");
+        const ArrayRecord& r = arrays_[static_cast<std::size_t>(index)];
+        if (r.elementSize != sizeof(T)) return Fail(std::string(what) + ": wrong element type");
+        if (r.offset % TableImage::kAlignment != 0 || r.offset > image_.size() ||
+            r.count > (image_.size() - r.offset) / sizeof(T))
+            return Fail(std::string(what) + ": outside the image");
+        if (count != SIZE_MAX && r.count != count)
+            return Fail(std::string(what) + ": " + std::to_string(r.count) +
+                        " entries instead of " + std::to_string(count));
+        out = TableArray<T>::View({reinterpret_cast<const T*>(image_.data() + r.offset),
+                                   static_cast<std::size_t>(r.count)});
+        return true;
+    }
+
+    const TrieRecord& Trie(std::size_t i) const { return tries_[i]; }
+
+  private:
+    std::span<const std::uint8_t> image_;
+    std::string& error_;
+    std::vector<TrieRecord> tries_;
+    std::vector<ArrayRecord> arrays_;
+};
+
+std::nullopt_t Refuse(Reader& reader, const std::string& what) {
+    reader.Fail(what);
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<MarkingPasses> TableImage::Open(std::span<const std::uint8_t> image,
+                                              std::string& error) {
+    error.clear();
+    Reader reader(image, error);
+    Header header;
+    if (!reader.ReadDirectory(header)) return std::nullopt;
+
+    MarkingPasses passes;
+    ReplacementPass* all[kPassCount] = {&passes.markHanzi_, &passes.wordsPY_, &passes.wordsPYSD_,
+                                        &passes.charsPY_, &passes.charsPYSD_};
+    // The largest row each character table names, found once however many passes share it.
+    std::vector<std::pair<const std::int32_t*, std::int32_t>> largestRows;
+    for (std::size_t p = 0; p < kPassCount; ++p) {
+        const PassRecord& r = header.passes[p];
+        ReplacementPass& pass = *all[p];
+        const std::string which = kPassNames[p];
+        if (!reader.Get(r.pool, ("the readings of " + which).c_str(), pass.pool_) ||
+            !reader.Get(r.spans, ("the row table of " + which).c_str(), pass.spans_) ||
+            (r.singleUnitRow != kNone &&
+             !reader.Get(r.singleUnitRow, ("the character table of " + which).c_str(),
+                         pass.singleUnitRow_, 0x10000)))
+            return std::nullopt;
+        if (r.trie != kNone &&
+            (r.trie < 0 || static_cast<std::uint32_t>(r.trie) >= header.trieCount))
+            return Refuse(reader, which + " names no matcher");
+        if (r.trie != kNone && r.singleUnitRow != kNone)
+            return Refuse(reader, which + " has two matchers");
+        if (r.maxGrowth < 1 || r.maxGrowth > UINT32_MAX || pass.pool_.size() > UINT32_MAX)
+            return Refuse(reader, which + " is too large");
+        pass.maxGrowth_ = static_cast<std::size_t>(r.maxGrowth);
+        if (r.singleUnitRow != kNone) {
+            // Every row up to the largest one named lies inside the readings and fits in what
+            // the pass reserves for one character.
+            const std::int32_t* table = pass.singleUnitRow_.data();
+            auto known = std::find_if(largestRows.begin(), largestRows.end(),
+                                      [&](const auto& e) { return e.first == table; });
+            if (known == largestRows.end()) {
+                std::int32_t largest = -1;
+                for (std::size_t c = 0; c < 0x10000; ++c) largest = std::max(largest, table[c]);
+                known = largestRows.insert(largestRows.end(), {table, largest});
+            }
+            const auto named = static_cast<std::size_t>(std::int64_t{known->second} + 1);
+            if (named > pass.spans_.size())
+                return Refuse(reader, which + " matches a row it does not hold");
+            const auto poolSize = static_cast<std::uint32_t>(pass.pool_.size());
+            const auto growth = static_cast<std::uint32_t>(r.maxGrowth);
+            const ReplacementPass::Span* spans = pass.spans_.data();
+            std::uint32_t misfit = 0;
+            for (std::size_t row = 0; row < named; ++row) {
+                const ReplacementPass::Span span = spans[row];
+                misfit |= static_cast<std::uint32_t>(span.size > growth) |
+                          static_cast<std::uint32_t>(span.size > poolSize) |
+                          static_cast<std::uint32_t>(span.begin > poolSize - span.size);
+            }
+            if (misfit != 0) return Refuse(reader, which + " matches a row it does not hold");
+        }
+    }
+
+    // The matchers. Every edge must lead on from a first character or from a used slot whose
+    // key is one character shorter, so that the length recorded on an edge is the length of
+    // the keys a walk reaches it with; every row a walk can reach must exist in each pass that
+    // uses the matcher, and fit in what that pass reserves for the characters of its key.
+    for (std::uint32_t t = 0; t < header.trieCount; ++t) {
+        const TrieRecord& r = reader.Trie(t);
+        auto trie = std::make_shared<KeyTrie>();
+        if (!reader.Get(r.first, "a first-character table", trie->first_, 0x10000) ||
+            !reader.Get(r.firstRow, "a first-character row table", trie->firstRow_, 0x10000) ||
+            !reader.Get(r.pairFilter, "a pair filter", trie->pairFilter_,
+                        KeyTrie::kPairBits / 64) ||
+            !reader.Get(r.edges, "an edge table", trie->edges_) ||
+            !reader.Get(r.rows, "an edge row table", trie->rows_, trie->edges_.size()))
+            return std::nullopt;
+        const std::size_t slots = trie->edges_.size();
+        if (slots < 16 || (slots & (slots - 1)) != 0)
+            return Refuse(reader, "an edge table's size is not a power of two");
+        trie->edgeMask_ = slots - 1;
+
+        struct User {
+            const ReplacementPass::Span* spans;
+            std::uint64_t rows;
+            std::uint64_t poolSize;
+            std::uint64_t growth;
+        };
+        User users[kPassCount];
+        std::size_t userCount = 0;
+        for (std::size_t p = 0; p < kPassCount; ++p)
+            if (header.passes[p].trie == static_cast<std::int32_t>(t))
+                users[userCount++] = {all[p]->spans_.data(), all[p]->spans_.size(),
+                                      all[p]->pool_.size(), all[p]->maxGrowth_};
+        // Nonzero once something does not hold; checked at the end, the loops do not branch
+        // on it.
+        std::uint64_t misfit = 0;
+        auto checkRow = [&](std::int32_t row, std::uint64_t keyLength) {
+            for (std::size_t u = 0; u < userCount; ++u) {
+                const User& user = users[u];
+                const auto index = static_cast<std::uint64_t>(static_cast<std::uint32_t>(row));
+                if (index >= user.rows) {
+                    misfit = 1;
+                    continue;
+                }
+                const ReplacementPass::Span span = user.spans[index];
+                misfit |= static_cast<std::uint64_t>(span.size > user.growth * keyLength) |
+                          static_cast<std::uint64_t>(std::uint64_t{span.begin} + span.size >
+                                                     user.poolSize);
+            }
+        };
+        for (std::size_t c = 0; c < 0x10000; ++c)
+            if (trie->first_[c] & KeyTrie::kEndsHere) checkRow(trie->firstRow_[c], 1);
+        const KeyTrie::Edge* edges = trie->edges_.data();
+        const std::int32_t* rows = trie->rows_.data();
+        const std::uint32_t mask = static_cast<std::uint32_t>(slots - 1);
+        std::size_t freeSlots = 0;
+        std::uint32_t unlinked = 0;
+        for (std::size_t s = 0; s < slots; ++s) {
+            const KeyTrie::Edge e = edges[s];
+            if (e.from == KeyTrie::kFree) {
+                ++freeSlots;
+                continue;
+            }
+            const std::uint32_t length = e.flags >> KeyTrie::kLengthShift;
+            std::uint32_t above;  // the length of the key at the node the edge leaves
+            if (e.from & KeyTrie::kFirstLevel) {
+                unlinked |= (e.from & ~KeyTrie::kFirstLevel) >> 16;  // not a character
+                above = 1;
+            } else {
+                const KeyTrie::Edge parent = edges[e.from & mask];
+                unlinked |=
+                    (e.from & ~mask) | static_cast<std::uint32_t>(parent.from == KeyTrie::kFree);
+                above = parent.flags >> KeyTrie::kLengthShift;
+            }
+            unlinked |= (above + 1) ^ length;
+            if (e.flags & KeyTrie::kEndsHere) checkRow(rows[s], length);
+        }
+        // A lookup stops at the first free slot: there must be one.
+        if (freeSlots == 0) return Refuse(reader, "an edge table has no free slot");
+        if (unlinked != 0) return Refuse(reader, "an edge table has an edge that leads nowhere");
+        if (misfit != 0) return Refuse(reader, "a matcher reaches a row a pass does not hold");
+        const std::shared_ptr<const KeyTrie> shared = std::move(trie);
+        for (std::size_t p = 0; p < kPassCount; ++p)
+            if (header.passes[p].trie == static_cast<std::int32_t>(t)) all[p]->trie_ = shared;
+    }
+    if (!reader.Get(header.keyChars, "the key character set", passes.keyChars_, 0x10000 / 64))
+        return std::nullopt;
+    passes.oneScan_[0] = (header.oneScan & 1u) != 0 && passes.wordsPY_.trie_;
+    passes.oneScan_[1] = (header.oneScan & 2u) != 0 && passes.wordsPYSD_.trie_;
+    return passes;
+}
+
+}  // namespace quillet

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/MarkingPasses.h"
+
+namespace quillet {
+
+// The compiled passes as one read-only block of bytes: a header, then every array of every
+// pass once (arrays that passes share are written once), each aligned for use in place.
+// The build writes it from the shipped tables; the programs open it where it lies, so
+// nothing is parsed, decoded or copied when they start.
+class TableImage {
+  public:
+    // Every array starts at a multiple of this; the image itself must be as aligned.
+    static constexpr std::size_t kAlignment = 64;
+
+    // The image of passes compiled without problems.
+    static std::vector<std::uint8_t> Write(const MarkingPasses& passes);
+
+    // Passes whose arrays are views into `image`, which must outlive them and every copy of
+    // them. Checks the header, the bounds of every array and every row a matcher can reach;
+    // on a damaged image returns nullopt and sets `error`.
+    static std::optional<MarkingPasses> Open(std::span<const std::uint8_t> image,
+                                             std::string& error);
+};
+
+}  // namespace quillet

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "engine/MarkingPasses.h"
+
+namespace quillet {
+
+// The passes compiled from the shipped tables when the program was built, used in place
+// from the image inside the program: opening them decodes, parses and copies nothing.
+struct ShippedTables {
+    const MarkingPasses* passes = nullptr;  // null when the image is damaged
+    std::string error;                      // why, when it is
+};
+
+// Opened on the first call, from any thread; later calls return the same.
+const ShippedTables& OpenShippedTables();
+
+// The image itself, as compiled into the program (aligned for TableImage::Open).
+std::span<const std::uint8_t> ShippedTableImage();
+
+}  // namespace quillet

@@ -1,0 +1,175 @@
+// The image compiled into the programs at build time against the text tables it is compiled
+// from: the same bytes, the same conversions, and the build step that refuses damaged tables.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "dictionary/LoadTable.h"
+#include "engine/ConvertText.h"
+#include "engine/MarkingPasses.h"
+#include "engine/TableImage.h"
+#include "resources/EmbeddedResources.h"
+#include "support/FileBytes.h"
+#include "support/TableImages.h"
+#include "tables/ShippedTables.h"
+
+namespace quillet {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TableImageOfShippedTables : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        dictionary_ = new PinyinDictionary;
+        ASSERT_TRUE(LoadPinyinDictionary(*dictionary_).empty());
+        compiled_ = new MarkingPasses(*dictionary_);
+    }
+    static void TearDownTestSuite() {
+        delete compiled_;
+        delete dictionary_;
+    }
+    static const MarkingPasses& Opened() {
+        const ShippedTables& tables = OpenShippedTables();
+        EXPECT_EQ(tables.error, "");
+        return *tables.passes;
+    }
+    static PinyinDictionary* dictionary_;
+    static MarkingPasses* compiled_;
+};
+PinyinDictionary* TableImageOfShippedTables::dictionary_ = nullptr;
+MarkingPasses* TableImageOfShippedTables::compiled_ = nullptr;
+
+TEST_F(TableImageOfShippedTables, IsTheImageOfTheTextTables) {
+    const auto written = TableImage::Write(*compiled_);
+    const auto shipped = ShippedTableImage();
+    ASSERT_EQ(written.size(), shipped.size());
+    EXPECT_TRUE(std::equal(written.begin(), written.end(), shipped.begin()));
+    ASSERT_NE(OpenShippedTables().passes, nullptr);
+    for (std::uint32_t c = 0; c < 0x10000; ++c)
+        ASSERT_EQ(Opened().IsKeyChar(static_cast<char16_t>(c)),
+                  compiled_->IsKeyChar(static_cast<char16_t>(c)))
+            << c;
+}
+
+// Every word and every hanzi alone (a key between two characters no key holds cannot be part
+// of a longer match), through every pass and both layouts.
+TEST_F(TableImageOfShippedTables, ConvertsEveryKeyLikeTheTextTables) {
+    ASSERT_NE(OpenShippedTables().passes, nullptr);
+    for (const auto* keys : {&dictionary_->MuchWord, &dictionary_->DistinctWord}) {
+        std::u16string text;
+        for (const auto& key : *keys) text += key + u"|";
+        testing::ExpectSameConversions(Opened(), *compiled_, text);
+        for (const Display layout : {Display::PinyinOnly, Display::PinyinHanzi}) {
+            for (const Tone tone : {Tone::Marked, Tone::Plain}) {
+                ConversionOptions options;
+                options.DisplayMode = layout;
+                options.ToneStyle = tone;
+                EXPECT_EQ(ConvertText(Opened(), options, text),
+                          ConvertText(*compiled_, options, text));
+            }
+        }
+    }
+}
+
+TEST_F(TableImageOfShippedTables, ConvertsRandomTextsLikeTheTextTables) {
+    ASSERT_NE(OpenShippedTables().passes, nullptr);
+    std::mt19937 rng(1213);
+    auto pick = [&](std::size_t n) {
+        return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng);
+    };
+    const std::u16string others[] = {u"a", u"Zh", u"7", u"。", u"\r\n", u"@$", u" ", u"\u3400"};
+    const auto& words = dictionary_->MuchWord;
+    const auto& hanzi = dictionary_->DistinctWord;
+    for (int round = 0; round < 120; ++round) {
+        std::u16string text;
+        for (std::size_t n = pick(60); n > 0; --n) {
+            switch (pick(4)) {
+                case 0:
+                    text += words[pick(words.size())];
+                    break;
+                case 1:
+                    text += hanzi[pick(hanzi.size())];
+                    break;
+                case 2: {  // two words run together: matches across their boundary
+                    const auto& w = words[pick(words.size())];
+                    text += w.substr(w.size() / 2) + words[pick(words.size())];
+                    break;
+                }
+                default:
+                    text += others[pick(std::size(others))];
+            }
+        }
+        SCOPED_TRACE(round);
+        testing::ExpectSameConversions(Opened(), *compiled_, text);
+        ConversionOptions options;
+        options.DisplayMode = round % 2 ? Display::PinyinHanzi : Display::PinyinOnly;
+        options.ToneStyle = round % 3 ? Tone::Marked : Tone::Plain;
+        options.ItemsPerLine = 1 + round % 7;
+        ASSERT_EQ(ConvertText(Opened(), options, text), ConvertText(*compiled_, options, text));
+    }
+}
+
+// The build step: the shipped tables give the shipped image; a damaged table makes it print
+// the messages of the loader and of the passes that refuse it, and fail, writing nothing.
+TEST(TableImageTool, CompilesTheShippedTablesAndRefusesDamagedOnes) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("quillet-tableimage-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::span<const std::uint8_t> stored[6];
+    for (int i = 0; i < 6; ++i) {
+        ASSERT_TRUE(FindEmbeddedTable(kTableNames[i], stored[i]));
+        testing::WriteFileBytes(dir / (std::string(kTableNames[i]) + ".txt"),
+                                std::string(stored[i].begin(), stored[i].end()));
+    }
+    auto run = [&](std::string& err) {
+        const std::string cmd = "'" QUILLET_TABLEIMAGE "' '" + dir.string() + "' '" +
+                                (dir / "out.img").string() + "' 2> '" + (dir / "err").string() +
+                                "'";
+        const int status = std::system(cmd.c_str());
+        err = testing::ReadFileBytes(dir / "err");
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    std::string err;
+    ASSERT_EQ(run(err), 0) << err;
+    const std::string image = testing::ReadFileBytes(dir / "out.img");
+    const auto shipped = ShippedTableImage();
+    EXPECT_TRUE(
+        std::equal(image.begin(), image.end(), shipped.begin(), shipped.end(),
+                   [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; }));
+    fs::remove(dir / "out.img");
+
+    // OnlyWordPY without its last row: the row counts no longer agree.
+    std::string onlyWordPY(stored[4].begin(), stored[4].end());
+    onlyWordPY.erase(onlyWordPY.rfind("\r\n"));
+    testing::WriteFileBytes(dir / "OnlyWordPY.txt", onlyWordPY);
+    std::span<const std::uint8_t> damaged[6];
+    std::copy(std::begin(stored), std::end(stored), damaged);
+    damaged[4] = {reinterpret_cast<const std::uint8_t*>(onlyWordPY.data()), onlyWordPY.size()};
+    PinyinDictionary d;
+    auto problems = LoadPinyinDictionary(d, damaged);
+    ASSERT_FALSE(problems.empty());
+    const MarkingPasses refused(d);
+    problems.insert(problems.end(), refused.Problems().begin(), refused.Problems().end());
+    std::string expected;
+    for (const auto& p : problems) expected += "quillet_tableimage: dictionary: " + p + "\n";
+    EXPECT_EQ(run(err), 1);
+    EXPECT_EQ(err, expected);
+    EXPECT_FALSE(fs::exists(dir / "out.img"));
+    EXPECT_FALSE(fs::exists(dir / "out.img.tmp"));
+
+    fs::remove(dir / "OnlyWordPY.txt");
+    EXPECT_EQ(run(err), 1);
+    EXPECT_NE(err.find("cannot read"), std::string::npos) << err;
+    fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace quillet

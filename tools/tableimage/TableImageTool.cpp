@@ -1,0 +1,89 @@
+// quillet_tableimage: compiles the six text tables into the image the programs convert with.
+//
+//   quillet_tableimage TABLE_FOLDER OUTPUT
+//
+// Reads TABLE_FOLDER/<name>.txt for the six tables, loads them with the programs' loader and
+// its checks, compiles the passes, writes the image to OUTPUT (through a temporary beside it,
+// renamed into place) and opens the written image once as the programs will. On any problem
+// it prints the messages the programs would show, one per line, writes nothing and exits 1.
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <span>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "dictionary/LoadTable.h"
+#include "engine/MarkingPasses.h"
+#include "engine/TableImage.h"
+
+namespace {
+
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "quillet_tableimage: %s\n", message.c_str());
+    return 1;
+}
+
+bool ReadFile(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s TABLE_FOLDER OUTPUT\n", argv[0]);
+        return 2;
+    }
+    const std::filesystem::path folder = argv[1];
+    const std::filesystem::path output = argv[2];
+
+    std::vector<std::uint8_t> files[6];
+    std::span<const std::uint8_t> stored[6];
+    for (int i = 0; i < 6; ++i) {
+        const auto path = folder / (std::string(quillet::kTableNames[i]) + ".txt");
+        if (!ReadFile(path, files[i])) return Fail("cannot read " + path.string());
+        stored[i] = files[i];
+    }
+    quillet::PinyinDictionary dictionary;
+    auto problems = quillet::LoadPinyinDictionary(dictionary, stored);
+    const quillet::MarkingPasses passes(dictionary);
+    problems.insert(problems.end(), passes.Problems().begin(), passes.Problems().end());
+    if (!problems.empty()) {
+        for (const auto& p : problems) Fail("dictionary: " + p);
+        return 1;
+    }
+
+    // Aligned as the programs hold it, so that opening it here checks what they will open.
+    const std::vector<std::uint8_t> image = quillet::TableImage::Write(passes);
+    std::vector<std::uint64_t> aligned((image.size() + 7) / 8);
+    std::memcpy(aligned.data(), image.data(), image.size());
+    std::string error;
+    if (!quillet::TableImage::Open(
+            {reinterpret_cast<const std::uint8_t*>(aligned.data()), image.size()}, error))
+        return Fail(error);
+
+    auto temporary = output;
+    temporary += ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(image.data()),
+                  static_cast<std::streamsize>(image.size()));
+        out.close();
+        if (!out) {
+            std::error_code ignored;
+            std::filesystem::remove(temporary, ignored);
+            return Fail("cannot write " + temporary.string());
+        }
+    }
+    std::error_code renamed;
+    std::filesystem::rename(temporary, output, renamed);
+    if (renamed) return Fail("cannot replace " + output.string() + ": " + renamed.message());
+    return 0;
+}
