@@ -49,46 +49,109 @@ class ItemCursor {
         }
         return false;
     }
-    // Takes the next item whatever follows it; past the last item, gives empty items.
-    std::u16string_view Next() {
-        std::u16string_view item;
-        if (done_) return item;
-        if (NextSeparated(item)) return item;
-        done_ = true;
-        return text_.substr(pos_);
-    }
-    std::u16string_view Rest() const { return done_ ? std::u16string_view() : text_.substr(pos_); }
+    std::u16string_view Rest() const { return text_.substr(pos_); }
+    // Where the items not yet taken begin.
+    std::size_t Pos() const { return pos_; }
 
   private:
     std::u16string_view text_;
     std::u16string_view sep_;
     std::size_t pos_ = 0;
-    bool done_ = false;
 };
 
 bool BeginsWithCr(std::u16string_view item) { return !item.empty() && item.front() == u'\r'; }
 
 }  // namespace
 
+LineLayout::LineLayout(bool withHanzi, std::int32_t itemsPerLine)
+    : withHanzi_(withHanzi), n_(itemsPerLine) {}
+
+void LineLayout::Lay(TextWriter& out, YieldPoint& yield, bool last) {
+    if (withHanzi_)
+        LayPinyinHanzi(out, yield, last);
+    else
+        LayPinyinOnly(out, yield);
+    Compact();
+}
+
+void LineLayout::Finish(TextWriter& out, YieldPoint& yield) {
+    Lay(out, yield, true);
+    const std::u16string_view tail = std::u16string_view(converted_).substr(convertedPos_);
+    out.Reserve(tail.size() + 2);
+    out.Put(tail);
+    if (withHanzi_) {
+        // The closing step; k_ is now the index of the text after the last syllable.
+        if (k_ == s_) lineStartsWithCr_ = BeginsWithCr(tail);
+        if (!lineStartsWithCr_) out.Put(kCrLf);
+        TakeHanzi(k_ - s_, true);
+        PutHanzi(out, tail.size());
+        out.Put(tail);
+    }
+    convertedPos_ = converted_.size();
+    Compact();
+}
+
+void LineLayout::Compact() {
+    auto compact = [](std::u16string& text, std::size_t& pos) {
+        if (pos > 0 && 2 * pos >= text.size()) {
+            text.erase(0, pos);
+            pos = 0;
+        }
+    };
+    compact(converted_, convertedPos_);
+    compact(marked_, markedPos_);
+}
+
 // Pinyin only: the converted text split at every "@$" (each syllable keeps the space before
 // its marker), a line break after every n-th item counted from the start of the text. A
 // negative n never completes a line.
-std::u16string LayoutPinyinOnly(std::u16string_view converted, std::int32_t itemsPerLine,
-                                const YieldFn& yield) {
-    YieldPoint yieldPoint(yield);
-    const std::int64_t n = itemsPerLine;
-    TextWriter out(2 * converted.size() + 2);
-    ItemCursor items(converted, u"@$");
-    std::int64_t column = 0;  // k mod n, kept as a counter
+void LineLayout::LayPinyinOnly(TextWriter& out, YieldPoint& yield) {
+    const std::u16string_view text = std::u16string_view(converted_).substr(convertedPos_);
+    out.Reserve(2 * text.size() + 2);
+    ItemCursor items(text, u"@$");
     std::u16string_view item;
     while (items.NextSeparated(item)) {
         out.Put(item);
-        if (column == n - 1) out.Put(kCrLf);
-        if (++column == n) column = 0;
-        yieldPoint.Step(item.size() + 2);
+        if (column_ == n_ - 1) out.Put(kCrLf);
+        if (++column_ == n_) column_ = 0;
+        ++k_;
+        yield.Step(item.size() + 2);
     }
-    out.Put(items.Rest());
-    return out.CopyText();
+    convertedPos_ += items.Pos();
+}
+
+bool LineLayout::TakeHanzi(std::int64_t count, bool last) {
+    hanzi_.clear();
+    ItemCursor items(std::u16string_view(marked_).substr(markedPos_), u"@$");
+    std::u16string_view item;
+    for (; count > 0; --count) {
+        if (markedDone_) {
+            hanzi_.emplace_back();
+        } else if (items.NextSeparated(item)) {
+            hanzi_.push_back(item);
+        } else if (last) {
+            // A source that holds marker characters of its own can leave fewer hanzi items
+            // than pinyin items; those beyond the end are written as empty items.
+            hanzi_.push_back(items.Rest());
+            markedDone_ = true;
+        } else {
+            hanzi_.clear();
+            return false;
+        }
+    }
+    markedPos_ = markedDone_ ? marked_.size() : markedPos_ + items.Pos();
+    return true;
+}
+
+void LineLayout::PutHanzi(TextWriter& out, std::size_t after) {
+    std::size_t size = hanzi_.size() + after;
+    for (const std::u16string_view item : hanzi_) size += item.size();
+    out.Reserve(size);
+    for (const std::u16string_view item : hanzi_) {
+        out.Put(item);
+        out.Put(kTab);
+    }
+    hanzi_.clear();
 }
 
 // Pinyin with hanzi. Item k of the converted text (split at " @$") and item k of the marked
@@ -96,7 +159,8 @@ std::u16string LayoutPinyinOnly(std::u16string_view converted, std::int32_t item
 // layout line covers items s .. e with s = (line - 1) * n + shift and e = s + n - 1; a line
 // break of the source inside a line closes the line early and moves later lines by `shift`.
 // Each pinyin item is written as it is read; the hanzi items of a line are read when the
-// line is closed, always continuing where the previous hanzi line stopped.
+// line is closed, always continuing where the previous hanzi line stopped. An item whose
+// hanzi are not all in the marked text yet waits for the next piece.
 //
 // A source line break at the edge of a layout line (an item that begins with CR at k = s or
 // k = e, n of 2 or more) is written like one inside the line:
@@ -108,81 +172,84 @@ std::u16string LayoutPinyinOnly(std::u16string_view converted, std::int32_t item
 //    are written, the line is shorter by one item, and item k starts the next line.
 // So every pinyin item is written once and in order, and each pinyin line is followed by
 // the hanzi of the same items.
-std::u16string LayoutPinyinHanzi(std::u16string_view converted, std::u16string_view marked,
-                                 std::int32_t itemsPerLine, const YieldFn& yield) {
-    YieldPoint yieldPoint(yield);
-    const std::int64_t n = itemsPerLine;
-    // Every character of both texts, the tail twice, and per item (one per separator, plus
-    // the last) a TAB and at most two CR LF pairs.
-    TextWriter out(2 * converted.size() + marked.size() +
-                   5 * (converted.size() / 3 + marked.size() / 2 + 2) + 8);
-    ItemCursor pinyin(converted, u" @$");
-    // A source that holds marker characters of its own can leave fewer hanzi items than
-    // pinyin items; those beyond the end are written as empty items.
-    ItemCursor hanzi(marked, u"@$");
-    auto putHanzi = [&](std::int64_t count) {
-        for (; count > 0; --count) {
-            out.Put(hanzi.Next());
-            out.Put(kTab);
-        }
-    };
-
-    std::int64_t lineNumber = 1;
-    std::int64_t lineShift = 0;
-    std::int64_t s = 0;             // first item of the current line
-    bool lineStartsWithCr = false;  // whether item s begins with CR, once item s is read
-    auto moveStart = [&] { s = (lineNumber - 1) * n + lineShift; };
-
+void LineLayout::LayPinyinHanzi(TextWriter& out, YieldPoint& yield, bool last) {
+    const std::u16string_view text = std::u16string_view(converted_).substr(convertedPos_);
+    ItemCursor pinyin(text, u" @$");
     std::u16string_view item;
-    std::int64_t k = 0;
-    for (; pinyin.NextSeparated(item); ++k) {
+    std::size_t laid = 0;  // the text before this is laid out
+    const std::int64_t n = n_;
+    while (pinyin.NextSeparated(item)) {
+        const std::int64_t k = k_;
+        const std::int64_t e = s_ + n - 1;
         const bool breakHere = BeginsWithCr(item);
-        if (k == s) lineStartsWithCr = breakHere;
-        const std::int64_t e = s + n - 1;
-        // Closes the line early before item k: the hanzi of items s .. k-1, not beyond e.
-        auto closeEarly = [&] {
-            if (!lineStartsWithCr) out.Put(kCrLf);
-            const std::int64_t last = std::min(k - 1, e);
-            if (last >= s) {
-                putHanzi(last - s + 1);
-                lineShift += last - s + 1;
-                moveStart();
-                lineStartsWithCr = breakHere;  // the new line starts at item k
+        // What the line needs of the hanzi when item k closes it: a break closes it early
+        // before item k (not beyond e); item e closes it whole.
+        const bool earlyClose = breakHere && ((n >= 2 && k == e) || s_ < k);
+        std::int64_t hanziCount = 0;
+        if (earlyClose) {
+            hanziCount = std::max<std::int64_t>(std::min(k - 1, e) - s_ + 1, 0);
+        } else if (k == e) {
+            hanziCount = k - s_ + 1;
+        }
+        if (hanziCount > 0 && !TakeHanzi(hanziCount, last)) break;
+
+        if (k == s_) lineStartsWithCr_ = breakHere;
+        out.Reserve(item.size() + 5);  // with a TAB or CR LF, and CR LF before the hanzi
+        if (earlyClose) {
+            if (!lineStartsWithCr_) out.Put(kCrLf);
+            if (hanziCount > 0) {
+                PutHanzi(out, item.size() + 1);
+                lineShift_ += hanziCount;
+                s_ = (lineNumber_ - 1) * n + lineShift_;
+                lineStartsWithCr_ = breakHere;  // the new line starts at item k
             }
-        };
-        if (breakHere && n >= 2 && k == e) {
-            closeEarly();
-            out.Put(item);
-            out.Put(kTab);
-        } else if (breakHere && n >= 2 && k == s) {
             out.Put(item);
             out.Put(kTab);
         } else if (k == e) {
             out.Put(item);
-            if (!lineStartsWithCr) out.Put(kCrLf);
-            putHanzi(k - s + 1);
+            if (!lineStartsWithCr_) out.Put(kCrLf);
+            PutHanzi(out, 2);
             out.Put(kCrLf);
-            ++lineNumber;
-            moveStart();
-        } else if (breakHere && s < k) {
-            closeEarly();
-            out.Put(item);
-            out.Put(kTab);
+            ++lineNumber_;
+            s_ = (lineNumber_ - 1) * n + lineShift_;
         } else {
             out.Put(item);
             out.Put(kTab);
         }
-        yieldPoint.Step(item.size() + 3);
+        ++k_;
+        laid = pinyin.Pos();
+        yield.Step(item.size() + 3);
     }
+    convertedPos_ += laid;
+}
 
-    // Closing step; k is now L, the index of the text after the last syllable.
-    const std::u16string_view tail = pinyin.Rest();
-    out.Put(tail);
-    if (k == s) lineStartsWithCr = BeginsWithCr(tail);
-    if (!lineStartsWithCr) out.Put(kCrLf);
-    putHanzi(k - s);
-    out.Put(tail);
-    return out.CopyText();
+namespace {
+
+std::u16string LayOutWhole(bool withHanzi, std::u16string_view converted,
+                           std::u16string_view marked, std::int32_t itemsPerLine,
+                           const YieldFn& yield) {
+    YieldPoint yieldPoint(yield);
+    LineLayout layout(withHanzi, itemsPerLine);
+    layout.Converted() = converted;
+    layout.Marked() = marked;
+    std::u16string result;
+    {
+        TextWriter out(result);
+        layout.Finish(out, yieldPoint);
+    }
+    return result;
+}
+
+}  // namespace
+
+std::u16string LayoutPinyinOnly(std::u16string_view converted, std::int32_t itemsPerLine,
+                                const YieldFn& yield) {
+    return LayOutWhole(false, converted, {}, itemsPerLine, yield);
+}
+
+std::u16string LayoutPinyinHanzi(std::u16string_view converted, std::u16string_view marked,
+                                 std::int32_t itemsPerLine, const YieldFn& yield) {
+    return LayOutWhole(true, converted, marked, itemsPerLine, yield);
 }
 
 }  // namespace quillet

@@ -1,5 +1,7 @@
 #include "engine/MarkingPasses.h"
 
+#include <algorithm>
+
 namespace quillet {
 
 namespace {
@@ -67,6 +69,13 @@ MarkingPasses::MarkingPasses(const PinyinDictionary& d) {
     if (BuildRows(d.DistinctWord, d.DistinctWordLastIndex, d.OnlyWordPYSD, "OnlyWordPYSD", u" @$",
                   rows, problems_))
         charsPYSD_ = CompileOrRefuse(rows, "character table OnlyWordPYSD", problems_);
+    auto addKeys = [this](const std::vector<std::u16string>& keys, std::int32_t lastIndex) {
+        const auto count = static_cast<std::size_t>(std::max(lastIndex + 1, 0));
+        for (std::size_t i = 0; i < count && i < keys.size(); ++i)
+            for (const char16_t c : keys[i]) keyChars_.set(c);
+    };
+    addKeys(d.DistinctWord, d.DistinctWordLastIndex);
+    addKeys(d.MuchWord, d.MuchWordLastIndex);
     oneScan_[0] = wordsPY_.CanRunThen(charsPY_);
     oneScan_[1] = wordsPYSD_.CanRunThen(charsPYSD_);
 }
@@ -76,6 +85,17 @@ TextBuffer MarkingPasses::ConvertWordsThenChars(std::u16string_view workText, bo
     if (oneScan_[toned]) return WordPass(toned).RunThen(workText, CharPass(toned), yield);
     const TextBuffer words = WordPass(toned).Run(workText, yield);
     return CharPass(toned).Run(words.view(), yield);
+}
+
+void MarkingPasses::ConvertWordsThenChars(std::u16string_view workText, bool toned,
+                                          std::u16string& out, YieldPoint& yield) const {
+    if (oneScan_[toned]) {
+        WordPass(toned).RunThenInto(workText, CharPass(toned), out, yield);
+        return;
+    }
+    std::u16string words;
+    WordPass(toned).RunInto(workText, words, yield);
+    CharPass(toned).RunInto(words, out, yield);
 }
 
 std::u16string MarkingPasses::MarkHanzi(std::u16string_view t, const YieldFn& y) const {

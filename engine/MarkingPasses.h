@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bitset>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,14 @@ class MarkingPasses {
     // no word reading holds a character the second pass would convert.
     TextBuffer ConvertWordsThenChars(std::u16string_view workText, bool toned,
                                      const YieldFn& yield = {}) const;
+    // The same, appended to `out`.
+    void ConvertWordsThenChars(std::u16string_view workText, bool toned, std::u16string& out,
+                               YieldPoint& yield) const;
+
+    // The characters that occur in a key of any pass. No key can match across a position
+    // whose character is not one of them, so a text cut before such a character converts
+    // piece by piece exactly as it does whole.
+    bool IsKeyChar(char16_t c) const { return keyChars_[c]; }
 
     // The compiled passes themselves, for callers that chain them without copies.
     const ReplacementPass& MarkPass() const { return markHanzi_; }
@@ -45,6 +54,7 @@ class MarkingPasses {
     ReplacementPass markHanzi_, wordsPY_, wordsPYSD_, charsPY_, charsPYSD_;
     std::vector<std::string> problems_;
     bool oneScan_[2] = {false, false};  // by tone style: toneless, toned
+    std::bitset<0x10000> keyChars_;
 };
 
 }  // namespace quillet

@@ -79,10 +79,9 @@ std::optional<ReplacementPass> ReplacementPass::Compile(const std::vector<Row>& 
     return pass;
 }
 
-TextBuffer ReplacementPass::RunSingleUnitKeys(std::u16string_view text,
-                                              const YieldFn& yield) const {
-    YieldPoint yieldPoint(yield);
-    TextWriter out(text.size() * maxGrowth_);
+void ReplacementPass::RunSingleUnitKeys(std::u16string_view text, TextWriter& out,
+                                        YieldPoint& yieldPoint) const {
+    out.Reserve(text.size() * maxGrowth_);
     const char16_t* data = text.data();
     const std::int32_t* rowOf = singleUnitRow_.data();
     std::size_t copied = 0;
@@ -98,12 +97,22 @@ TextBuffer ReplacementPass::RunSingleUnitKeys(std::u16string_view text,
         yieldPoint.Step(end - block);
     }
     out.Put(std::u16string_view(data + copied, text.size() - copied));
-    return std::move(out).MoveText();
 }
 
 TextBuffer ReplacementPass::Run(std::u16string_view text, const YieldFn& yield) const {
-    if (!singleUnitRow_.empty()) return RunSingleUnitKeys(text, yield);
-    return RunTrie(text, nullptr, yield);
+    YieldPoint yieldPoint(yield);
+    std::u16string out;
+    RunInto(text, out, yieldPoint);
+    return TextBuffer(std::move(out));
+}
+
+void ReplacementPass::RunInto(std::u16string_view text, std::u16string& storage,
+                              YieldPoint& yield) const {
+    TextWriter out(storage);
+    if (!singleUnitRow_.empty())
+        RunSingleUnitKeys(text, out, yield);
+    else
+        RunTrie(text, nullptr, out, yield);
 }
 
 bool ReplacementPass::CanRunThen(const ReplacementPass& next) const {
@@ -117,8 +126,17 @@ bool ReplacementPass::CanRunThen(const ReplacementPass& next) const {
 
 TextBuffer ReplacementPass::RunThen(std::u16string_view text, const ReplacementPass& next,
                                     const YieldFn& yield) const {
+    YieldPoint yieldPoint(yield);
+    std::u16string out;
+    RunThenInto(text, next, out, yieldPoint);
+    return TextBuffer(std::move(out));
+}
+
+void ReplacementPass::RunThenInto(std::u16string_view text, const ReplacementPass& next,
+                                  std::u16string& storage, YieldPoint& yield) const {
     assert(CanRunThen(next));
-    return RunTrie(text, &next, yield);
+    TextWriter out(storage);
+    RunTrie(text, &next, out, yield);
 }
 
 void ReplacementPass::PutUnmatched(TextWriter& out, std::u16string_view stretch,
@@ -138,12 +156,9 @@ void ReplacementPass::PutUnmatched(TextWriter& out, std::u16string_view stretch,
     }
 }
 
-TextBuffer ReplacementPass::RunTrie(std::u16string_view text, const ReplacementPass* next,
-                                    const YieldFn& yield) const {
-    YieldPoint yieldPoint(yield);
-    // Sizing for the largest possible result costs only address space: pages that are
-    // never written are never touched.
-    TextWriter out(text.size() * std::max(maxGrowth_, next ? next->maxGrowth_ : 1));
+void ReplacementPass::RunTrie(std::u16string_view text, const ReplacementPass* next,
+                              TextWriter& out, YieldPoint& yieldPoint) const {
+    out.Reserve(text.size() * std::max(maxGrowth_, next ? next->maxGrowth_ : 1));
 
     std::size_t copied = 0;  // text before this position is already in `out`
     std::vector<Candidate> cluster;
@@ -183,19 +198,22 @@ TextBuffer ReplacementPass::RunTrie(std::u16string_view text, const ReplacementP
         cluster.clear();
     };
 
-    for (std::size_t pos = 0; pos < text.size(); ++pos) {
-        if (pos >= clusterEnd && !cluster.empty()) resolveCluster();
-        if (!trie_) break;  // no rows: nothing matches
-        trie_->MatchesAt(text, pos, [&](std::size_t len, std::int32_t row) {
-            cluster.push_back(
-                {static_cast<std::uint32_t>(pos), static_cast<std::uint32_t>(len), row});
-            clusterEnd = std::max(clusterEnd, pos + len);
-        });
-        yieldPoint.Step();
+    if (trie_) {
+        for (std::size_t block = 0; block < text.size(); block += YieldPoint::kInterval) {
+            const std::size_t end = std::min(text.size(), block + YieldPoint::kInterval);
+            for (std::size_t pos = block; pos < end; ++pos) {
+                if (pos >= clusterEnd && !cluster.empty()) resolveCluster();
+                trie_->MatchesAt(text, pos, [&](std::size_t len, std::int32_t row) {
+                    cluster.push_back(
+                        {static_cast<std::uint32_t>(pos), static_cast<std::uint32_t>(len), row});
+                    clusterEnd = std::max(clusterEnd, pos + len);
+                });
+            }
+            yieldPoint.Step(end - block);
+        }
+        resolveCluster();
     }
-    resolveCluster();
     PutUnmatched(out, text.substr(copied), next);
-    return std::move(out).MoveText();
 }
 
 }  // namespace quillet

@@ -48,14 +48,18 @@ class ReplacementPass {
     std::u16string Apply(std::u16string_view text, const YieldFn& yield = {}) const {
         return Run(text, yield).str();
     }
-    // The same without copying the result into a std::u16string.
     TextBuffer Run(std::u16string_view text, const YieldFn& yield = {}) const;
+    // Appends the result for `text` to `out`, counting the work on `yield`; a caller that
+    // converts a text in pieces reuses `out` from piece to piece.
+    void RunInto(std::u16string_view text, std::u16string& out, YieldPoint& yield) const;
 
     // Runs this pass and then `next` in one scan: the stretches of text that this pass
     // leaves alone go through `next` on the way out. Equal to next.Run(Run(text)) only when
     // CanRunThen(next) holds, which the caller checks once, when the passes are compiled.
     TextBuffer RunThen(std::u16string_view text, const ReplacementPass& next,
                        const YieldFn& yield = {}) const;
+    void RunThenInto(std::u16string_view text, const ReplacementPass& next, std::u16string& out,
+                     YieldPoint& yield) const;
     // True when `next` has only single-unit keys and none of them occurs in a reading of
     // this pass, so that nothing this pass writes could be matched by `next`.
     bool CanRunThen(const ReplacementPass& next) const;
@@ -82,13 +86,13 @@ class ReplacementPass {
     // character is a direct lookup (the character passes and the marking pass).
     std::vector<std::int32_t> singleUnitRow_;
 
-    TextBuffer RunSingleUnitKeys(std::u16string_view text, const YieldFn& yield) const;
+    void RunSingleUnitKeys(std::u16string_view text, TextWriter& out, YieldPoint& yield) const;
     // Writes a stretch of text that no row of this pass matched; `next` (may be null)
     // converts it on the way.
     static void PutUnmatched(TextWriter& out, std::u16string_view stretch,
                              const ReplacementPass* next);
-    TextBuffer RunTrie(std::u16string_view text, const ReplacementPass* next,
-                       const YieldFn& yield) const;
+    void RunTrie(std::u16string_view text, const ReplacementPass* next, TextWriter& out,
+                 YieldPoint& yield) const;
 };
 
 }  // namespace quillet

@@ -2,7 +2,6 @@
 
 #include <cassert>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -12,23 +11,33 @@ namespace quillet {
 class TextBuffer {
   public:
     TextBuffer() = default;
-    TextBuffer(std::unique_ptr<char16_t[]> data, std::size_t size)
-        : data_(std::move(data)), size_(size) {}
-    std::u16string_view view() const { return {data_.get(), size_}; }
-    std::u16string str() const { return std::u16string(view()); }
+    explicit TextBuffer(std::u16string text) : text_(std::move(text)) {}
+    std::u16string_view view() const { return text_; }
+    std::u16string str() const { return text_; }
 
   private:
-    std::unique_ptr<char16_t[]> data_;
-    std::size_t size_ = 0;
+    std::u16string text_;
 };
 
-// Appends to a buffer sized once for the largest possible result. Items are a few
-// characters long, so a plain copy loop beats a call to memcpy per item. Callers size it
-// from what they are about to write; debug builds check that they never write past it.
+// Appends to a string that the caller keeps and reuses: what it holds stays, and its
+// storage is grown only when a text needs more room than any before. Callers make room with
+// Reserve for what they are about to write (debug builds check that they never write past
+// it); the string is trimmed to what was written when the writer goes away. Items are a few
+// characters long, so a plain copy loop beats a call to memcpy per item.
 class TextWriter {
   public:
-    explicit TextWriter(std::size_t capacity)
-        : buffer_(new char16_t[capacity + 1]), end_(buffer_.get()), limit_(end_ + capacity) {}
+    explicit TextWriter(std::u16string& storage) : s_(storage) { Point(storage.size()); }
+    ~TextWriter() { s_.resize(size()); }
+    TextWriter(const TextWriter&) = delete;
+    TextWriter& operator=(const TextWriter&) = delete;
+
+    // Makes room for `units` more characters.
+    void Reserve(std::size_t units) {
+        if (static_cast<std::size_t>(limit_ - end_) >= units) return;
+        const std::size_t used = size();
+        s_.resize(used + units);
+        Point(used);
+    }
     void Put(std::u16string_view s) {
         assert(static_cast<std::size_t>(limit_ - end_) >= s.size());
         if (s.size() <= 16) {
@@ -42,16 +51,16 @@ class TextWriter {
         assert(end_ < limit_);
         *end_++ = c;
     }
-    // A copy of what has been written; the writer keeps its buffer.
-    std::u16string CopyText() const { return std::u16string(buffer_.get(), end_); }
-    // Hands the buffer over without a copy; the writer must not be used afterwards.
-    TextBuffer MoveText() && {
-        const auto size = static_cast<std::size_t>(end_ - buffer_.get());
-        return TextBuffer(std::move(buffer_), size);
-    }
+    std::size_t size() const { return static_cast<std::size_t>(end_ - begin_); }
 
   private:
-    std::unique_ptr<char16_t[]> buffer_;
+    void Point(std::size_t used) {
+        begin_ = s_.data();
+        end_ = begin_ + used;
+        limit_ = begin_ + s_.size();
+    }
+    std::u16string& s_;
+    char16_t* begin_;
     char16_t* end_;
     char16_t* limit_;
 };
