@@ -27,14 +27,14 @@ void ConversionStream::Feed(std::u16string_view piece) {
         held_.assign(piece.substr(used));
     } else {
         held_.append(piece);
-        const std::size_t used = Consume(held_, false);
-        held_.erase(0, used);
+        const std::size_t used = Consume(held_.view(), false);
+        held_.EraseFront(used);
     }
 }
 
 void ConversionStream::Finish() {
     if (!fed_) return;
-    Consume(held_, true);
+    Consume(held_.view(), true);
     held_.clear();
     {
         TextWriter out(laidOut_);
@@ -87,7 +87,7 @@ void ConversionStream::Convert(std::u16string_view chunk) {
 }
 
 void ConversionStream::Flush(bool last) {
-    std::u16string_view text = laidOut_;
+    std::u16string_view text = laidOut_.view();
     if (letterCase_ == Casing::Upper || letterCase_ == Casing::Lower) {
         const bool upper = letterCase_ == Casing::Upper;
         cased_.clear();

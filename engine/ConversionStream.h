@@ -66,10 +66,10 @@ class ConversionStream {
     YieldPoint yield_;
     LineLayout layout_;
 
-    std::u16string held_;      // source not converted yet
+    TextStore held_;      // source not converted yet
     std::size_t scanned_ = 0;  // the characters after the start of held_ known not to be cut points
     bool fed_ = false;
-    std::u16string laidOut_;   // the output of the current chunk
+    TextStore laidOut_;   // the output of the current chunk
     std::u16string cased_;     // the same in the letter case
     char16_t pendingLead_ = 0; // a lead surrogate at the end of the output, cased with what follows
     std::u16string result_;

@@ -76,7 +76,7 @@ void LineLayout::Lay(TextWriter& out, YieldPoint& yield, bool last) {
 
 void LineLayout::Finish(TextWriter& out, YieldPoint& yield) {
     Lay(out, yield, true);
-    const std::u16string_view tail = std::u16string_view(converted_).substr(convertedPos_);
+    const std::u16string_view tail = converted_.view().substr(convertedPos_);
     out.Reserve(tail.size() + 2);
     out.Put(tail);
     if (withHanzi_) {
@@ -92,9 +92,9 @@ void LineLayout::Finish(TextWriter& out, YieldPoint& yield) {
 }
 
 void LineLayout::Compact() {
-    auto compact = [](std::u16string& text, std::size_t& pos) {
+    auto compact = [](TextStore& text, std::size_t& pos) {
         if (pos > 0 && 2 * pos >= text.size()) {
-            text.erase(0, pos);
+            text.EraseFront(pos);
             pos = 0;
         }
     };
@@ -106,7 +106,7 @@ void LineLayout::Compact() {
 // its marker), a line break after every n-th item counted from the start of the text. A
 // negative n never completes a line.
 void LineLayout::LayPinyinOnly(TextWriter& out, YieldPoint& yield) {
-    const std::u16string_view text = std::u16string_view(converted_).substr(convertedPos_);
+    const std::u16string_view text = converted_.view().substr(convertedPos_);
     out.Reserve(2 * text.size() + 2);
     ItemCursor items(text, u"@$");
     std::u16string_view item;
@@ -122,7 +122,7 @@ void LineLayout::LayPinyinOnly(TextWriter& out, YieldPoint& yield) {
 
 bool LineLayout::TakeHanzi(std::int64_t count, bool last) {
     hanzi_.clear();
-    ItemCursor items(std::u16string_view(marked_).substr(markedPos_), u"@$");
+    ItemCursor items(marked_.view().substr(markedPos_), u"@$");
     std::u16string_view item;
     for (; count > 0; --count) {
         if (markedDone_) {
@@ -173,7 +173,7 @@ void LineLayout::PutHanzi(TextWriter& out, std::size_t after) {
 // So every pinyin item is written once and in order, and each pinyin line is followed by
 // the hanzi of the same items.
 void LineLayout::LayPinyinHanzi(TextWriter& out, YieldPoint& yield, bool last) {
-    const std::u16string_view text = std::u16string_view(converted_).substr(convertedPos_);
+    const std::u16string_view text = converted_.view().substr(convertedPos_);
     ItemCursor pinyin(text, u" @$");
     std::u16string_view item;
     std::size_t laid = 0;  // the text before this is laid out
@@ -230,14 +230,14 @@ std::u16string LayOutWhole(bool withHanzi, std::u16string_view converted,
                            const YieldFn& yield) {
     YieldPoint yieldPoint(yield);
     LineLayout layout(withHanzi, itemsPerLine);
-    layout.Converted() = converted;
-    layout.Marked() = marked;
-    std::u16string result;
+    layout.Converted().assign(converted);
+    layout.Marked().assign(marked);
+    TextStore result;
     {
         TextWriter out(result);
         layout.Finish(out, yieldPoint);
     }
-    return result;
+    return std::u16string(result.view());
 }
 
 }  // namespace

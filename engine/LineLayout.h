@@ -26,8 +26,8 @@ class LineLayout {
   public:
     LineLayout(bool withHanzi, std::int32_t itemsPerLine);
 
-    std::u16string& Converted() { return converted_; }
-    std::u16string& Marked() { return marked_; }
+    TextStore& Converted() { return converted_; }
+    TextStore& Marked() { return marked_; }
 
     void Lay(TextWriter& out, YieldPoint& yield) { Lay(out, yield, false); }
     // Lays out what is left; the layout must not be fed afterwards.
@@ -51,7 +51,7 @@ class LineLayout {
 
     bool withHanzi_;
     std::int64_t n_;
-    std::u16string converted_, marked_;
+    TextStore converted_, marked_;
     std::size_t convertedPos_ = 0;  // converted_ before this is laid out
     std::size_t markedPos_ = 0;     // marked_ before this is written
     bool markedDone_ = false;       // the last hanzi item is written

@@ -88,14 +88,14 @@ TextBuffer MarkingPasses::ConvertWordsThenChars(std::u16string_view workText, bo
 }
 
 void MarkingPasses::ConvertWordsThenChars(std::u16string_view workText, bool toned,
-                                          std::u16string& out, YieldPoint& yield) const {
+                                          TextStore& out, YieldPoint& yield) const {
     if (oneScan_[toned]) {
         WordPass(toned).RunThenInto(workText, CharPass(toned), out, yield);
         return;
     }
-    std::u16string words;
+    TextStore words;
     WordPass(toned).RunInto(workText, words, yield);
-    CharPass(toned).RunInto(words, out, yield);
+    CharPass(toned).RunInto(words.view(), out, yield);
 }
 
 std::u16string MarkingPasses::MarkHanzi(std::u16string_view t, const YieldFn& y) const {

@@ -37,7 +37,7 @@ class MarkingPasses {
     TextBuffer ConvertWordsThenChars(std::u16string_view workText, bool toned,
                                      const YieldFn& yield = {}) const;
     // The same, appended to `out`.
-    void ConvertWordsThenChars(std::u16string_view workText, bool toned, std::u16string& out,
+    void ConvertWordsThenChars(std::u16string_view workText, bool toned, TextStore& out,
                                YieldPoint& yield) const;
 
     // The characters that occur in a key of any pass. No key can match across a position

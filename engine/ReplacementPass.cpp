@@ -101,12 +101,12 @@ void ReplacementPass::RunSingleUnitKeys(std::u16string_view text, TextWriter& ou
 
 TextBuffer ReplacementPass::Run(std::u16string_view text, const YieldFn& yield) const {
     YieldPoint yieldPoint(yield);
-    std::u16string out;
+    TextStore out;
     RunInto(text, out, yieldPoint);
-    return TextBuffer(std::move(out));
+    return TextBuffer(std::u16string(out.view()));
 }
 
-void ReplacementPass::RunInto(std::u16string_view text, std::u16string& storage,
+void ReplacementPass::RunInto(std::u16string_view text, TextStore& storage,
                               YieldPoint& yield) const {
     TextWriter out(storage);
     if (!singleUnitRow_.empty())
@@ -127,13 +127,13 @@ bool ReplacementPass::CanRunThen(const ReplacementPass& next) const {
 TextBuffer ReplacementPass::RunThen(std::u16string_view text, const ReplacementPass& next,
                                     const YieldFn& yield) const {
     YieldPoint yieldPoint(yield);
-    std::u16string out;
+    TextStore out;
     RunThenInto(text, next, out, yieldPoint);
-    return TextBuffer(std::move(out));
+    return TextBuffer(std::u16string(out.view()));
 }
 
 void ReplacementPass::RunThenInto(std::u16string_view text, const ReplacementPass& next,
-                                  std::u16string& storage, YieldPoint& yield) const {
+                                  TextStore& storage, YieldPoint& yield) const {
     assert(CanRunThen(next));
     TextWriter out(storage);
     RunTrie(text, &next, out, yield);

@@ -51,14 +51,14 @@ class ReplacementPass {
     TextBuffer Run(std::u16string_view text, const YieldFn& yield = {}) const;
     // Appends the result for `text` to `out`, counting the work on `yield`; a caller that
     // converts a text in pieces reuses `out` from piece to piece.
-    void RunInto(std::u16string_view text, std::u16string& out, YieldPoint& yield) const;
+    void RunInto(std::u16string_view text, TextStore& out, YieldPoint& yield) const;
 
     // Runs this pass and then `next` in one scan: the stretches of text that this pass
     // leaves alone go through `next` on the way out. Equal to next.Run(Run(text)) only when
     // CanRunThen(next) holds, which the caller checks once, when the passes are compiled.
     TextBuffer RunThen(std::u16string_view text, const ReplacementPass& next,
                        const YieldFn& yield = {}) const;
-    void RunThenInto(std::u16string_view text, const ReplacementPass& next, std::u16string& out,
+    void RunThenInto(std::u16string_view text, const ReplacementPass& next, TextStore& out,
                      YieldPoint& yield) const;
     // True when `next` has only single-unit keys and none of them occurs in a reading of
     // this pass, so that nothing this pass writes could be matched by `next`.

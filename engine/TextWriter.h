@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -19,24 +21,63 @@ class TextBuffer {
     std::u16string text_;
 };
 
-// Appends to a string that the caller keeps and reuses: what it holds stays, and its
-// storage is grown only when a text needs more room than any before. Callers make room with
-// Reserve for what they are about to write (debug builds check that they never write past
-// it); the string is trimmed to what was written when the writer goes away. Items are a few
-// characters long, so a plain copy loop beats a call to memcpy per item.
+// A growable text whose spare room is left unset, so that making room costs nothing until it
+// is written. Reused from piece to piece, it grows only when a piece needs more room than any
+// before.
+class TextStore {
+  public:
+    std::u16string_view view() const { return {data_.get(), size_}; }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    void clear() { size_ = 0; }
+    void assign(std::u16string_view text) {
+        clear();
+        append(text);
+    }
+    void append(std::u16string_view text) {
+        Grow(text.size());
+        if (!text.empty()) std::memcpy(data_.get() + size_, text.data(), text.size() * 2);
+        size_ += text.size();
+    }
+    // Drops the first `count` characters.
+    void EraseFront(std::size_t count) {
+        std::memmove(data_.get(), data_.get() + count, (size_ - count) * 2);
+        size_ -= count;
+    }
+
+  private:
+    friend class TextWriter;
+    // Makes room for `units` more characters after the text.
+    void Grow(std::size_t units) {
+        if (capacity_ - size_ >= units) return;
+        const std::size_t capacity = std::max(size_ + units, 2 * capacity_ + 1024);
+        std::unique_ptr<char16_t[]> data(new char16_t[capacity]);
+        if (size_ > 0) std::memcpy(data.get(), data_.get(), size_ * 2);
+        data_ = std::move(data);
+        capacity_ = capacity;
+    }
+    std::unique_ptr<char16_t[]> data_;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+};
+
+// Appends to a TextStore. Callers make room with Reserve for what they are about to write
+// (debug builds check that they never write past it); the store takes the new length when
+// the writer goes away. Items are a few characters long, so a plain copy loop beats a call to
+// memcpy per item.
 class TextWriter {
   public:
-    explicit TextWriter(std::u16string& storage) : s_(storage) { Point(storage.size()); }
-    ~TextWriter() { s_.resize(size()); }
+    explicit TextWriter(TextStore& store) : store_(store) { Point(); }
+    ~TextWriter() { store_.size_ = size(); }
     TextWriter(const TextWriter&) = delete;
     TextWriter& operator=(const TextWriter&) = delete;
 
     // Makes room for `units` more characters.
     void Reserve(std::size_t units) {
         if (static_cast<std::size_t>(limit_ - end_) >= units) return;
-        const std::size_t used = size();
-        s_.resize(used + units);
-        Point(used);
+        store_.size_ = size();
+        store_.Grow(units);
+        Point();
     }
     void Put(std::u16string_view s) {
         assert(static_cast<std::size_t>(limit_ - end_) >= s.size());
@@ -54,12 +95,12 @@ class TextWriter {
     std::size_t size() const { return static_cast<std::size_t>(end_ - begin_); }
 
   private:
-    void Point(std::size_t used) {
-        begin_ = s_.data();
-        end_ = begin_ + used;
-        limit_ = begin_ + s_.size();
+    void Point() {
+        begin_ = store_.data_.get();
+        end_ = begin_ + store_.size_;
+        limit_ = begin_ + store_.capacity_;
     }
-    std::u16string& s_;
+    TextStore& store_;
     char16_t* begin_;
     char16_t* end_;
     char16_t* limit_;
