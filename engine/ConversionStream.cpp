@@ -64,8 +64,7 @@ std::size_t ConversionStream::FindCut(std::u16string_view text, std::size_t pos)
 std::size_t ConversionStream::Consume(std::u16string_view text, bool last) {
     std::size_t pos = 0;
     while (pos < text.size()) {
-        const std::size_t cut =
-            text.size() - pos > chunkUnits_ ? FindCut(text, pos) : 0;
+        const std::size_t cut = text.size() - pos > chunkUnits_ ? FindCut(text, pos) : 0;
         if (cut == 0 && !last) break;
         const std::size_t end = cut == 0 ? text.size() : cut;
         Convert(text.substr(pos, end - pos));

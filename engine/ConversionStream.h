@@ -28,8 +28,8 @@ class ConversionStream {
     using Sink = std::function<void(std::u16string_view)>;
     static constexpr std::size_t kChunkUnits = 8192;
 
-    ConversionStream(const MarkingPasses& passes, const ConversionOptions& options,
-                     Sink sink = {}, YieldFn yield = {}, std::size_t chunkUnits = kChunkUnits);
+    ConversionStream(const MarkingPasses& passes, const ConversionOptions& options, Sink sink = {},
+                     YieldFn yield = {}, std::size_t chunkUnits = kChunkUnits);
     ConversionStream(const ConversionStream&) = delete;
     ConversionStream& operator=(const ConversionStream&) = delete;
 
@@ -66,12 +66,13 @@ class ConversionStream {
     YieldPoint yield_;
     LineLayout layout_;
 
-    TextStore held_;      // source not converted yet
+    TextStore held_;           // source not converted yet
     std::size_t scanned_ = 0;  // the characters after the start of held_ known not to be cut points
     bool fed_ = false;
-    TextStore laidOut_;   // the output of the current chunk
-    std::u16string cased_;     // the same in the letter case
-    char16_t pendingLead_ = 0; // a lead surrogate at the end of the output, cased with what follows
+    TextStore laidOut_;     // the output of the current chunk
+    std::u16string cased_;  // the same in the letter case
+    char16_t pendingLead_ =
+        0;  // a lead surrogate at the end of the output, cased with what follows
     std::u16string result_;
     std::size_t expectedSource_ = 0;
     std::size_t convertedSource_ = 0;

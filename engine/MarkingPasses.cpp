@@ -87,8 +87,8 @@ TextBuffer MarkingPasses::ConvertWordsThenChars(std::u16string_view workText, bo
     return CharPass(toned).Run(words.view(), yield);
 }
 
-void MarkingPasses::ConvertWordsThenChars(std::u16string_view workText, bool toned,
-                                          TextStore& out, YieldPoint& yield) const {
+void MarkingPasses::ConvertWordsThenChars(std::u16string_view workText, bool toned, TextStore& out,
+                                          YieldPoint& yield) const {
     if (oneScan_[toned]) {
         WordPass(toned).RunThenInto(workText, CharPass(toned), out, yield);
         return;
