@@ -83,8 +83,7 @@ void LineLayout::Finish(TextWriter& out, YieldPoint& yield) {
         // The closing step; k_ is now the index of the text after the last syllable.
         if (k_ == s_) lineStartsWithCr_ = BeginsWithCr(tail);
         if (!lineStartsWithCr_) out.Put(kCrLf);
-        TakeHanzi(k_ - s_, true);
-        PutHanzi(out, tail.size());
+        PutHanzi(out, k_ - s_, true, tail.size());
         out.Put(tail);
     }
     convertedPos_ = converted_.size();
@@ -108,10 +107,11 @@ void LineLayout::Compact() {
 void LineLayout::LayPinyinOnly(TextWriter& out, YieldPoint& yield) {
     const std::u16string_view text = converted_.view().substr(convertedPos_);
     out.Reserve(2 * text.size() + 2);
+    const char16_t* readable = converted_.ReadableEnd();
     ItemCursor items(text, u"@$");
     std::u16string_view item;
     while (items.NextSeparated(item)) {
-        out.Put(item);
+        out.Put(item, readable);
         if (column_ == n_ - 1) out.Put(kCrLf);
         if (++column_ == n_) column_ = 0;
         ++k_;
@@ -120,38 +120,33 @@ void LineLayout::LayPinyinOnly(TextWriter& out, YieldPoint& yield) {
     convertedPos_ += items.Pos();
 }
 
-bool LineLayout::TakeHanzi(std::int64_t count, bool last) {
-    hanzi_.clear();
-    ItemCursor items(marked_.view().substr(markedPos_), u"@$");
+bool LineLayout::PutHanzi(TextWriter& out, std::int64_t count, bool last, std::size_t after) {
+    const std::u16string_view marked = marked_.view().substr(markedPos_);
+    const char16_t* readable = marked_.ReadableEnd();
+    ItemCursor items(marked, u"@$");
     std::u16string_view item;
     for (; count > 0; --count) {
         if (markedDone_) {
-            hanzi_.emplace_back();
+            out.Reserve(1 + after);
+            out.Put(kTab);
         } else if (items.NextSeparated(item)) {
-            hanzi_.push_back(item);
+            out.Reserve(item.size() + 1 + after);
+            out.Put(item, readable);
+            out.Put(kTab);
         } else if (last) {
             // A source that holds marker characters of its own can leave fewer hanzi items
             // than pinyin items; those beyond the end are written as empty items.
-            hanzi_.push_back(items.Rest());
+            out.Reserve(items.Rest().size() + 1 + after);
+            out.Put(items.Rest());
+            out.Put(kTab);
             markedDone_ = true;
         } else {
-            hanzi_.clear();
             return false;
         }
     }
+    out.Reserve(after);
     markedPos_ = markedDone_ ? marked_.size() : markedPos_ + items.Pos();
     return true;
-}
-
-void LineLayout::PutHanzi(TextWriter& out, std::size_t after) {
-    std::size_t size = hanzi_.size() + after;
-    for (const std::u16string_view item : hanzi_) size += item.size();
-    out.Reserve(size);
-    for (const std::u16string_view item : hanzi_) {
-        out.Put(item);
-        out.Put(kTab);
-    }
-    hanzi_.clear();
 }
 
 // Pinyin with hanzi. Item k of the converted text (split at " @$") and item k of the marked
@@ -174,6 +169,7 @@ void LineLayout::PutHanzi(TextWriter& out, std::size_t after) {
 // the hanzi of the same items.
 void LineLayout::LayPinyinHanzi(TextWriter& out, YieldPoint& yield, bool last) {
     const std::u16string_view text = converted_.view().substr(convertedPos_);
+    const char16_t* readable = converted_.ReadableEnd();
     ItemCursor pinyin(text, u" @$");
     std::u16string_view item;
     std::size_t laid = 0;  // the text before this is laid out
@@ -182,38 +178,41 @@ void LineLayout::LayPinyinHanzi(TextWriter& out, YieldPoint& yield, bool last) {
         const std::int64_t k = k_;
         const std::int64_t e = s_ + n - 1;
         const bool breakHere = BeginsWithCr(item);
-        // What the line needs of the hanzi when item k closes it: a break closes it early
-        // before item k (not beyond e); item e closes it whole.
-        const bool earlyClose = breakHere && ((n >= 2 && k == e) || s_ < k);
-        std::int64_t hanziCount = 0;
-        if (earlyClose) {
-            hanziCount = std::max<std::int64_t>(std::min(k - 1, e) - s_ + 1, 0);
-        } else if (k == e) {
-            hanziCount = k - s_ + 1;
-        }
-        if (hanziCount > 0 && !TakeHanzi(hanziCount, last)) break;
-
+        // What is written for item k is taken back when the hanzi it needs are not all in.
+        const std::size_t written = out.size();
+        const bool startsWithCr = lineStartsWithCr_;
         if (k == s_) lineStartsWithCr_ = breakHere;
         out.Reserve(item.size() + 5);  // with a TAB or CR LF, and CR LF before the hanzi
-        if (earlyClose) {
+        if (breakHere && ((n >= 2 && k == e) || s_ < k)) {
+            // A break closes the line early, before item k: the hanzi of items s .. k-1, not
+            // beyond e.
             if (!lineStartsWithCr_) out.Put(kCrLf);
-            if (hanziCount > 0) {
-                PutHanzi(out, item.size() + 1);
-                lineShift_ += hanziCount;
+            const std::int64_t count = std::min(k - 1, e) - s_ + 1;
+            if (count > 0) {
+                if (!PutHanzi(out, count, last, item.size() + 1)) {
+                    out.Truncate(written);
+                    lineStartsWithCr_ = startsWithCr;
+                    break;
+                }
+                lineShift_ += count;
                 s_ = (lineNumber_ - 1) * n + lineShift_;
                 lineStartsWithCr_ = breakHere;  // the new line starts at item k
             }
-            out.Put(item);
+            out.Put(item, readable);
             out.Put(kTab);
         } else if (k == e) {
-            out.Put(item);
+            out.Put(item, readable);
             if (!lineStartsWithCr_) out.Put(kCrLf);
-            PutHanzi(out, 2);
+            if (!PutHanzi(out, k - s_ + 1, last, 2)) {
+                out.Truncate(written);
+                lineStartsWithCr_ = startsWithCr;
+                break;
+            }
             out.Put(kCrLf);
             ++lineNumber_;
             s_ = (lineNumber_ - 1) * n + lineShift_;
         } else {
-            out.Put(item);
+            out.Put(item, readable);
             out.Put(kTab);
         }
         ++k_;

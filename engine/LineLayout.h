@@ -42,11 +42,10 @@ class LineLayout {
     void Lay(TextWriter& out, YieldPoint& yield, bool last);
     void LayPinyinOnly(TextWriter& out, YieldPoint& yield);
     void LayPinyinHanzi(TextWriter& out, YieldPoint& yield, bool last);
-    // Takes the next `count` hanzi items into hanzi_; false (taking none) when the marked
-    // text does not hold them all yet. With `last`, items past the end are empty.
-    bool TakeHanzi(std::int64_t count, bool last);
-    // Writes them, each followed by a TAB, with room for `after` more characters.
-    void PutHanzi(TextWriter& out, std::size_t after);
+    // Writes the next `count` hanzi items, each followed by a TAB, and makes room for `after`
+    // more characters; false, leaving the items unread, when the marked text does not hold
+    // them all yet. With `last`, items past the end are empty.
+    bool PutHanzi(TextWriter& out, std::int64_t count, bool last, std::size_t after);
     void Compact();
 
     bool withHanzi_;
@@ -55,7 +54,6 @@ class LineLayout {
     std::size_t convertedPos_ = 0;  // converted_ before this is laid out
     std::size_t markedPos_ = 0;     // marked_ before this is written
     bool markedDone_ = false;       // the last hanzi item is written
-    std::vector<std::u16string_view> hanzi_;
 
     std::int64_t k_ = 0;       // index of the next pinyin item
     std::int64_t column_ = 0;  // pinyin only: k mod n, kept as a counter

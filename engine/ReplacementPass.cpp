@@ -83,6 +83,8 @@ void ReplacementPass::RunSingleUnitKeys(std::u16string_view text, TextWriter& ou
                                         YieldPoint& yieldPoint) const {
     out.Reserve(text.size() * maxGrowth_);
     const char16_t* data = text.data();
+    const char16_t* textEnd = data + text.size();
+    const char16_t* poolEnd = PoolEnd();
     const std::int32_t* rowOf = singleUnitRow_.data();
     std::size_t copied = 0;
     for (std::size_t block = 0; block < text.size(); block += YieldPoint::kInterval) {
@@ -90,8 +92,8 @@ void ReplacementPass::RunSingleUnitKeys(std::u16string_view text, TextWriter& ou
         for (std::size_t i = block; i < end; ++i) {
             const std::int32_t row = rowOf[data[i]];
             if (row < 0) continue;
-            out.Put(std::u16string_view(data + copied, i - copied));
-            out.Put(Reading(row));
+            out.Put(std::u16string_view(data + copied, i - copied), textEnd);
+            out.Put(Reading(row), poolEnd);
             copied = i + 1;
         }
         yieldPoint.Step(end - block);
@@ -146,12 +148,13 @@ void ReplacementPass::PutUnmatched(TextWriter& out, std::u16string_view stretch,
         return;
     }
     const std::int32_t* rowOf = next->singleUnitRow_.data();
+    const char16_t* poolEnd = next->PoolEnd();
     for (char16_t c : stretch) {
         const std::int32_t row = rowOf[c];
         if (row < 0) {
             out.Put(c);
         } else {
-            out.Put(next->Reading(row));
+            out.Put(next->Reading(row), poolEnd);
         }
     }
 }
@@ -168,7 +171,7 @@ void ReplacementPass::RunTrie(std::u16string_view text, const ReplacementPass* n
 
     auto emit = [&](const Candidate& c) {
         PutUnmatched(out, text.substr(copied, c.pos - copied), next);
-        out.Put(Reading(c.row));
+        out.Put(Reading(c.row), PoolEnd());
         copied = c.pos + c.len;
     };
 

@@ -79,6 +79,7 @@ class ReplacementPass {
         const Span s = spans_[static_cast<std::size_t>(row)];
         return {pool_.data() + s.begin, s.size};
     }
+    const char16_t* PoolEnd() const { return pool_.data() + pool_.size(); }
     // The most a row can grow the text, per character of its key (rounded up); used to
     // reserve the result once instead of growing it step by step.
     std::size_t maxGrowth_ = 1;

@@ -40,6 +40,9 @@ class TextStore {
         size_ += text.size();
     }
     // Drops the first `count` characters.
+    // The end of the room: the characters up to it can be read, though those past size() are
+    // unset. Lets short items be copied a block at a time (TextWriter::Put).
+    const char16_t* ReadableEnd() const { return data_.get() + capacity_; }
     void EraseFront(std::size_t count) {
         std::memmove(data_.get(), data_.get() + count, (size_ - count) * 2);
         size_ -= count;
@@ -72,12 +75,24 @@ class TextWriter {
     TextWriter(const TextWriter&) = delete;
     TextWriter& operator=(const TextWriter&) = delete;
 
-    // Makes room for `units` more characters.
+    // Makes room for `units` more characters (and a few more, for block copies).
     void Reserve(std::size_t units) {
-        if (static_cast<std::size_t>(limit_ - end_) >= units) return;
+        if (static_cast<std::size_t>(limit_ - end_) >= units + kBlock) return;
         store_.size_ = size();
-        store_.Grow(units);
+        store_.Grow(units + kBlock);
         Point();
+    }
+    // Put for a text that can be read up to `readable`: when it is no longer than a block and
+    // a whole block can be read, it is copied as one block. Items and readings are a few
+    // characters long; this saves a copy loop per item.
+    void Put(std::u16string_view s, const char16_t* readable) {
+        if (s.size() <= kBlock && readable - s.data() >= static_cast<std::ptrdiff_t>(kBlock)) {
+            assert(limit_ - end_ >= static_cast<std::ptrdiff_t>(kBlock));
+            std::memcpy(end_, s.data(), kBlock * sizeof(char16_t));
+            end_ += s.size();
+        } else {
+            Put(s);
+        }
     }
     void Put(std::u16string_view s) {
         assert(static_cast<std::size_t>(limit_ - end_) >= s.size());
@@ -93,8 +108,11 @@ class TextWriter {
         *end_++ = c;
     }
     std::size_t size() const { return static_cast<std::size_t>(end_ - begin_); }
+    // Drops what was written after the first `size` characters.
+    void Truncate(std::size_t size) { end_ = begin_ + size; }
 
   private:
+    static constexpr std::size_t kBlock = 8;
     void Point() {
         begin_ = store_.data_.get();
         end_ = begin_ + store_.size_;
