@@ -17,7 +17,7 @@ ConversionStream::ConversionStream(const MarkingPasses& passes, const Conversion
       sink_(std::move(sink)),
       yieldFn_(std::move(yield)),
       yield_(yieldFn_),
-      layout_(withHanzi_, options.ItemsPerLine) {}
+      layout_(withHanzi_, options.ItemsPerLine, passes.MarkedChars()) {}
 
 void ConversionStream::Feed(std::u16string_view piece) {
     if (piece.empty()) return;
@@ -76,7 +76,12 @@ std::size_t ConversionStream::Consume(std::u16string_view text, bool last) {
 
 void ConversionStream::Convert(std::u16string_view chunk) {
     passes_.ConvertWordsThenChars(chunk, toned_, layout_.Converted(), yield_);
-    if (withHanzi_) passes_.MarkPass().RunInto(chunk, layout_.Marked(), yield_);
+    if (withHanzi_) {
+        if (passes_.MarkedChars())
+            layout_.Marked().append(chunk);
+        else
+            passes_.MarkPass().RunInto(chunk, layout_.Marked(), yield_);
+    }
     convertedSource_ += chunk.size();
     {
         TextWriter out(laidOut_);

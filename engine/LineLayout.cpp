@@ -59,12 +59,51 @@ class ItemCursor {
     std::size_t pos_ = 0;
 };
 
+// The items of the marked text read off the source: the source with "@$" after each marked
+// character, split at "@$". When neither '@' nor '$' is marked, a separator is either one
+// that follows a marked character or an "@$" of the source.
+class SourceItemCursor {
+  public:
+    SourceItemCursor(std::u16string_view source, const std::bitset<0x10000>& marked)
+        : text_(source), marked_(marked) {}
+
+    bool NextSeparated(std::u16string_view& item) {
+        const char16_t* data = text_.data();
+        const std::size_t n = text_.size();
+        for (std::size_t i = pos_; i < n; ++i) {
+            const char16_t c = data[i];
+            if (marked_[c]) {
+                item = text_.substr(pos_, i + 1 - pos_);
+                pos_ = i + 1;
+                return true;
+            }
+            if (c == u'@') {
+                if (i + 1 == n) return false;  // a '$' may follow
+                if (data[i + 1] == u'$') {
+                    item = text_.substr(pos_, i - pos_);
+                    pos_ = i + 2;
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+    std::u16string_view Rest() const { return text_.substr(pos_); }
+    std::size_t Pos() const { return pos_; }
+
+  private:
+    std::u16string_view text_;
+    const std::bitset<0x10000>& marked_;
+    std::size_t pos_ = 0;
+};
+
 bool BeginsWithCr(std::u16string_view item) { return !item.empty() && item.front() == u'\r'; }
 
 }  // namespace
 
-LineLayout::LineLayout(bool withHanzi, std::int32_t itemsPerLine)
-    : withHanzi_(withHanzi), n_(itemsPerLine) {}
+LineLayout::LineLayout(bool withHanzi, std::int32_t itemsPerLine,
+                       const std::bitset<0x10000>* markedChars)
+    : withHanzi_(withHanzi), markedChars_(markedChars), n_(itemsPerLine) {}
 
 void LineLayout::Lay(TextWriter& out, YieldPoint& yield, bool last) {
     if (withHanzi_)
@@ -122,8 +161,15 @@ void LineLayout::LayPinyinOnly(TextWriter& out, YieldPoint& yield) {
 
 bool LineLayout::PutHanzi(TextWriter& out, std::int64_t count, bool last, std::size_t after) {
     const std::u16string_view marked = marked_.view().substr(markedPos_);
+    if (markedChars_)
+        return PutHanziFrom(SourceItemCursor(marked, *markedChars_), out, count, last, after);
+    return PutHanziFrom(ItemCursor(marked, u"@$"), out, count, last, after);
+}
+
+template <typename Cursor>
+bool LineLayout::PutHanziFrom(Cursor items, TextWriter& out, std::int64_t count, bool last,
+                              std::size_t after) {
     const char16_t* readable = marked_.ReadableEnd();
-    ItemCursor items(marked, u"@$");
     std::u16string_view item;
     for (; count > 0; --count) {
         if (markedDone_) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -22,9 +23,14 @@ std::u16string LayoutPinyinHanzi(std::u16string_view converted, std::u16string_v
 // The output equals the layout of the whole text; it keeps the line number, the shift of
 // later lines, the item index, the part of the converted text after the last complete item
 // and the hanzi of the current layout line that are not yet written.
+//
+// With `markedChars` (MarkingPasses::MarkedChars), Marked() takes the source itself and the
+// hanzi items are read off it: the marked text would be the source with "@$" after each of
+// those characters.
 class LineLayout {
   public:
-    LineLayout(bool withHanzi, std::int32_t itemsPerLine);
+    LineLayout(bool withHanzi, std::int32_t itemsPerLine,
+               const std::bitset<0x10000>* markedChars = nullptr);
 
     TextStore& Converted() { return converted_; }
     TextStore& Marked() { return marked_; }
@@ -46,9 +52,13 @@ class LineLayout {
     // more characters; false, leaving the items unread, when the marked text does not hold
     // them all yet. With `last`, items past the end are empty.
     bool PutHanzi(TextWriter& out, std::int64_t count, bool last, std::size_t after);
+    template <typename Cursor>
+    bool PutHanziFrom(Cursor items, TextWriter& out, std::int64_t count, bool last,
+                      std::size_t after);
     void Compact();
 
     bool withHanzi_;
+    const std::bitset<0x10000>* markedChars_;
     std::int64_t n_;
     TextStore converted_, marked_;
     std::size_t convertedPos_ = 0;  // converted_ before this is laid out

@@ -76,6 +76,12 @@ MarkingPasses::MarkingPasses(const PinyinDictionary& d) {
     };
     addKeys(d.DistinctWord, d.DistinctWordLastIndex);
     addKeys(d.MuchWord, d.MuchWordLastIndex);
+    // The marking pass's rows are (c, c + "@$") for each hanzi c.
+    if (markHanzi_.KeysAreSingleUnits()) {
+        for (std::size_t c = 0; c < markedChars_.size(); ++c)
+            if (markHanzi_.SingleUnitRow(static_cast<char16_t>(c)) >= 0) markedChars_.set(c);
+        markedFromSource_ = !markedChars_[u'@'] && !markedChars_[u'$'];
+    }
     oneScan_[0] = wordsPY_.CanRunThen(charsPY_);
     oneScan_[1] = wordsPYSD_.CanRunThen(charsPYSD_);
 }

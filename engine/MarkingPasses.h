@@ -45,6 +45,14 @@ class MarkingPasses {
     // piece by piece exactly as it does whole.
     bool IsKeyChar(char16_t c) const { return keyChars_[c]; }
 
+    // The characters the marking pass marks, when its result can be read off the source
+    // itself: each of them followed by "@$", nothing else changed, and neither '@' nor '$'
+    // among them, so that the marked text splits into items where the source holds one of
+    // them or "@$". Null when the pass cannot be read so.
+    const std::bitset<0x10000>* MarkedChars() const {
+        return markedFromSource_ ? &markedChars_ : nullptr;
+    }
+
     // The compiled passes themselves, for callers that chain them without copies.
     const ReplacementPass& MarkPass() const { return markHanzi_; }
     const ReplacementPass& WordPass(bool toned) const { return toned ? wordsPYSD_ : wordsPY_; }
@@ -55,6 +63,8 @@ class MarkingPasses {
     std::vector<std::string> problems_;
     bool oneScan_[2] = {false, false};  // by tone style: toneless, toned
     std::bitset<0x10000> keyChars_;
+    std::bitset<0x10000> markedChars_;
+    bool markedFromSource_ = false;
 };
 
 }  // namespace quillet

@@ -64,6 +64,14 @@ class ReplacementPass {
     // this pass, so that nothing this pass writes could be matched by `next`.
     bool CanRunThen(const ReplacementPass& next) const;
 
+    // The row whose one-unit key is c (the lowest), or -1; -1 for every c when the pass has
+    // longer keys (KeysAreSingleUnits is false).
+    std::int32_t SingleUnitRow(char16_t c) const {
+        return singleUnitRow_.empty() ? -1 : singleUnitRow_[c];
+    }
+    // Every key is one code unit, or the pass has no key at all.
+    bool KeysAreSingleUnits() const { return !singleUnitRow_.empty() || !trie_; }
+
   private:
     // The matcher; shared between passes with the same keys. Passes whose keys are all single
     // code units use singleUnitRow_ instead and have none.
