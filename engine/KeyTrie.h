@@ -49,6 +49,8 @@ class KeyTrie {
     }
 
     bool empty() const { return first_.empty(); }
+    // Whether some key starts with c. The trie must not be empty.
+    bool StartsKey(char16_t c) const { return first_[c] != 0; }
 
   private:
     static constexpr std::uint8_t kEndsHere = 1;               // a key ends at this node

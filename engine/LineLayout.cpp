@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/TextWriter.h"
 
 namespace quillet {
@@ -13,8 +17,17 @@ namespace {
 constexpr std::u16string_view kCrLf = u"\r\n";
 constexpr char16_t kTab = u'\t';
 
-// The position of the next '@' at or after i, or n. Looks at four code units at a time.
+// The position of the next '@' at or after i, or n. Looks at eight code units at a time
+// where the processor has SSE2, else at four.
 std::size_t NextAt(const char16_t* data, std::size_t i, std::size_t n) {
+#if defined(__SSE2__)
+    const __m128i at = _mm_set1_epi16(u'@');
+    for (; i + 8 <= n; i += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        const int found = _mm_movemask_epi8(_mm_cmpeq_epi16(units, at));
+        if (found != 0) return i + static_cast<std::size_t>(__builtin_ctz(found)) / 2;
+    }
+#else
     constexpr std::uint64_t kAt = 0x0040004000400040ull;
     constexpr std::uint64_t kLow = 0x0001000100010001ull;
     constexpr std::uint64_t kHigh = 0x8000800080008000ull;
@@ -24,6 +37,7 @@ std::size_t NextAt(const char16_t* data, std::size_t i, std::size_t n) {
         const std::uint64_t x = word ^ kAt;  // a unit that is '@' becomes 0
         if (((x - kLow) & ~x & kHigh) != 0) break;
     }
+#endif
     for (; i < n; ++i)
         if (data[i] == u'@') return i;
     return n;

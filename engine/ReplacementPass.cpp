@@ -201,12 +201,33 @@ void ReplacementPass::RunTrie(std::u16string_view text, const ReplacementPass* n
         cluster.clear();
     };
 
+    // Where no key of this pass starts and no candidate is open, the character goes out at
+    // once, through `next`: one lookup for most characters.
+    const std::int32_t* nextRow =
+        next && !next->singleUnitRow_.empty() ? next->singleUnitRow_.data() : nullptr;
+    const char16_t* nextPoolEnd = next ? next->PoolEnd() : nullptr;
+    const char16_t* data = text.data();
     if (trie_) {
+        const KeyTrie& trie = *trie_;
         for (std::size_t block = 0; block < text.size(); block += YieldPoint::kInterval) {
             const std::size_t end = std::min(text.size(), block + YieldPoint::kInterval);
             for (std::size_t pos = block; pos < end; ++pos) {
-                if (pos >= clusterEnd && !cluster.empty()) resolveCluster();
-                trie_->MatchesAt(text, pos, [&](std::size_t len, std::int32_t row) {
+                if (pos >= clusterEnd) {
+                    if (!cluster.empty()) resolveCluster();
+                    const char16_t c = data[pos];
+                    if (!trie.StartsKey(c)) {
+                        if (copied < pos)
+                            PutUnmatched(out, text.substr(copied, pos - copied), next);
+                        copied = pos + 1;
+                        const std::int32_t row = nextRow ? nextRow[c] : -1;
+                        if (row < 0)
+                            out.Put(c);
+                        else
+                            out.Put(next->Reading(row), nextPoolEnd);
+                        continue;
+                    }
+                }
+                trie.MatchesAt(text, pos, [&](std::size_t len, std::int32_t row) {
                     cluster.push_back(
                         {static_cast<std::uint32_t>(pos), static_cast<std::uint32_t>(len), row});
                     clusterEnd = std::max(clusterEnd, pos + len);
