@@ -73,44 +73,6 @@ class ItemCursor {
     std::size_t pos_ = 0;
 };
 
-// The items of the marked text read off the source: the source with "@$" after each marked
-// character, split at "@$". When neither '@' nor '$' is marked, a separator is either one
-// that follows a marked character or an "@$" of the source.
-class SourceItemCursor {
-  public:
-    SourceItemCursor(std::u16string_view source, const std::bitset<0x10000>& marked)
-        : text_(source), marked_(marked) {}
-
-    bool NextSeparated(std::u16string_view& item) {
-        const char16_t* data = text_.data();
-        const std::size_t n = text_.size();
-        for (std::size_t i = pos_; i < n; ++i) {
-            const char16_t c = data[i];
-            if (marked_[c]) {
-                item = text_.substr(pos_, i + 1 - pos_);
-                pos_ = i + 1;
-                return true;
-            }
-            if (c == u'@') {
-                if (i + 1 == n) return false;  // a '$' may follow
-                if (data[i + 1] == u'$') {
-                    item = text_.substr(pos_, i - pos_);
-                    pos_ = i + 2;
-                    return true;
-                }
-            }
-        }
-        return false;
-    }
-    std::u16string_view Rest() const { return text_.substr(pos_); }
-    std::size_t Pos() const { return pos_; }
-
-  private:
-    std::u16string_view text_;
-    const std::bitset<0x10000>& marked_;
-    std::size_t pos_ = 0;
-};
-
 bool BeginsWithCr(std::u16string_view item) { return !item.empty() && item.front() == u'\r'; }
 
 }  // namespace
@@ -175,28 +137,62 @@ void LineLayout::LayPinyinOnly(TextWriter& out, YieldPoint& yield) {
 
 bool LineLayout::PutHanzi(TextWriter& out, std::int64_t count, bool last, std::size_t after) {
     const std::u16string_view marked = marked_.view().substr(markedPos_);
-    if (markedChars_)
-        return PutHanziFrom(SourceItemCursor(marked, *markedChars_), out, count, last, after);
-    return PutHanziFrom(ItemCursor(marked, u"@$"), out, count, last, after);
-}
-
-template <typename Cursor>
-bool LineLayout::PutHanziFrom(Cursor items, TextWriter& out, std::int64_t count, bool last,
-                              std::size_t after) {
     const char16_t* readable = marked_.ReadableEnd();
+    // Every item, a TAB after each, and what follows; the items hold at most what is left of
+    // the marked text.
+    out.Reserve(marked.size() + static_cast<std::size_t>(count) + after);
+    if (markedChars_) {
+        // The marked text read off the source: the source with "@$" after each marked
+        // character, split at "@$". When neither '@' nor '$' is marked, an item ends with a
+        // marked character or before an "@$" of the source.
+        const std::bitset<0x10000>& marks = *markedChars_;
+        const char16_t* data = marked.data();
+        const std::size_t n = marked.size();
+        std::size_t pos = 0;
+        char16_t* to = out.At();
+        for (; count > 0; --count) {
+            if (markedDone_) {
+                *to++ = kTab;
+                continue;
+            }
+            std::size_t end = pos;  // the item is data[pos, end)
+            std::size_t next = pos;
+            for (;; ++end) {
+                if (end == n) {
+                    if (!last) return false;  // the item may go on in the next piece
+                    next = n;
+                    markedDone_ = true;
+                    break;
+                }
+                const char16_t c = data[end];
+                if (marks[c]) {
+                    next = ++end;
+                    break;
+                }
+                if (c == u'@' && end + 1 < n && data[end + 1] == u'$') {
+                    next = end + 2;
+                    break;
+                }
+                if (c == u'@' && end + 1 == n && !last) return false;  // a '$' may follow
+            }
+            to = TextWriter::Copy(to, std::u16string_view(data + pos, end - pos), readable);
+            *to++ = kTab;
+            pos = next;
+        }
+        out.MoveTo(to);
+        markedPos_ += pos;
+        return true;
+    }
+    ItemCursor items(marked, u"@$");
     std::u16string_view item;
     for (; count > 0; --count) {
         if (markedDone_) {
-            out.Reserve(1 + after);
             out.Put(kTab);
         } else if (items.NextSeparated(item)) {
-            out.Reserve(item.size() + 1 + after);
-            out.Put(item, readable);
-            out.Put(kTab);
+            out.Put(item, readable, kTab);
         } else if (last) {
             // A source that holds marker characters of its own can leave fewer hanzi items
             // than pinyin items; those beyond the end are written as empty items.
-            out.Reserve(items.Rest().size() + 1 + after);
             out.Put(items.Rest());
             out.Put(kTab);
             markedDone_ = true;
@@ -204,7 +200,6 @@ bool LineLayout::PutHanziFrom(Cursor items, TextWriter& out, std::int64_t count,
             return false;
         }
     }
-    out.Reserve(after);
     markedPos_ = markedDone_ ? marked_.size() : markedPos_ + items.Pos();
     return true;
 }
@@ -234,51 +229,78 @@ void LineLayout::LayPinyinHanzi(TextWriter& out, YieldPoint& yield, bool last) {
     std::u16string_view item;
     std::size_t laid = 0;  // the text before this is laid out
     const std::int64_t n = n_;
+    // The line state, kept in locals while the items go by.
+    std::int64_t k = k_;
+    std::int64_t s = s_;
+    bool startsWithCr = lineStartsWithCr_;
+    // A pinyin item takes at most twice its length with its separator: itself, a TAB or CR LF,
+    // and CR LF before the hanzi. The hanzi make room of their own, after which the room for
+    // the rest is made again.
+    out.Reserve(2 * text.size());
+    char16_t* to = out.At();
+    auto putHanzi = [&](std::int64_t count, std::size_t after) {
+        out.MoveTo(to);
+        const bool done = PutHanzi(out, count, last, after);
+        out.Reserve(2 * (text.size() - pinyin.Pos()) + after);
+        to = out.At();
+        return done;
+    };
+    auto putCrLf = [&] {
+        *to++ = u'\r';
+        *to++ = u'\n';
+    };
     while (pinyin.NextSeparated(item)) {
-        const std::int64_t k = k_;
-        const std::int64_t e = s_ + n - 1;
+        const std::int64_t e = s + n - 1;
         const bool breakHere = BeginsWithCr(item);
-        // What is written for item k is taken back when the hanzi it needs are not all in.
-        const std::size_t written = out.size();
-        const bool startsWithCr = lineStartsWithCr_;
-        if (k == s_) lineStartsWithCr_ = breakHere;
-        out.Reserve(item.size() + 5);  // with a TAB or CR LF, and CR LF before the hanzi
-        if (breakHere && ((n >= 2 && k == e) || s_ < k)) {
-            // A break closes the line early, before item k: the hanzi of items s .. k-1, not
-            // beyond e.
-            if (!lineStartsWithCr_) out.Put(kCrLf);
-            const std::int64_t count = std::min(k - 1, e) - s_ + 1;
-            if (count > 0) {
-                if (!PutHanzi(out, count, last, item.size() + 1)) {
-                    out.Truncate(written);
-                    lineStartsWithCr_ = startsWithCr;
+        if (!breakHere && k != s && k != e) {  // most items: inside a line
+            to = TextWriter::Copy(to, item, readable);
+            *to++ = kTab;
+        } else {
+            // What is written for item k is taken back when the hanzi it needs are not all in.
+            const std::size_t written = out.OffsetOf(to);
+            const bool startedWithCr = startsWithCr;
+            if (k == s) startsWithCr = breakHere;
+            if (breakHere && ((n >= 2 && k == e) || s < k)) {
+                // A break closes the line early, before item k: the hanzi of items s .. k-1,
+                // not beyond e.
+                if (!startsWithCr) putCrLf();
+                const std::int64_t count = std::min(k - 1, e) - s + 1;
+                if (count > 0) {
+                    if (!putHanzi(count, item.size() + 1)) {
+                        to = out.At() - (out.size() - written);
+                        startsWithCr = startedWithCr;
+                        break;
+                    }
+                    lineShift_ += count;
+                    s = (lineNumber_ - 1) * n + lineShift_;
+                    startsWithCr = breakHere;  // the new line starts at item k
+                }
+                to = TextWriter::Copy(to, item, readable);
+                *to++ = kTab;
+            } else if (k == e) {
+                to = TextWriter::Copy(to, item, readable);
+                if (!startsWithCr) putCrLf();
+                if (!putHanzi(k - s + 1, 2)) {
+                    to = out.At() - (out.size() - written);
+                    startsWithCr = startedWithCr;
                     break;
                 }
-                lineShift_ += count;
-                s_ = (lineNumber_ - 1) * n + lineShift_;
-                lineStartsWithCr_ = breakHere;  // the new line starts at item k
+                putCrLf();
+                ++lineNumber_;
+                s = (lineNumber_ - 1) * n + lineShift_;
+            } else {
+                to = TextWriter::Copy(to, item, readable);
+                *to++ = kTab;
             }
-            out.Put(item, readable);
-            out.Put(kTab);
-        } else if (k == e) {
-            out.Put(item, readable);
-            if (!lineStartsWithCr_) out.Put(kCrLf);
-            if (!PutHanzi(out, k - s_ + 1, last, 2)) {
-                out.Truncate(written);
-                lineStartsWithCr_ = startsWithCr;
-                break;
-            }
-            out.Put(kCrLf);
-            ++lineNumber_;
-            s_ = (lineNumber_ - 1) * n + lineShift_;
-        } else {
-            out.Put(item, readable);
-            out.Put(kTab);
         }
-        ++k_;
+        ++k;
         laid = pinyin.Pos();
         yield.Step(item.size() + 3);
     }
+    out.Truncate(out.OffsetOf(to));
+    k_ = k;
+    s_ = s;
+    lineStartsWithCr_ = startsWithCr;
     convertedPos_ += laid;
 }
 

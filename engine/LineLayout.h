@@ -52,9 +52,6 @@ class LineLayout {
     // more characters; false, leaving the items unread, when the marked text does not hold
     // them all yet. With `last`, items past the end are empty.
     bool PutHanzi(TextWriter& out, std::int64_t count, bool last, std::size_t after);
-    template <typename Cursor>
-    bool PutHanziFrom(Cursor items, TextWriter& out, std::int64_t count, bool last,
-                      std::size_t after);
     void Compact();
 
     bool withHanzi_;

@@ -103,16 +103,40 @@ class TextWriter {
             end_ += s.size();
         }
     }
+    // Put(s, readable), then c.
+    void Put(std::u16string_view s, const char16_t* readable, char16_t c) {
+        Put(s, readable);
+        *end_++ = c;
+    }
     void Put(char16_t c) {
         assert(end_ < limit_);
         *end_++ = c;
     }
     std::size_t size() const { return static_cast<std::size_t>(end_ - begin_); }
+    // For a loop that writes many short items: the position to write at, and after the loop
+    // the position it got to. What the loop writes must fit in what was reserved.
+    char16_t* At() const { return end_; }
+    void MoveTo(char16_t* end) {
+        assert(end >= end_ && end <= limit_);
+        end_ = end;
+    }
+    // Copies s to `to` a block at a time when s is no longer than a block and the block can be
+    // read (see Put(s, readable)); returns the end of the copy. Room for a block must follow.
+    static char16_t* Copy(char16_t* to, std::u16string_view s, const char16_t* readable) {
+        if (s.size() <= kBlock && readable - s.data() >= static_cast<std::ptrdiff_t>(kBlock)) {
+            std::memcpy(to, s.data(), kBlock * sizeof(char16_t));
+        } else if (!s.empty()) {
+            std::memcpy(to, s.data(), s.size() * sizeof(char16_t));
+        }
+        return to + s.size();
+    }
+    // How far p (a position from At) is from the start.
+    std::size_t OffsetOf(const char16_t* p) const { return static_cast<std::size_t>(p - begin_); }
     // Drops what was written after the first `size` characters.
     void Truncate(std::size_t size) { end_ = begin_ + size; }
 
   private:
-    static constexpr std::size_t kBlock = 8;
+    static constexpr std::size_t kBlock = 16;
     void Point() {
         begin_ = store_.data_.get();
         end_ = begin_ + store_.size_;

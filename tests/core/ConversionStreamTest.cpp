@@ -85,12 +85,21 @@ void ExpectStreamedEqualsWhole(const PinyinDictionary& d, int rounds) {
 
 TEST(ConversionStream, FedInPiecesEqualsTheWholeTextOnSmallTables) {
     PinyinDictionary d = testing::SmallDictionary();
-    // A key beyond the Basic Multilingual Plane, so that a pair is a key of its own.
+    // A word read with one syllable more than it has hanzi: the hanzi items fall behind the
+    // pinyin items, and a line waits for hanzi that come with a later piece.
+    d.MuchWord.push_back(u"再见");
+    d.MuchWordPY.insert(d.MuchWordPY.end() - 1, u"Zai @$Jian @$Ba @$");
+    d.MuchWordPYSD.insert(d.MuchWordPYSD.end() - 1, u"Zài @$Jiàn @$Ba @$");
+    d.MuchWordLastIndex += 1;
+    ExpectStreamedEqualsWhole(d, 2000);  // the hanzi items read off the source
+
+    // A key beyond the Basic Multilingual Plane, so that a pair is a key of its own and the
+    // hanzi items come from the marked text.
     d.DistinctWord.push_back(u"𠀀");
     d.OnlyWordPY.push_back(u"Qiu");
     d.OnlyWordPYSD.push_back(u"Qiū");
     d.DistinctWordLastIndex += 1;
-    ExpectStreamedEqualsWhole(d, 3000);
+    ExpectStreamedEqualsWhole(d, 2000);
 }
 
 TEST(ConversionStream, FedInPiecesEqualsTheWholeTextOnTheShippedTables) {
