@@ -178,15 +178,38 @@ void ReplacementPass::RunTrie(std::u16string_view text, const ReplacementPass* n
     // Decides which candidates of a cluster of chained overlapping occurrences are taken:
     // by row first, then left to right; a candidate is taken when none of its characters
     // is already taken.
+    auto byRowThenPos = [](const Candidate& a, const Candidate& b) {
+        return a.row != b.row ? a.row < b.row : a.pos < b.pos;
+    };
+    auto byPos = [](const Candidate& a, const Candidate& b) { return a.pos < b.pos; };
+    // Sorts a few candidates without the set-up of std::sort.
+    auto sortFew = [](std::vector<Candidate>& v, auto less) {
+        for (std::size_t i = 1; i < v.size(); ++i) {
+            const Candidate c = v[i];
+            std::size_t j = i;
+            for (; j > 0 && less(c, v[j - 1]); --j) v[j] = v[j - 1];
+            v[j] = c;
+        }
+    };
     auto resolveCluster = [&]() {
         if (cluster.size() == 1) {
             emit(cluster.front());
+        } else if (cluster.size() <= 16) {
+            // A few candidates: each is checked against those taken before it.
+            sortFew(cluster, byRowThenPos);
+            taken.clear();
+            for (const Candidate& c : cluster) {
+                bool free = true;
+                for (const Candidate& t : taken)
+                    free = free && (c.pos + c.len <= t.pos || t.pos + t.len <= c.pos);
+                if (free) taken.push_back(c);
+            }
+            sortFew(taken, byPos);
+            for (const Candidate& c : taken) emit(c);
         } else if (!cluster.empty()) {
             const std::size_t base = cluster.front().pos;
             busy.assign(clusterEnd - base, 0);
-            std::sort(cluster.begin(), cluster.end(), [](const Candidate& a, const Candidate& b) {
-                return a.row != b.row ? a.row < b.row : a.pos < b.pos;
-            });
+            std::sort(cluster.begin(), cluster.end(), byRowThenPos);
             taken.clear();
             for (const Candidate& c : cluster) {
                 char* first = busy.data() + (c.pos - base);
@@ -194,8 +217,7 @@ void ReplacementPass::RunTrie(std::u16string_view text, const ReplacementPass* n
                 std::fill(first, first + c.len, 1);
                 taken.push_back(c);
             }
-            std::sort(taken.begin(), taken.end(),
-                      [](const Candidate& a, const Candidate& b) { return a.pos < b.pos; });
+            std::sort(taken.begin(), taken.end(), byPos);
             for (const Candidate& c : taken) emit(c);
         }
         cluster.clear();
