@@ -150,9 +150,16 @@ bool LineLayout::PutHanzi(TextWriter& out, std::int64_t count, bool last, std::s
         const std::size_t n = marked.size();
         std::size_t pos = 0;
         char16_t* to = out.At();
+        bool done = markedDone_;
         for (; count > 0; --count) {
-            if (markedDone_) {
+            if (done) {
                 *to++ = kTab;
+                continue;
+            }
+            if (pos < n && marks[data[pos]]) {  // most items: one marked character
+                to[0] = data[pos++];
+                to[1] = kTab;
+                to += 2;
                 continue;
             }
             std::size_t end = pos;  // the item is data[pos, end)
@@ -161,7 +168,7 @@ bool LineLayout::PutHanzi(TextWriter& out, std::int64_t count, bool last, std::s
                 if (end == n) {
                     if (!last) return false;  // the item may go on in the next piece
                     next = n;
-                    markedDone_ = true;
+                    done = true;
                     break;
                 }
                 const char16_t c = data[end];
@@ -180,6 +187,7 @@ bool LineLayout::PutHanzi(TextWriter& out, std::int64_t count, bool last, std::s
             pos = next;
         }
         out.MoveTo(to);
+        markedDone_ = done;
         markedPos_ += pos;
         return true;
     }
