@@ -125,13 +125,20 @@ void LineLayout::LayPinyinOnly(TextWriter& out, YieldPoint& yield) {
     const char16_t* readable = converted_.ReadableEnd();
     ItemCursor items(text, u"@$");
     std::u16string_view item;
+    char16_t* to = out.At();
+    const std::int64_t n = n_;
+    std::int64_t column = column_;
     while (items.NextSeparated(item)) {
-        out.Put(item, readable);
-        if (column_ == n_ - 1) out.Put(kCrLf);
-        if (++column_ == n_) column_ = 0;
-        ++k_;
+        to = TextWriter::Copy(to, item, readable);
+        if (column == n - 1) {
+            *to++ = u'\r';
+            *to++ = u'\n';
+        }
+        if (++column == n) column = 0;
         yield.Step(item.size() + 2);
     }
+    out.MoveTo(to);
+    column_ = column;
     convertedPos_ += items.Pos();
 }
 
