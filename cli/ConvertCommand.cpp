@@ -187,17 +187,12 @@ int ConvertStream(const Request& request, int fd, const MarkingPasses& passes,
     const std::string name = request.inputPath ? *request.inputPath : "standard input";
     Utf8Reader reader;
     Utf8Writer writer(request.crlf ? u"\r\n" : u"\n");
-    std::string bytes;
     ConversionStream stream(
         passes, request.options,
-        [&](std::u16string_view text) {
-            writer.Encode(text, false, bytes);
-            write(bytes);
-        },
-        {}, sizes.chunkUnits);
+        [&](std::u16string_view text) { write(writer.Encode(text, false)); }, {}, sizes.chunkUnits);
 
     std::string buffer(std::max<std::size_t>(sizes.readBytes, 1), '\0');
-    std::u16string text;
+    std::u16string_view text;
     for (;;) {
         const ssize_t n = ::read(fd, buffer.data(), buffer.size());
         if (n < 0) {
@@ -211,7 +206,6 @@ int ConvertStream(const Request& request, int fd, const MarkingPasses& passes,
             return kExitFailure;
         }
         const bool last = n == 0;
-        text.clear();
         if (!reader.Decode(std::string_view(buffer.data(), static_cast<std::size_t>(n)), last,
                            text)) {
             err << "quillet-convert: " << name << " is not valid UTF-8 (bad byte at offset "
@@ -229,8 +223,7 @@ int ConvertStream(const Request& request, int fd, const MarkingPasses& passes,
         if (last) break;
     }
     stream.Finish();
-    writer.Encode({}, true, bytes);
-    write(bytes);
+    write(writer.Encode({}, true));
     return kExitSuccess;
 }
 

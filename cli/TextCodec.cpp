@@ -1,7 +1,10 @@
 #include "cli/TextCodec.h"
 
+#include <unicode/ustring.h>
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
+
+#include <algorithm>
 
 #include "text/Utf8.h"
 
@@ -25,7 +28,8 @@ std::size_t CutShortTail(std::string_view bytes) {
 
 }  // namespace
 
-bool Utf8Reader::Decode(std::string_view bytes, bool last, std::u16string& out) {
+bool Utf8Reader::Decode(std::string_view bytes, bool last, std::u16string_view& text) {
+    text = {};
     std::string_view in = bytes;
     if (!pending_.empty()) {
         pending_.append(bytes);
@@ -44,66 +48,111 @@ bool Utf8Reader::Decode(std::string_view bytes, bool last, std::u16string& out) 
     }
     const std::size_t kept = last ? 0 : CutShortTail(in);
     const std::string_view now = in.substr(0, in.size() - kept);
-    std::size_t bad = 0;
-    const auto text = DecodeUtf8(now, &bad);
-    if (!text) {
+
+    // Never more UTF-16 units than bytes, and at most two for each with the line breaks.
+    if (capacity_ < now.size()) {
+        capacity_ = std::max(now.size(), std::size_t{1} << 16);
+        decoded_.reset(new char16_t[capacity_]);
+        text_.reset(new char16_t[2 * capacity_]);
+    }
+    std::int32_t length = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    u_strFromUTF8(reinterpret_cast<UChar*>(decoded_.get()), IcuLength(capacity_), &length,
+                  now.data(), IcuLength(now.size()), &status);
+    if (U_FAILURE(status)) {
+        std::size_t bad = 0;
+        DecodeUtf8(now, &bad);  // says where
         badOffset_ = offset_ + bad;
         return false;
     }
     offset_ += now.size();
-    out.reserve(out.size() + text->size() + 64);
-    for (const char16_t c : *text) {
-        if (c == u'\r') {
-            out += u"\r\n";
+
+    const char16_t* from = decoded_.get();
+    char16_t* to = text_.get();
+    for (std::int32_t i = 0; i < length; ++i) {
+        const char16_t c = from[i];
+        if (c > u'\r') {
+            *to++ = c;
+        } else if (c == u'\r') {
+            *to++ = u'\r';
+            *to++ = u'\n';
         } else if (c == u'\n') {
-            if (!afterCr_) out += u"\r\n";
+            if (!afterCr_) {
+                *to++ = u'\r';
+                *to++ = u'\n';
+            }
         } else {
-            out.push_back(c);
+            *to++ = c;
         }
         afterCr_ = c == u'\r';
     }
+    text = std::u16string_view(text_.get(), static_cast<std::size_t>(to - text_.get()));
     std::string rest(in.substr(now.size()));
     pending_ = std::move(rest);
     return true;
 }
 
-void Utf8Writer::Encode(std::u16string_view text, bool last, std::string& out) {
+std::string_view Utf8Writer::Encode(std::u16string_view text, bool last) {
     if (!held_.empty()) {
         joined_ = held_;
         joined_.append(text);
         text = joined_;
         held_.clear();
     }
-    out.resize(3 * text.size() + 2 * lineEnd_.size());
-    auto* bytes = reinterpret_cast<std::uint8_t*>(out.data());
-    std::size_t written = 0;
-    const std::size_t n = text.size();
-    for (std::size_t i = 0; i < n;) {
-        const char16_t c = text[i];
-        if (c == u'\r' || c == u'\n') {
-            if (c == u'\r' && i + 1 == n && !last) {
+    // Three bytes at most for each unit, a line end (one or two bytes) included.
+    const std::size_t need = MaxUtf8Bytes(text.size()) + 4;
+    if (capacity_ < need) {
+        capacity_ = std::max(need, std::size_t{1} << 16);
+        bytes_.reset(new char[capacity_]);
+    }
+    // Plain pointers and copies of what the loop reads: the bytes it writes may alias anything.
+    auto* out = reinterpret_cast<std::uint8_t*>(bytes_.get());
+    const char16_t* p = text.data();
+    const char16_t* const end = p + text.size();
+    const char16_t lineEnd0 = lineEnd_[0];
+    const bool lineEndIsPair = lineEnd_.size() > 1;
+    while (p < end) {
+        const char16_t c = *p;
+        if (c < 0x80) {
+            if (c > u'\r' || (c != u'\r' && c != u'\n')) {
+                *out++ = static_cast<std::uint8_t>(c);
+                ++p;
+                continue;
+            }
+            if (c == u'\r' && p + 1 == end && !last) {
                 held_.assign(1, c);  // an LF may follow in the next piece
                 break;
             }
-            for (const char16_t e : lineEnd_) bytes[written++] = static_cast<std::uint8_t>(e);
-            i += (c == u'\r' && i + 1 < n && text[i + 1] == u'\n') ? 2 : 1;
-            continue;
+            *out++ = static_cast<std::uint8_t>(lineEnd0);
+            if (lineEndIsPair) *out++ = '\n';
+            p += (c == u'\r' && p + 1 < end && p[1] == u'\n') ? 2 : 1;
+        } else if (c < 0x800) {
+            out[0] = static_cast<std::uint8_t>(0xC0 | (c >> 6));
+            out[1] = static_cast<std::uint8_t>(0x80 | (c & 0x3F));
+            out += 2;
+            ++p;
+        } else if (!U16_IS_SURROGATE(c)) {
+            out[0] = static_cast<std::uint8_t>(0xE0 | (c >> 12));
+            out[1] = static_cast<std::uint8_t>(0x80 | ((c >> 6) & 0x3F));
+            out[2] = static_cast<std::uint8_t>(0x80 | (c & 0x3F));
+            out += 3;
+            ++p;
+        } else {
+            if (U16_IS_LEAD(c) && p + 1 == end && !last) {
+                held_.assign(1, c);  // its trail may come in the next piece
+                break;
+            }
+            std::size_t i = 0;
+            UChar32 cp;
+            U16_NEXT(p, i, static_cast<std::size_t>(end - p), cp);
+            p += i;
+            if (U_IS_SURROGATE(cp)) cp = 0xFFFD;  // unpaired
+            std::size_t written = 0;
+            U8_APPEND_UNSAFE(out, written, cp);
+            out += written;
         }
-        if (c < 0x80) {
-            bytes[written++] = static_cast<std::uint8_t>(c);
-            ++i;
-            continue;
-        }
-        if (U16_IS_LEAD(c) && i + 1 == n && !last) {
-            held_.assign(1, c);  // its trail may come in the next piece
-            break;
-        }
-        UChar32 cp;
-        U16_NEXT(text.data(), i, n, cp);
-        if (U_IS_SURROGATE(cp)) cp = 0xFFFD;
-        U8_APPEND_UNSAFE(bytes, written, cp);
     }
-    out.resize(written);
+    return {bytes_.get(), static_cast<std::size_t>(reinterpret_cast<char*>(out) - bytes_.get())};
 }
 
 }  // namespace quillet::cli

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -16,13 +17,15 @@ namespace quillet::cli {
 // byte or a sequence cut short at the end refuses the input.
 class Utf8Reader {
   public:
-    // Appends the text of `bytes` to `out`; `last` says that the input ends with them. False
-    // on bytes that are not UTF-8; BadOffset() then gives the offset in the whole input of the
-    // first byte that is not part of a valid sequence.
-    bool Decode(std::string_view bytes, bool last, std::u16string& out);
+    // Sets `text` to the text of `bytes` (valid until the next call); `last` says that the
+    // input ends with them. False on bytes that are not UTF-8; BadOffset() then gives the
+    // offset in the whole input of the first byte that is not part of a valid sequence.
+    bool Decode(std::string_view bytes, bool last, std::u16string_view& text);
     std::uint64_t BadOffset() const { return badOffset_; }
 
   private:
+    std::unique_ptr<char16_t[]> decoded_, text_;  // reused from piece to piece
+    std::size_t capacity_ = 0;
     std::string pending_;       // a sequence cut short at the end of the last piece
     std::uint64_t offset_ = 0;  // offset in the input of the first byte not decoded yet
     std::uint64_t badOffset_ = 0;
@@ -37,11 +40,13 @@ class Utf8Reader {
 class Utf8Writer {
   public:
     explicit Utf8Writer(std::u16string_view lineEnd) : lineEnd_(lineEnd) {}
-    // Replaces `out` with the bytes of `text`; `last` says that the text ends with it.
-    void Encode(std::u16string_view text, bool last, std::string& out);
+    // The bytes of `text` (valid until the next call); `last` says that the text ends with it.
+    std::string_view Encode(std::u16string_view text, bool last);
 
   private:
     std::u16string_view lineEnd_;
+    std::unique_ptr<char[]> bytes_;  // reused from piece to piece
+    std::size_t capacity_ = 0;
     std::u16string held_;  // a CR or lead surrogate at the end of the last piece
     std::u16string joined_;
 };

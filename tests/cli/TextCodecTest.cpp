@@ -47,9 +47,13 @@ TEST(TextCodec, ReadsUtf8InPiecesOfAnySize) {
             Utf8Reader reader;
             std::u16string out;
             bool ok = true;
-            for (const std::string& piece : Pieces(c.input, size))
-                if (ok) ok = reader.Decode(piece, false, out);
-            if (ok) ok = reader.Decode({}, true, out);
+            std::u16string_view text;
+            for (const std::string& piece : Pieces(c.input, size)) {
+                if (ok) ok = reader.Decode(piece, false, text);
+                if (ok) out += text;
+            }
+            if (ok) ok = reader.Decode({}, true, text);
+            if (ok) out += text;
             const std::string what = c.input + " in pieces of " + std::to_string(size);
             ASSERT_EQ(ok, c.badOffset < 0) << what;
             if (ok)
@@ -78,13 +82,10 @@ TEST(TextCodec, WritesTheSameBytesWhateverThePieceSize) {
     for (const Case& c : cases) {
         for (std::size_t size : {0, 1, 2, 3, 5}) {
             Utf8Writer writer(c.lineEnd);
-            std::string out, bytes;
-            for (const std::u16string& piece : Pieces(c.text, size)) {
-                writer.Encode(piece, false, bytes);
-                out += bytes;
-            }
-            writer.Encode({}, true, bytes);
-            out += bytes;
+            std::string out;
+            for (const std::u16string& piece : Pieces(c.text, size))
+                out += writer.Encode(piece, false);
+            out += writer.Encode({}, true);
             EXPECT_EQ(out, c.expected) << "pieces of " << size;
         }
     }
