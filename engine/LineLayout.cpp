@@ -43,33 +43,34 @@ std::size_t NextAt(const char16_t* data, std::size_t i, std::size_t n) {
     return n;
 }
 
-// Walks the items of a text split at a separator ("@$" or " @$"), left to right, keeping
-// empty items: m separators give m + 1 items. Both separators end in "@$" and cannot
+// Walks the items of a text split at a separator, "@$" or, when kSpaced, " @$", left to right,
+// keeping empty items: m separators give m + 1 items. Both separators end in "@$" and cannot
 // overlap themselves, so every "@$" with the right prefix is one.
+template <bool kSpaced>
 class ItemCursor {
   public:
-    ItemCursor(std::u16string_view text, std::u16string_view sep) : text_(text), sep_(sep) {}
+    explicit ItemCursor(std::u16string_view text) : data_(text.data()), n_(text.size()) {}
 
     // Takes the next item that a separator follows; false when only the last item is left.
     bool NextSeparated(std::u16string_view& item) {
-        const std::size_t at = sep_.size() - 2;  // where '@' sits in the separator
-        const char16_t* data = text_.data();
-        const std::size_t n = text_.size();
+        constexpr std::size_t at = kSpaced ? 1 : 0;  // where '@' sits in the separator
+        const char16_t* data = data_;
+        const std::size_t n = n_;
         for (std::size_t i = NextAt(data, pos_ + at, n); i + 1 < n; i = NextAt(data, i + 1, n)) {
-            if (data[i + 1] != u'$' || (at == 1 && data[i - 1] != sep_[0])) continue;
-            item = text_.substr(pos_, i - at - pos_);
+            if (data[i + 1] != u'$' || (kSpaced && data[i - 1] != u' ')) continue;
+            item = std::u16string_view(data + pos_, i - at - pos_);
             pos_ = i + 2;
             return true;
         }
         return false;
     }
-    std::u16string_view Rest() const { return text_.substr(pos_); }
+    std::u16string_view Rest() const { return {data_ + pos_, n_ - pos_}; }
     // Where the items not yet taken begin.
     std::size_t Pos() const { return pos_; }
 
   private:
-    std::u16string_view text_;
-    std::u16string_view sep_;
+    const char16_t* data_;
+    std::size_t n_;
     std::size_t pos_ = 0;
 };
 
@@ -123,7 +124,7 @@ void LineLayout::LayPinyinOnly(TextWriter& out, YieldPoint& yield) {
     const std::u16string_view text = converted_.view().substr(convertedPos_);
     out.Reserve(2 * text.size() + 2);
     const char16_t* readable = converted_.ReadableEnd();
-    ItemCursor items(text, u"@$");
+    ItemCursor<false> items(text);
     std::u16string_view item;
     char16_t* to = out.At();
     const std::int64_t n = n_;
@@ -198,7 +199,7 @@ bool LineLayout::PutHanzi(TextWriter& out, std::int64_t count, bool last, std::s
         markedPos_ += pos;
         return true;
     }
-    ItemCursor items(marked, u"@$");
+    ItemCursor<false> items(marked);
     std::u16string_view item;
     for (; count > 0; --count) {
         if (markedDone_) {
@@ -240,7 +241,7 @@ bool LineLayout::PutHanzi(TextWriter& out, std::int64_t count, bool last, std::s
 void LineLayout::LayPinyinHanzi(TextWriter& out, YieldPoint& yield, bool last) {
     const std::u16string_view text = converted_.view().substr(convertedPos_);
     const char16_t* readable = converted_.ReadableEnd();
-    ItemCursor pinyin(text, u" @$");
+    ItemCursor<true> pinyin(text);
     std::u16string_view item;
     std::size_t laid = 0;  // the text before this is laid out
     const std::int64_t n = n_;
