@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "engine/TextWriter.h"
 #include "engine/Yield.h"
@@ -39,11 +38,6 @@ class LineLayout {
     // Lays out what is left; the layout must not be fed afterwards.
     void Finish(TextWriter& out, YieldPoint& yield);
 
-    // The characters held for later pieces.
-    std::size_t HeldUnits() const {
-        return converted_.size() - convertedPos_ + marked_.size() - markedPos_;
-    }
-
   private:
     void Lay(TextWriter& out, YieldPoint& yield, bool last);
     void LayPinyinOnly(TextWriter& out, YieldPoint& yield);
@@ -62,7 +56,7 @@ class LineLayout {
     std::size_t markedPos_ = 0;     // marked_ before this is written
     bool markedDone_ = false;       // the last hanzi item is written
 
-    std::int64_t k_ = 0;       // index of the next pinyin item
+    std::int64_t k_ = 0;       // pinyin with hanzi: index of the next pinyin item
     std::int64_t column_ = 0;  // pinyin only: k mod n, kept as a counter
     // Pinyin with hanzi: the current layout line starts at item s_ = (lineNumber_ - 1) * n +
     // lineShift_; whether item s_ begins with CR, once item s_ is read.

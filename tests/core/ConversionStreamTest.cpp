@@ -3,6 +3,7 @@
 // chunks end anywhere.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
 
 #include "dictionary/LoadTable.h"
