@@ -6,17 +6,18 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <functional>
 #include <iostream>
+#include <memory>
 #include <new>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
 
-#include "cli/InputReader.h"
 #include "cli/OutputFile.h"
 #include "cli/TextCodec.h"
 #include "engine/ConversionOptions.h"
-#include "engine/ConversionRun.h"
+#include "engine/ConversionStream.h"
 #include "engine/MarkingPasses.h"
 #include "tables/ShippedTables.h"
 #include "text/Utf8.h"
@@ -48,7 +49,11 @@ Options:
 Exit status: 0 success, 1 input or output failure, 2 usage error, 3 damaged dictionary.
 )";
 
-constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+// 64000000 as "64 million".
+std::string FormatCount(std::size_t n) {
+    if (n >= 1'000'000 && n % 1'000'000 == 0) return std::to_string(n / 1'000'000) + " million";
+    return std::to_string(n);
+}
 
 struct UsageError {
     std::string message;
@@ -150,85 +155,89 @@ int WriteInfo(std::string_view text, std::ostream& out, std::ostream& err) {
     return kExitSuccess;
 }
 
-// Reads and decodes the input. Returns the text, or nullopt after a message.
-std::optional<std::u16string> ReadSource(const std::optional<std::string>& path, int stdinFd,
-                                         std::ostream& err) {
-    const std::string name = path ? *path : "standard input";
-    int fd = stdinFd;
-    if (path) {
-        fd = ::open(path->c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
-        if (fd < 0) {
-            err << "quillet-convert: cannot read " << name << ": " << std::strerror(errno) << "\n";
-            return std::nullopt;
-        }
-    }
-    InputBytes input = ReadAtMost(fd, kMaxInputBytes);
-    if (path) ::close(fd);
+// Opens the input: the named file, or standard input. Returns the descriptor, or -1 after a
+// message.
+int OpenInput(const std::optional<std::string>& path, int stdinFd, std::ostream& err) {
+    if (!path) return stdinFd;
+    const int fd = ::open(path->c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        err << "quillet-convert: cannot read " << *path << ": " << std::strerror(errno) << "\n";
+    return fd;
+}
 
-    switch (input.status) {
-        case InputBytes::Status::Ok:
-            break;
-        case InputBytes::Status::TooLarge:
-            err << "quillet-convert: " << name << " is too large (over "
-                << kMaxInputBytes / 1'000'000 << " MB)\n";
-            return std::nullopt;
-        case InputBytes::Status::Failed:
-            if (!path && input.error == EBADF)
+// Opens the compiled tables, or says what is wrong with them.
+const MarkingPasses* OpenPasses(std::ostream& err) {
+    const ShippedTables& tables = OpenShippedTables();
+    if (!tables.passes) err << "quillet-convert: dictionary: " << tables.error << "\n";
+    return tables.passes;
+}
+
+// Thrown by the output when it cannot take the bytes; the message is already known.
+struct OutputFailed {};
+
+// Reads the input in pieces, converts it as it comes and writes the result as it is produced.
+// Returns the exit status, after a message when it is not success.
+int ConvertStream(const Request& request, int fd, const MarkingPasses& passes,
+                  const std::function<void(std::string_view)>& write, std::ostream& err,
+                  const StreamSizes& sizes) {
+    const std::string name = request.inputPath ? *request.inputPath : "standard input";
+    Utf8Reader reader;
+    Utf8Writer writer(request.crlf ? u"\r\n" : u"\n");
+    ConversionStream stream(
+        passes, request.options,
+        [&](std::u16string_view text) { write(writer.Encode(text, false)); }, {}, sizes.chunkUnits);
+
+    std::string buffer(std::max<std::size_t>(sizes.readBytes, 1), '\0');
+    std::u16string_view text;
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            if (!request.inputPath && errno == EBADF)
                 err << "quillet-convert: cannot read standard input: it is closed or not open "
                        "for reading\n";
             else
-                err << "quillet-convert: cannot read " << name << ": " << std::strerror(input.error)
+                err << "quillet-convert: cannot read " << name << ": " << std::strerror(errno)
                     << "\n";
-            return std::nullopt;
+            return kExitFailure;
+        }
+        const bool last = n == 0;
+        if (!reader.Decode(std::string_view(buffer.data(), static_cast<std::size_t>(n)), last,
+                           text)) {
+            err << "quillet-convert: " << name << " is not valid UTF-8 (bad byte at offset "
+                << reader.BadOffset() << ")\n";
+            return kExitFailure;
+        }
+        stream.Feed(text);
+        if (stream.HeldUnits() > sizes.maxRunUnits) {
+            err << "quillet-convert: " << name << " is too long to convert: more than "
+                << FormatCount(sizes.maxRunUnits)
+                << " characters in a row that all occur in dictionary words, with no other "
+                   "character between them where the text could be split\n";
+            return kExitFailure;
+        }
+        if (last) break;
     }
-
-    std::string_view bytes = input.bytes;
-    const std::size_t skipped = bytes.starts_with(kUtf8Bom) ? kUtf8Bom.size() : 0;
-    bytes.remove_prefix(skipped);
-    std::size_t badOffset = 0;
-    auto text = DecodeUtf8(bytes, &badOffset);
-    if (!text) {
-        err << "quillet-convert: " << name << " is not valid UTF-8 (bad byte at offset "
-            << badOffset + skipped << ")\n";
-        return std::nullopt;
-    }
-    // The layout reads CR LF line breaks; a lone CR or LF is a line break too.
-    auto work = ToCrLfLineBreaks(*text);
-    if (work.size() > kMaxTextLength) {
-        err << "quillet-convert: " << name << " is too long to convert at once (more than "
-            << kMaxTextLength / 1'000'000 << " million UTF-16 characters, each line break "
-            << "counted as two)\n";
-        return std::nullopt;
-    }
-    return work;
-}
-
-// Opens the compiled tables, converts and returns the laid-out result with the letter case applied,
-// or an exit status after a message.
-int Convert(const ConversionOptions& options, std::u16string_view work, std::u16string& result,
-            std::ostream& err) {
-    const ShippedTables& tables = OpenShippedTables();
-    if (!tables.passes) {
-        err << "quillet-convert: dictionary: " << tables.error << "\n";
-        return kExitDictionary;
-    }
-    const MarkingPasses& passes = *tables.passes;
-    result.clear();
-    if (!work.empty()) {
-        auto converted = FinishConversion(passes, options, work);
-        if (converted) result = std::move(*converted);
-    }
+    stream.Finish();
+    write(writer.Encode({}, true));
     return kExitSuccess;
 }
 
-int Run(const std::vector<std::string>& args, int input, std::ostream& out, std::ostream& err) {
+int Run(const std::vector<std::string>& args, int input, std::ostream& out, std::ostream& err,
+        const StreamSizes& sizes) {
     const Request request = ParseArguments(args);
     if (request.action == Request::Action::Help) return WriteInfo(kUsage, out, err);
     if (request.action == Request::Action::Version)
         return WriteInfo("quillet-convert " QUILLET_VERSION "\n", out, err);
 
-    const auto work = ReadSource(request.inputPath, input, err);
-    if (!work) return kExitFailure;
+    const int fd = OpenInput(request.inputPath, input, err);
+    if (fd < 0 && request.inputPath) return kExitFailure;
+    struct CloseInput {
+        int fd;
+        ~CloseInput() {
+            if (fd >= 0) ::close(fd);
+        }
+    } closeInput{request.inputPath ? fd : -1};
 
     // The output is opened before the work, so a target that cannot be written fails at once.
     OutputFile file;
@@ -237,25 +246,29 @@ int Run(const std::vector<std::string>& args, int input, std::ostream& out, std:
         return kExitFailure;
     }
 
-    std::u16string result;
-    if (const int status = Convert(request.options, *work, result, err); status != kExitSuccess)
-        return status;
+    const MarkingPasses* passes = OpenPasses(err);
+    if (!passes) return kExitDictionary;
 
-    const std::u16string_view lineEnd = request.crlf ? u"\r\n" : u"\n";
-    if (request.outputPath) {
-        if (!WriteUtf8(result, lineEnd, [&](std::string_view b) { return file.Write(b); }) ||
-            !file.Commit()) {
-            err << "quillet-convert: " << file.Error() << "\n";
-            return kExitFailure;
+    // Standard output is written as the result is produced; the -o file is replaced only once
+    // the whole result is written (a failed run leaves it as it was).
+    const auto write = [&](std::string_view bytes) {
+        if (bytes.empty()) return;
+        if (request.outputPath) {
+            if (!file.Write(bytes)) throw OutputFailed{};
+        } else if (!out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
+            throw OutputFailed{};
         }
-        return kExitSuccess;
-    }
-    const bool written = WriteUtf8(result, lineEnd, [&](std::string_view b) {
-        out.write(b.data(), static_cast<std::streamsize>(b.size()));
-        return static_cast<bool>(out);
-    });
-    if (!written || !out.flush()) {
-        err << "quillet-convert: cannot write standard output\n";
+    };
+    try {
+        if (const int status = ConvertStream(request, fd, *passes, write, err, sizes);
+            status != kExitSuccess)
+            return status;
+        if (request.outputPath ? !file.Commit() : !out.flush()) throw OutputFailed{};
+    } catch (const OutputFailed&) {
+        if (request.outputPath)
+            err << "quillet-convert: " << file.Error() << "\n";
+        else
+            err << "quillet-convert: cannot write standard output\n";
         return kExitFailure;
     }
     return kExitSuccess;
@@ -277,9 +290,9 @@ void HoldClosedStandardDescriptors() {
 }  // namespace
 
 int RunConvertCommand(const std::vector<std::string>& args, int input, std::ostream& out,
-                      std::ostream& err) {
+                      std::ostream& err, const StreamSizes& sizes) {
     try {
-        return Run(args, input, out, err);
+        return Run(args, input, out, err, sizes);
     } catch (const UsageError& e) {
         err << "quillet-convert: " << e.message << "\nTry 'quillet-convert --help'.\n";
         return kExitUsage;

@@ -1,6 +1,8 @@
 #include "cli/TextCodec.h"
 
+#include <unicode/ustring.h>
 #include <unicode/utf16.h>
+#include <unicode/utf8.h>
 
 #include <algorithm>
 
@@ -8,46 +10,149 @@
 
 namespace quillet::cli {
 
-std::u16string ToCrLfLineBreaks(std::u16string_view text) {
-    std::u16string out;
-    out.reserve(text.size() + text.size() / 16);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i];
-        if (c == u'\r' || c == u'\n') {
-            out += u"\r\n";
-            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-        } else {
-            out.push_back(c);
-        }
+namespace {
+
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+// How many bytes at the end of `bytes` begin a sequence that needs more bytes than follow.
+std::size_t CutShortTail(std::string_view bytes) {
+    const std::size_t n = bytes.size();
+    for (std::size_t back = 1; back <= 3 && back <= n; ++back) {
+        const auto b = static_cast<unsigned char>(bytes[n - back]);
+        if ((b & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+        const std::size_t length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+        return length > back ? back : 0;
     }
-    return out;
+    return 0;
 }
 
-bool WriteUtf8(std::u16string_view text, std::u16string_view lineEnd,
-               const std::function<bool(std::string_view)>& sink, std::size_t pieceUnits) {
-    std::u16string piece;
-    for (std::size_t begin = 0; begin < text.size();) {
-        std::size_t end = begin + std::clamp<std::size_t>(pieceUnits, 1, text.size() - begin);
-        // Keep a surrogate pair and a CR LF in one piece.
-        if (end < text.size() &&
-            (U16_IS_LEAD(text[end - 1]) || (text[end - 1] == u'\r' && text[end] == u'\n')))
-            ++end;
+}  // namespace
 
-        piece.clear();
-        for (std::size_t i = begin; i < end; ++i) {
-            const char16_t c = text[i];
-            if (c == u'\r' || c == u'\n') {
-                piece += lineEnd;
-                if (c == u'\r' && i + 1 < end && text[i + 1] == u'\n') ++i;
-            } else {
-                piece.push_back(c);
-            }
-        }
-        const std::string bytes = EncodeUtf8WithReplacement(piece);
-        if (!sink(bytes)) return false;
-        begin = end;
+bool Utf8Reader::Decode(std::string_view bytes, bool last, std::u16string_view& text) {
+    text = {};
+    std::string_view in = bytes;
+    if (!pending_.empty()) {
+        pending_.append(bytes);
+        in = pending_;
     }
+    if (!started_) {
+        if (!last && in.size() < kUtf8Bom.size() && kUtf8Bom.starts_with(in)) {
+            if (pending_.empty()) pending_.assign(in);
+            return true;  // not yet known whether this is a byte-order mark
+        }
+        started_ = true;
+        if (in.starts_with(kUtf8Bom)) {
+            in.remove_prefix(kUtf8Bom.size());
+            offset_ += kUtf8Bom.size();
+        }
+    }
+    const std::size_t kept = last ? 0 : CutShortTail(in);
+    const std::string_view now = in.substr(0, in.size() - kept);
+
+    // Never more UTF-16 units than bytes, and at most two for each with the line breaks.
+    if (capacity_ < now.size()) {
+        capacity_ = std::max(now.size(), std::size_t{1} << 16);
+        decoded_.reset(new char16_t[capacity_]);
+        text_.reset(new char16_t[2 * capacity_]);
+    }
+    std::int32_t length = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    u_strFromUTF8(reinterpret_cast<UChar*>(decoded_.get()), IcuLength(capacity_), &length,
+                  now.data(), IcuLength(now.size()), &status);
+    if (U_FAILURE(status)) {
+        std::size_t bad = 0;
+        DecodeUtf8(now, &bad);  // says where
+        badOffset_ = offset_ + bad;
+        return false;
+    }
+    offset_ += now.size();
+
+    const char16_t* from = decoded_.get();
+    char16_t* to = text_.get();
+    for (std::int32_t i = 0; i < length; ++i) {
+        const char16_t c = from[i];
+        if (c > u'\r') {
+            *to++ = c;
+        } else if (c == u'\r') {
+            *to++ = u'\r';
+            *to++ = u'\n';
+        } else if (c == u'\n') {
+            if (!afterCr_) {
+                *to++ = u'\r';
+                *to++ = u'\n';
+            }
+        } else {
+            *to++ = c;
+        }
+        afterCr_ = c == u'\r';
+    }
+    text = std::u16string_view(text_.get(), static_cast<std::size_t>(to - text_.get()));
+    std::string rest(in.substr(now.size()));
+    pending_ = std::move(rest);
     return true;
+}
+
+std::string_view Utf8Writer::Encode(std::u16string_view text, bool last) {
+    if (!held_.empty()) {
+        joined_ = held_;
+        joined_.append(text);
+        text = joined_;
+        held_.clear();
+    }
+    // Three bytes at most for each unit, a line end (one or two bytes) included.
+    const std::size_t need = MaxUtf8Bytes(text.size()) + 4;
+    if (capacity_ < need) {
+        capacity_ = std::max(need, std::size_t{1} << 16);
+        bytes_.reset(new char[capacity_]);
+    }
+    // Plain pointers and copies of what the loop reads: the bytes it writes may alias anything.
+    auto* out = reinterpret_cast<std::uint8_t*>(bytes_.get());
+    const char16_t* p = text.data();
+    const char16_t* const end = p + text.size();
+    const char16_t lineEnd0 = lineEnd_[0];
+    const bool lineEndIsPair = lineEnd_.size() > 1;
+    while (p < end) {
+        const char16_t c = *p;
+        if (c < 0x80) {
+            if (c > u'\r' || (c != u'\r' && c != u'\n')) {
+                *out++ = static_cast<std::uint8_t>(c);
+                ++p;
+                continue;
+            }
+            if (c == u'\r' && p + 1 == end && !last) {
+                held_.assign(1, c);  // an LF may follow in the next piece
+                break;
+            }
+            *out++ = static_cast<std::uint8_t>(lineEnd0);
+            if (lineEndIsPair) *out++ = '\n';
+            p += (c == u'\r' && p + 1 < end && p[1] == u'\n') ? 2 : 1;
+        } else if (c < 0x800) {
+            out[0] = static_cast<std::uint8_t>(0xC0 | (c >> 6));
+            out[1] = static_cast<std::uint8_t>(0x80 | (c & 0x3F));
+            out += 2;
+            ++p;
+        } else if (!U16_IS_SURROGATE(c)) {
+            out[0] = static_cast<std::uint8_t>(0xE0 | (c >> 12));
+            out[1] = static_cast<std::uint8_t>(0x80 | ((c >> 6) & 0x3F));
+            out[2] = static_cast<std::uint8_t>(0x80 | (c & 0x3F));
+            out += 3;
+            ++p;
+        } else {
+            if (U16_IS_LEAD(c) && p + 1 == end && !last) {
+                held_.assign(1, c);  // its trail may come in the next piece
+                break;
+            }
+            std::size_t i = 0;
+            UChar32 cp;
+            U16_NEXT(p, i, static_cast<std::size_t>(end - p), cp);
+            p += i;
+            if (U_IS_SURROGATE(cp)) cp = 0xFFFD;  // unpaired
+            std::size_t written = 0;
+            U8_APPEND_UNSAFE(out, written, cp);
+            out += written;
+        }
+    }
+    return {bytes_.get(), static_cast<std::size_t>(reinterpret_cast<char*>(out) - bytes_.get())};
 }
 
 }  // namespace quillet::cli

@@ -1,27 +1,54 @@
-// The text conversions of quillet-convert around the engine: line breaks, and the UTF-8
-// result written in pieces. The engine works on UTF-16 with CR LF line breaks; the plain
-// UTF-8 codec is text/Utf8.h.
+// The text conversions of quillet-convert around the engine, for input and output that come
+// in pieces: UTF-8 in and out, and line breaks. The engine works on UTF-16 with CR LF line
+// breaks; the plain UTF-8 codec is text/Utf8.h.
 #pragma once
 
-#include <cstddef>
-#include <functional>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace quillet::cli {
 
-// Every line break of the text, CR LF, a lone CR or a lone LF, as CR LF.
-std::u16string ToCrLfLineBreaks(std::u16string_view text);
+// Decodes UTF-8 read in pieces of any size: a byte-order mark at the very start is skipped, a
+// sequence cut between two pieces is decoded with the second, and every line break (CR LF, a
+// lone CR or a lone LF) becomes CR LF, also when a CR LF falls across two pieces. Strict: an
+// overlong form, an encoded surrogate, a code point above U+10FFFF, a stray continuation
+// byte or a sequence cut short at the end refuses the input.
+class Utf8Reader {
+  public:
+    // Sets `text` to the text of `bytes` (valid until the next call); `last` says that the
+    // input ends with them. False on bytes that are not UTF-8; BadOffset() then gives the
+    // offset in the whole input of the first byte that is not part of a valid sequence.
+    bool Decode(std::string_view bytes, bool last, std::u16string_view& text);
+    std::uint64_t BadOffset() const { return badOffset_; }
 
-// How many UTF-16 units WriteUtf8 encodes at once, unless told otherwise.
-inline constexpr std::size_t kPieceUnits = std::size_t{1} << 16;
+  private:
+    std::unique_ptr<char16_t[]> decoded_, text_;  // reused from piece to piece
+    std::size_t capacity_ = 0;
+    std::string pending_;       // a sequence cut short at the end of the last piece
+    std::uint64_t offset_ = 0;  // offset in the input of the first byte not decoded yet
+    std::uint64_t badOffset_ = 0;
+    bool started_ = false;  // the start was checked for a byte-order mark
+    bool afterCr_ = false;  // the last character decoded was a CR
+};
 
-// Writes the text to `sink` as UTF-8, every line break (CR LF, a lone CR or a lone LF) as
-// `lineEnd`, in pieces of about pieceUnits UTF-16 units: a piece is never cut inside a
-// surrogate pair or a CR LF, so the bytes do not depend on pieceUnits. An unpaired surrogate
-// is written as U+FFFD. Stops and returns false as soon as the sink returns false.
-bool WriteUtf8(std::u16string_view text, std::u16string_view lineEnd,
-               const std::function<bool(std::string_view)>& sink,
-               std::size_t pieceUnits = kPieceUnits);
+// Encodes text written in pieces to UTF-8, every line break (CR LF, a lone CR or a lone LF)
+// as `lineEnd`: a CR at the end of a piece waits to see whether an LF follows, and a lead
+// surrogate whether its trail does, so the bytes do not depend on where the pieces end. An
+// unpaired surrogate is written as U+FFFD.
+class Utf8Writer {
+  public:
+    explicit Utf8Writer(std::u16string_view lineEnd) : lineEnd_(lineEnd) {}
+    // The bytes of `text` (valid until the next call); `last` says that the text ends with it.
+    std::string_view Encode(std::u16string_view text, bool last);
+
+  private:
+    std::u16string_view lineEnd_;
+    std::unique_ptr<char[]> bytes_;  // reused from piece to piece
+    std::size_t capacity_ = 0;
+    std::u16string held_;  // a CR or lead surrogate at the end of the last piece
+    std::u16string joined_;
+};
 
 }  // namespace quillet::cli

@@ -58,11 +58,14 @@ std::optional<std::u16string> ApplyLetterCase(std::u16string_view text, Casing l
 std::optional<std::u16string> FinishConversion(const MarkingPasses& passes,
                                                const ConversionOptions& options,
                                                std::u16string_view workText, const YieldFn& yield) {
+    if (options.LetterCase == Casing::Unrecognised) {
+        // The run still goes through, as the window's does, but the result box keeps its text.
+        if (!workText.empty()) ConvertText(passes, options, workText, yield);
+        return std::nullopt;
+    }
     // An empty text has nothing to lay out; the window never gets here with one.
-    std::u16string laidOut =
-        workText.empty() ? std::u16string() : ConvertText(passes, options, workText, yield);
-    if (options.LetterCase == Casing::Capital) return laidOut;
-    return ApplyLetterCase(laidOut, options.LetterCase);
+    if (workText.empty()) return std::u16string();
+    return ConvertTextInLetterCase(passes, options, workText, yield);
 }
 
 }  // namespace quillet

@@ -2,21 +2,28 @@
 
 #include <stdexcept>
 
-#include "engine/LineLayout.h"
+#include "engine/ConversionStream.h"
 
 namespace quillet {
 
 std::u16string ConvertText(const MarkingPasses& passes, const ConversionOptions& options,
                            std::u16string_view workText, const YieldFn& yield) {
+    ConversionOptions asLaidOut = options;
+    asLaidOut.LetterCase = Casing::Capital;
+    return ConvertTextInLetterCase(passes, asLaidOut, workText, yield);
+}
+
+std::u16string ConvertTextInLetterCase(const MarkingPasses& passes,
+                                       const ConversionOptions& options,
+                                       std::u16string_view workText, const YieldFn& yield) {
     if (workText.size() > kMaxTextLength)
         throw std::length_error("the text is too long to convert at once (more than " +
                                 std::to_string(kMaxTextLength / 1000000) + " million characters)");
-    const bool toned = options.ToneStyle == Tone::Marked;
-    const TextBuffer converted = passes.ConvertWordsThenChars(workText, toned, yield);
-    if (options.DisplayMode == Display::PinyinOnly)
-        return LayoutPinyinOnly(converted.view(), options.ItemsPerLine, yield);
-    const TextBuffer marked = passes.MarkPass().Run(workText, yield);
-    return LayoutPinyinHanzi(converted.view(), marked.view(), options.ItemsPerLine, yield);
+    ConversionStream stream(passes, options, {}, yield);
+    stream.ExpectSourceUnits(workText.size());
+    stream.Feed(workText);
+    stream.Finish();
+    return stream.TakeText();
 }
 
 }  // namespace quillet

@@ -53,6 +53,8 @@ class KeyTrie {
     }
 
     bool empty() const { return first_.empty(); }
+    // Whether some key starts with c. The trie must not be empty.
+    bool StartsKey(char16_t c) const { return first_[c] != 0; }
 
   private:
     friend class TableImage;  // writes the compiled arrays and opens them in place

@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/TextWriter.h"
 
 namespace quillet {
@@ -13,8 +17,17 @@ namespace {
 constexpr std::u16string_view kCrLf = u"\r\n";
 constexpr char16_t kTab = u'\t';
 
-// The position of the next '@' at or after i, or n. Looks at four code units at a time.
+// The position of the next '@' at or after i, or n. Looks at eight code units at a time
+// where the processor has SSE2, else at four.
 std::size_t NextAt(const char16_t* data, std::size_t i, std::size_t n) {
+#if defined(__SSE2__)
+    const __m128i at = _mm_set1_epi16(u'@');
+    for (; i + 8 <= n; i += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        const int found = _mm_movemask_epi8(_mm_cmpeq_epi16(units, at));
+        if (found != 0) return i + static_cast<std::size_t>(__builtin_ctz(found)) / 2;
+    }
+#else
     constexpr std::uint64_t kAt = 0x0040004000400040ull;
     constexpr std::uint64_t kLow = 0x0001000100010001ull;
     constexpr std::uint64_t kHigh = 0x8000800080008000ull;
@@ -24,71 +37,187 @@ std::size_t NextAt(const char16_t* data, std::size_t i, std::size_t n) {
         const std::uint64_t x = word ^ kAt;  // a unit that is '@' becomes 0
         if (((x - kLow) & ~x & kHigh) != 0) break;
     }
+#endif
     for (; i < n; ++i)
         if (data[i] == u'@') return i;
     return n;
 }
 
-// Walks the items of a text split at a separator ("@$" or " @$"), left to right, keeping
-// empty items: m separators give m + 1 items. Both separators end in "@$" and cannot
+// Walks the items of a text split at a separator, "@$" or, when kSpaced, " @$", left to right,
+// keeping empty items: m separators give m + 1 items. Both separators end in "@$" and cannot
 // overlap themselves, so every "@$" with the right prefix is one.
+template <bool kSpaced>
 class ItemCursor {
   public:
-    ItemCursor(std::u16string_view text, std::u16string_view sep) : text_(text), sep_(sep) {}
+    explicit ItemCursor(std::u16string_view text) : data_(text.data()), n_(text.size()) {}
 
     // Takes the next item that a separator follows; false when only the last item is left.
     bool NextSeparated(std::u16string_view& item) {
-        const std::size_t at = sep_.size() - 2;  // where '@' sits in the separator
-        const char16_t* data = text_.data();
-        const std::size_t n = text_.size();
+        constexpr std::size_t at = kSpaced ? 1 : 0;  // where '@' sits in the separator
+        const char16_t* data = data_;
+        const std::size_t n = n_;
         for (std::size_t i = NextAt(data, pos_ + at, n); i + 1 < n; i = NextAt(data, i + 1, n)) {
-            if (data[i + 1] != u'$' || (at == 1 && data[i - 1] != sep_[0])) continue;
-            item = text_.substr(pos_, i - at - pos_);
+            if (data[i + 1] != u'$' || (kSpaced && data[i - 1] != u' ')) continue;
+            item = std::u16string_view(data + pos_, i - at - pos_);
             pos_ = i + 2;
             return true;
         }
         return false;
     }
-    // Takes the next item whatever follows it; past the last item, gives empty items.
-    std::u16string_view Next() {
-        std::u16string_view item;
-        if (done_) return item;
-        if (NextSeparated(item)) return item;
-        done_ = true;
-        return text_.substr(pos_);
-    }
-    std::u16string_view Rest() const { return done_ ? std::u16string_view() : text_.substr(pos_); }
+    std::u16string_view Rest() const { return {data_ + pos_, n_ - pos_}; }
+    // Where the items not yet taken begin.
+    std::size_t Pos() const { return pos_; }
 
   private:
-    std::u16string_view text_;
-    std::u16string_view sep_;
+    const char16_t* data_;
+    std::size_t n_;
     std::size_t pos_ = 0;
-    bool done_ = false;
 };
 
 bool BeginsWithCr(std::u16string_view item) { return !item.empty() && item.front() == u'\r'; }
 
 }  // namespace
 
+LineLayout::LineLayout(bool withHanzi, std::int32_t itemsPerLine,
+                       const std::bitset<0x10000>* markedChars)
+    : withHanzi_(withHanzi), markedChars_(markedChars), n_(itemsPerLine) {}
+
+void LineLayout::Lay(TextWriter& out, YieldPoint& yield, bool last) {
+    if (withHanzi_)
+        LayPinyinHanzi(out, yield, last);
+    else
+        LayPinyinOnly(out, yield);
+    Compact();
+}
+
+void LineLayout::Finish(TextWriter& out, YieldPoint& yield) {
+    Lay(out, yield, true);
+    const std::u16string_view tail = converted_.view().substr(convertedPos_);
+    out.Reserve(tail.size() + 2);
+    out.Put(tail);
+    if (withHanzi_) {
+        // The closing step; k_ is now the index of the text after the last syllable.
+        if (k_ == s_) lineStartsWithCr_ = BeginsWithCr(tail);
+        if (!lineStartsWithCr_) out.Put(kCrLf);
+        PutHanzi(out, k_ - s_, true, tail.size());
+        out.Put(tail);
+    }
+    convertedPos_ = converted_.size();
+    Compact();
+}
+
+void LineLayout::Compact() {
+    auto compact = [](TextStore& text, std::size_t& pos) {
+        if (pos > 0 && 2 * pos >= text.size()) {
+            text.EraseFront(pos);
+            pos = 0;
+        }
+    };
+    compact(converted_, convertedPos_);
+    compact(marked_, markedPos_);
+}
+
 // Pinyin only: the converted text split at every "@$" (each syllable keeps the space before
 // its marker), a line break after every n-th item counted from the start of the text. A
 // negative n never completes a line.
-std::u16string LayoutPinyinOnly(std::u16string_view converted, std::int32_t itemsPerLine,
-                                const YieldFn& yield) {
-    YieldPoint yieldPoint(yield);
-    const std::int64_t n = itemsPerLine;
-    TextWriter out(2 * converted.size() + 2);
-    ItemCursor items(converted, u"@$");
-    std::int64_t column = 0;  // k mod n, kept as a counter
+void LineLayout::LayPinyinOnly(TextWriter& out, YieldPoint& yield) {
+    const std::u16string_view text = converted_.view().substr(convertedPos_);
+    out.Reserve(2 * text.size() + 2);
+    const char16_t* readable = converted_.ReadableEnd();
+    ItemCursor<false> items(text);
     std::u16string_view item;
+    char16_t* to = out.At();
+    const std::int64_t n = n_;
+    std::int64_t column = column_;
     while (items.NextSeparated(item)) {
-        out.Put(item);
-        if (column == n - 1) out.Put(kCrLf);
+        to = TextWriter::Copy(to, item, readable);
+        if (column == n - 1) {
+            *to++ = u'\r';
+            *to++ = u'\n';
+        }
         if (++column == n) column = 0;
-        yieldPoint.Step(item.size() + 2);
+        yield.Step(item.size() + 2);
     }
-    out.Put(items.Rest());
-    return out.CopyText();
+    out.MoveTo(to);
+    column_ = column;
+    convertedPos_ += items.Pos();
+}
+
+bool LineLayout::PutHanzi(TextWriter& out, std::int64_t count, bool last, std::size_t after) {
+    const std::u16string_view marked = marked_.view().substr(markedPos_);
+    const char16_t* readable = marked_.ReadableEnd();
+    // Every item, a TAB after each, and what follows; the items hold at most what is left of
+    // the marked text.
+    out.Reserve(marked.size() + static_cast<std::size_t>(count) + after);
+    if (markedChars_) {
+        // The marked text read off the source: the source with "@$" after each marked
+        // character, split at "@$". When neither '@' nor '$' is marked, an item ends with a
+        // marked character or before an "@$" of the source.
+        const std::bitset<0x10000>& marks = *markedChars_;
+        const char16_t* data = marked.data();
+        const std::size_t n = marked.size();
+        std::size_t pos = 0;
+        char16_t* to = out.At();
+        bool done = markedDone_;
+        for (; count > 0; --count) {
+            if (done) {
+                *to++ = kTab;
+                continue;
+            }
+            if (pos < n && marks[data[pos]]) {  // most items: one marked character
+                to[0] = data[pos++];
+                to[1] = kTab;
+                to += 2;
+                continue;
+            }
+            std::size_t end = pos;  // the item is data[pos, end)
+            std::size_t next = pos;
+            for (;; ++end) {
+                if (end == n) {
+                    if (!last) return false;  // the item may go on in the next piece
+                    next = n;
+                    done = true;
+                    break;
+                }
+                const char16_t c = data[end];
+                if (marks[c]) {
+                    next = ++end;
+                    break;
+                }
+                if (c == u'@' && end + 1 < n && data[end + 1] == u'$') {
+                    next = end + 2;
+                    break;
+                }
+                if (c == u'@' && end + 1 == n && !last) return false;  // a '$' may follow
+            }
+            to = TextWriter::Copy(to, std::u16string_view(data + pos, end - pos), readable);
+            *to++ = kTab;
+            pos = next;
+        }
+        out.MoveTo(to);
+        markedDone_ = done;
+        markedPos_ += pos;
+        return true;
+    }
+    ItemCursor<false> items(marked);
+    std::u16string_view item;
+    for (; count > 0; --count) {
+        if (markedDone_) {
+            out.Put(kTab);
+        } else if (items.NextSeparated(item)) {
+            out.Put(item, readable, kTab);
+        } else if (last) {
+            // A source that holds marker characters of its own can leave fewer hanzi items
+            // than pinyin items; those beyond the end are written as empty items.
+            out.Put(items.Rest());
+            out.Put(kTab);
+            markedDone_ = true;
+        } else {
+            return false;
+        }
+    }
+    markedPos_ = markedDone_ ? marked_.size() : markedPos_ + items.Pos();
+    return true;
 }
 
 // Pinyin with hanzi. Item k of the converted text (split at " @$") and item k of the marked
@@ -96,7 +225,8 @@ std::u16string LayoutPinyinOnly(std::u16string_view converted, std::int32_t item
 // layout line covers items s .. e with s = (line - 1) * n + shift and e = s + n - 1; a line
 // break of the source inside a line closes the line early and moves later lines by `shift`.
 // Each pinyin item is written as it is read; the hanzi items of a line are read when the
-// line is closed, always continuing where the previous hanzi line stopped.
+// line is closed, always continuing where the previous hanzi line stopped. An item whose
+// hanzi are not all in the marked text yet waits for the next piece.
 //
 // A source line break at the edge of a layout line (an item that begins with CR at k = s or
 // k = e, n of 2 or more) is written like one inside the line:
@@ -108,81 +238,115 @@ std::u16string LayoutPinyinOnly(std::u16string_view converted, std::int32_t item
 //    are written, the line is shorter by one item, and item k starts the next line.
 // So every pinyin item is written once and in order, and each pinyin line is followed by
 // the hanzi of the same items.
+void LineLayout::LayPinyinHanzi(TextWriter& out, YieldPoint& yield, bool last) {
+    const std::u16string_view text = converted_.view().substr(convertedPos_);
+    const char16_t* readable = converted_.ReadableEnd();
+    ItemCursor<true> pinyin(text);
+    std::u16string_view item;
+    std::size_t laid = 0;  // the text before this is laid out
+    const std::int64_t n = n_;
+    // The line state, kept in locals while the items go by.
+    std::int64_t k = k_;
+    std::int64_t s = s_;
+    bool startsWithCr = lineStartsWithCr_;
+    // A pinyin item takes at most twice its length with its separator: itself, a TAB or CR LF,
+    // and CR LF before the hanzi. The hanzi make room of their own, after which the room for
+    // the rest is made again.
+    out.Reserve(2 * text.size());
+    char16_t* to = out.At();
+    auto putHanzi = [&](std::int64_t count, std::size_t after) {
+        out.MoveTo(to);
+        const bool done = PutHanzi(out, count, last, after);
+        out.Reserve(2 * (text.size() - pinyin.Pos()) + after);
+        to = out.At();
+        return done;
+    };
+    auto putCrLf = [&] {
+        *to++ = u'\r';
+        *to++ = u'\n';
+    };
+    while (pinyin.NextSeparated(item)) {
+        const std::int64_t e = s + n - 1;
+        const bool breakHere = BeginsWithCr(item);
+        if (!breakHere && k != s && k != e) {  // most items: inside a line
+            to = TextWriter::Copy(to, item, readable);
+            *to++ = kTab;
+        } else {
+            // What is written for item k is taken back when the hanzi it needs are not all in.
+            const std::size_t written = out.OffsetOf(to);
+            const bool startedWithCr = startsWithCr;
+            if (k == s) startsWithCr = breakHere;
+            if (breakHere && ((n >= 2 && k == e) || s < k)) {
+                // A break closes the line early, before item k: the hanzi of items s .. k-1,
+                // not beyond e.
+                if (!startsWithCr) putCrLf();
+                const std::int64_t count = std::min(k - 1, e) - s + 1;
+                if (count > 0) {
+                    if (!putHanzi(count, item.size() + 1)) {
+                        to = out.At() - (out.size() - written);
+                        startsWithCr = startedWithCr;
+                        break;
+                    }
+                    lineShift_ += count;
+                    s = (lineNumber_ - 1) * n + lineShift_;
+                    startsWithCr = breakHere;  // the new line starts at item k
+                }
+                to = TextWriter::Copy(to, item, readable);
+                *to++ = kTab;
+            } else if (k == e) {
+                to = TextWriter::Copy(to, item, readable);
+                if (!startsWithCr) putCrLf();
+                if (!putHanzi(k - s + 1, 2)) {
+                    to = out.At() - (out.size() - written);
+                    startsWithCr = startedWithCr;
+                    break;
+                }
+                putCrLf();
+                ++lineNumber_;
+                s = (lineNumber_ - 1) * n + lineShift_;
+            } else {
+                to = TextWriter::Copy(to, item, readable);
+                *to++ = kTab;
+            }
+        }
+        ++k;
+        laid = pinyin.Pos();
+        yield.Step(item.size() + 3);
+    }
+    out.Truncate(out.OffsetOf(to));
+    k_ = k;
+    s_ = s;
+    lineStartsWithCr_ = startsWithCr;
+    convertedPos_ += laid;
+}
+
+namespace {
+
+std::u16string LayOutWhole(bool withHanzi, std::u16string_view converted,
+                           std::u16string_view marked, std::int32_t itemsPerLine,
+                           const YieldFn& yield) {
+    YieldPoint yieldPoint(yield);
+    LineLayout layout(withHanzi, itemsPerLine);
+    layout.Converted().assign(converted);
+    layout.Marked().assign(marked);
+    TextStore result;
+    {
+        TextWriter out(result);
+        layout.Finish(out, yieldPoint);
+    }
+    return std::u16string(result.view());
+}
+
+}  // namespace
+
+std::u16string LayoutPinyinOnly(std::u16string_view converted, std::int32_t itemsPerLine,
+                                const YieldFn& yield) {
+    return LayOutWhole(false, converted, {}, itemsPerLine, yield);
+}
+
 std::u16string LayoutPinyinHanzi(std::u16string_view converted, std::u16string_view marked,
                                  std::int32_t itemsPerLine, const YieldFn& yield) {
-    YieldPoint yieldPoint(yield);
-    const std::int64_t n = itemsPerLine;
-    // Every character of both texts, the tail twice, and per item (one per separator, plus
-    // the last) a TAB and at most two CR LF pairs.
-    TextWriter out(2 * converted.size() + marked.size() +
-                   5 * (converted.size() / 3 + marked.size() / 2 + 2) + 8);
-    ItemCursor pinyin(converted, u" @$");
-    // A source that holds marker characters of its own can leave fewer hanzi items than
-    // pinyin items; those beyond the end are written as empty items.
-    ItemCursor hanzi(marked, u"@$");
-    auto putHanzi = [&](std::int64_t count) {
-        for (; count > 0; --count) {
-            out.Put(hanzi.Next());
-            out.Put(kTab);
-        }
-    };
-
-    std::int64_t lineNumber = 1;
-    std::int64_t lineShift = 0;
-    std::int64_t s = 0;             // first item of the current line
-    bool lineStartsWithCr = false;  // whether item s begins with CR, once item s is read
-    auto moveStart = [&] { s = (lineNumber - 1) * n + lineShift; };
-
-    std::u16string_view item;
-    std::int64_t k = 0;
-    for (; pinyin.NextSeparated(item); ++k) {
-        const bool breakHere = BeginsWithCr(item);
-        if (k == s) lineStartsWithCr = breakHere;
-        const std::int64_t e = s + n - 1;
-        // Closes the line early before item k: the hanzi of items s .. k-1, not beyond e.
-        auto closeEarly = [&] {
-            if (!lineStartsWithCr) out.Put(kCrLf);
-            const std::int64_t last = std::min(k - 1, e);
-            if (last >= s) {
-                putHanzi(last - s + 1);
-                lineShift += last - s + 1;
-                moveStart();
-                lineStartsWithCr = breakHere;  // the new line starts at item k
-            }
-        };
-        if (breakHere && n >= 2 && k == e) {
-            closeEarly();
-            out.Put(item);
-            out.Put(kTab);
-        } else if (breakHere && n >= 2 && k == s) {
-            out.Put(item);
-            out.Put(kTab);
-        } else if (k == e) {
-            out.Put(item);
-            if (!lineStartsWithCr) out.Put(kCrLf);
-            putHanzi(k - s + 1);
-            out.Put(kCrLf);
-            ++lineNumber;
-            moveStart();
-        } else if (breakHere && s < k) {
-            closeEarly();
-            out.Put(item);
-            out.Put(kTab);
-        } else {
-            out.Put(item);
-            out.Put(kTab);
-        }
-        yieldPoint.Step(item.size() + 3);
-    }
-
-    // Closing step; k is now L, the index of the text after the last syllable.
-    const std::u16string_view tail = pinyin.Rest();
-    out.Put(tail);
-    if (k == s) lineStartsWithCr = BeginsWithCr(tail);
-    if (!lineStartsWithCr) out.Put(kCrLf);
-    putHanzi(k - s);
-    out.Put(tail);
-    return out.CopyText();
+    return LayOutWhole(true, converted, marked, itemsPerLine, yield);
 }
 
 }  // namespace quillet

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "engine/TextWriter.h"
 #include "engine/Yield.h"
 
 namespace quillet {
@@ -14,5 +16,54 @@ std::u16string LayoutPinyinOnly(std::u16string_view converted, std::int32_t item
                                 const YieldFn& yield = {});
 std::u16string LayoutPinyinHanzi(std::u16string_view converted, std::u16string_view marked,
                                  std::int32_t itemsPerLine, const YieldFn& yield = {});
+
+// One layout fed its converted (and marked) text in pieces: the pieces are appended to
+// Converted() and Marked(), Lay writes every item that is complete so far, Finish the rest.
+// The output equals the layout of the whole text; it keeps the line number, the shift of
+// later lines, the item index, the part of the converted text after the last complete item
+// and the hanzi of the current layout line that are not yet written.
+//
+// With `markedChars` (MarkingPasses::MarkedChars), Marked() takes the source itself and the
+// hanzi items are read off it: the marked text would be the source with "@$" after each of
+// those characters.
+class LineLayout {
+  public:
+    LineLayout(bool withHanzi, std::int32_t itemsPerLine,
+               const std::bitset<0x10000>* markedChars = nullptr);
+
+    TextStore& Converted() { return converted_; }
+    TextStore& Marked() { return marked_; }
+
+    void Lay(TextWriter& out, YieldPoint& yield) { Lay(out, yield, false); }
+    // Lays out what is left; the layout must not be fed afterwards.
+    void Finish(TextWriter& out, YieldPoint& yield);
+
+  private:
+    void Lay(TextWriter& out, YieldPoint& yield, bool last);
+    void LayPinyinOnly(TextWriter& out, YieldPoint& yield);
+    void LayPinyinHanzi(TextWriter& out, YieldPoint& yield, bool last);
+    // Writes the next `count` hanzi items, each followed by a TAB, and makes room for `after`
+    // more characters; false, leaving the items unread, when the marked text does not hold
+    // them all yet. With `last`, items past the end are empty.
+    bool PutHanzi(TextWriter& out, std::int64_t count, bool last, std::size_t after);
+    void Compact();
+
+    bool withHanzi_;
+    const std::bitset<0x10000>* markedChars_;
+    std::int64_t n_;
+    TextStore converted_, marked_;
+    std::size_t convertedPos_ = 0;  // converted_ before this is laid out
+    std::size_t markedPos_ = 0;     // marked_ before this is written
+    bool markedDone_ = false;       // the last hanzi item is written
+
+    std::int64_t k_ = 0;       // pinyin with hanzi: index of the next pinyin item
+    std::int64_t column_ = 0;  // pinyin only: k mod n, kept as a counter
+    // Pinyin with hanzi: the current layout line starts at item s_ = (lineNumber_ - 1) * n +
+    // lineShift_; whether item s_ begins with CR, once item s_ is read.
+    std::int64_t lineNumber_ = 1;
+    std::int64_t lineShift_ = 0;
+    std::int64_t s_ = 0;
+    bool lineStartsWithCr_ = false;
+};
 
 }  // namespace quillet

@@ -78,6 +78,17 @@ MarkingPasses::MarkingPasses(const PinyinDictionary& d) {
     oneScan_[0] = wordsPY_.CanRunThen(charsPY_);
     oneScan_[1] = wordsPYSD_.CanRunThen(charsPYSD_);
     keyChars_ = TableArray<std::uint64_t>(std::move(keyChars));
+    FindMarkedChars();
+}
+
+void MarkingPasses::FindMarkedChars() {
+    markedChars_.reset();
+    markedFromSource_ = false;
+    // The marking pass's rows are (c, c + "@$") for each hanzi c.
+    if (!markHanzi_.KeysAreSingleUnits()) return;
+    for (std::size_t c = 0; c < markedChars_.size(); ++c)
+        if (markHanzi_.SingleUnitRow(static_cast<char16_t>(c)) >= 0) markedChars_.set(c);
+    markedFromSource_ = !markedChars_[u'@'] && !markedChars_[u'$'];
 }
 
 TextBuffer MarkingPasses::ConvertWordsThenChars(std::u16string_view workText, bool toned,
@@ -85,6 +96,17 @@ TextBuffer MarkingPasses::ConvertWordsThenChars(std::u16string_view workText, bo
     if (oneScan_[toned]) return WordPass(toned).RunThen(workText, CharPass(toned), yield);
     const TextBuffer words = WordPass(toned).Run(workText, yield);
     return CharPass(toned).Run(words.view(), yield);
+}
+
+void MarkingPasses::ConvertWordsThenChars(std::u16string_view workText, bool toned, TextStore& out,
+                                          YieldPoint& yield) const {
+    if (oneScan_[toned]) {
+        WordPass(toned).RunThenInto(workText, CharPass(toned), out, yield);
+        return;
+    }
+    TextStore words;
+    WordPass(toned).RunInto(workText, words, yield);
+    CharPass(toned).RunInto(words.view(), out, yield);
 }
 
 std::u16string MarkingPasses::MarkHanzi(std::u16string_view t, const YieldFn& y) const {

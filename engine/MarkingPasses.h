@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bitset>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,17 @@ class MarkingPasses {
     // no word reading holds a character the second pass would convert.
     TextBuffer ConvertWordsThenChars(std::u16string_view workText, bool toned,
                                      const YieldFn& yield = {}) const;
+    // The same, appended to `out`.
+    void ConvertWordsThenChars(std::u16string_view workText, bool toned, TextStore& out,
+                               YieldPoint& yield) const;
+
+    // The characters the marking pass marks, when its result can be read off the source
+    // itself: each of them followed by "@$", nothing else changed, and neither '@' nor '$'
+    // among them, so that the marked text splits into items where the source holds one of
+    // them or "@$". Null when the pass cannot be read so.
+    const std::bitset<0x10000>* MarkedChars() const {
+        return markedFromSource_ ? &markedChars_ : nullptr;
+    }
 
     // The compiled passes themselves, for callers that chain them without copies.
     const ReplacementPass& MarkPass() const { return markHanzi_; }
@@ -61,6 +73,10 @@ class MarkingPasses {
     std::vector<std::string> problems_;
     bool oneScan_[2] = {false, false};    // by tone style: toneless, toned
     TableArray<std::uint64_t> keyChars_;  // 64K bits: the characters of every compiled key
+    // Derived from the marking pass once the passes are in place (compiled or opened).
+    void FindMarkedChars();
+    std::bitset<0x10000> markedChars_;
+    bool markedFromSource_ = false;
 };
 
 }  // namespace quillet

@@ -85,11 +85,12 @@ std::optional<ReplacementPass> ReplacementPass::Compile(const std::vector<Row>& 
     return pass;
 }
 
-TextBuffer ReplacementPass::RunSingleUnitKeys(std::u16string_view text,
-                                              const YieldFn& yield) const {
-    YieldPoint yieldPoint(yield);
-    TextWriter out(text.size() * maxGrowth_);
+void ReplacementPass::RunSingleUnitKeys(std::u16string_view text, TextWriter& out,
+                                        YieldPoint& yieldPoint) const {
+    out.Reserve(text.size() * maxGrowth_);
     const char16_t* data = text.data();
+    const char16_t* textEnd = data + text.size();
+    const char16_t* poolEnd = PoolEnd();
     const std::int32_t* rowOf = singleUnitRow_.data();
     std::size_t copied = 0;
     for (std::size_t block = 0; block < text.size(); block += YieldPoint::kInterval) {
@@ -97,19 +98,29 @@ TextBuffer ReplacementPass::RunSingleUnitKeys(std::u16string_view text,
         for (std::size_t i = block; i < end; ++i) {
             const std::int32_t row = rowOf[data[i]];
             if (row < 0) continue;
-            out.Put(std::u16string_view(data + copied, i - copied));
-            out.Put(Reading(row));
+            out.Put(std::u16string_view(data + copied, i - copied), textEnd);
+            out.Put(Reading(row), poolEnd);
             copied = i + 1;
         }
         yieldPoint.Step(end - block);
     }
     out.Put(std::u16string_view(data + copied, text.size() - copied));
-    return std::move(out).MoveText();
 }
 
 TextBuffer ReplacementPass::Run(std::u16string_view text, const YieldFn& yield) const {
-    if (!singleUnitRow_.empty()) return RunSingleUnitKeys(text, yield);
-    return RunTrie(text, nullptr, yield);
+    YieldPoint yieldPoint(yield);
+    TextStore out;
+    RunInto(text, out, yieldPoint);
+    return TextBuffer(std::u16string(out.view()));
+}
+
+void ReplacementPass::RunInto(std::u16string_view text, TextStore& storage,
+                              YieldPoint& yield) const {
+    TextWriter out(storage);
+    if (!singleUnitRow_.empty())
+        RunSingleUnitKeys(text, out, yield);
+    else
+        RunTrie(text, nullptr, out, yield);
 }
 
 bool ReplacementPass::CanRunThen(const ReplacementPass& next) const {
@@ -123,8 +134,17 @@ bool ReplacementPass::CanRunThen(const ReplacementPass& next) const {
 
 TextBuffer ReplacementPass::RunThen(std::u16string_view text, const ReplacementPass& next,
                                     const YieldFn& yield) const {
+    YieldPoint yieldPoint(yield);
+    TextStore out;
+    RunThenInto(text, next, out, yieldPoint);
+    return TextBuffer(std::u16string(out.view()));
+}
+
+void ReplacementPass::RunThenInto(std::u16string_view text, const ReplacementPass& next,
+                                  TextStore& storage, YieldPoint& yield) const {
     assert(CanRunThen(next));
-    return RunTrie(text, &next, yield);
+    TextWriter out(storage);
+    RunTrie(text, &next, out, yield);
 }
 
 void ReplacementPass::PutUnmatched(TextWriter& out, std::u16string_view stretch,
@@ -134,22 +154,20 @@ void ReplacementPass::PutUnmatched(TextWriter& out, std::u16string_view stretch,
         return;
     }
     const std::int32_t* rowOf = next->singleUnitRow_.data();
+    const char16_t* poolEnd = next->PoolEnd();
     for (char16_t c : stretch) {
         const std::int32_t row = rowOf[c];
         if (row < 0) {
             out.Put(c);
         } else {
-            out.Put(next->Reading(row));
+            out.Put(next->Reading(row), poolEnd);
         }
     }
 }
 
-TextBuffer ReplacementPass::RunTrie(std::u16string_view text, const ReplacementPass* next,
-                                    const YieldFn& yield) const {
-    YieldPoint yieldPoint(yield);
-    // Sizing for the largest possible result costs only address space: pages that are
-    // never written are never touched.
-    TextWriter out(text.size() * std::max(maxGrowth_, next ? next->maxGrowth_ : 1));
+void ReplacementPass::RunTrie(std::u16string_view text, const ReplacementPass* next,
+                              TextWriter& out, YieldPoint& yieldPoint) const {
+    out.Reserve(text.size() * std::max(maxGrowth_, next ? next->maxGrowth_ : 1));
 
     std::size_t copied = 0;  // text before this position is already in `out`
     std::vector<Candidate> cluster;
@@ -159,22 +177,45 @@ TextBuffer ReplacementPass::RunTrie(std::u16string_view text, const ReplacementP
 
     auto emit = [&](const Candidate& c) {
         PutUnmatched(out, text.substr(copied, c.pos - copied), next);
-        out.Put(Reading(c.row));
+        out.Put(Reading(c.row), PoolEnd());
         copied = c.pos + c.len;
     };
 
     // Decides which candidates of a cluster of chained overlapping occurrences are taken:
     // by row first, then left to right; a candidate is taken when none of its characters
     // is already taken.
+    auto byRowThenPos = [](const Candidate& a, const Candidate& b) {
+        return a.row != b.row ? a.row < b.row : a.pos < b.pos;
+    };
+    auto byPos = [](const Candidate& a, const Candidate& b) { return a.pos < b.pos; };
+    // Sorts a few candidates without the set-up of std::sort.
+    auto sortFew = [](std::vector<Candidate>& v, auto less) {
+        for (std::size_t i = 1; i < v.size(); ++i) {
+            const Candidate c = v[i];
+            std::size_t j = i;
+            for (; j > 0 && less(c, v[j - 1]); --j) v[j] = v[j - 1];
+            v[j] = c;
+        }
+    };
     auto resolveCluster = [&]() {
         if (cluster.size() == 1) {
             emit(cluster.front());
+        } else if (cluster.size() <= 16) {
+            // A few candidates: each is checked against those taken before it.
+            sortFew(cluster, byRowThenPos);
+            taken.clear();
+            for (const Candidate& c : cluster) {
+                bool free = true;
+                for (const Candidate& t : taken)
+                    free = free && (c.pos + c.len <= t.pos || t.pos + t.len <= c.pos);
+                if (free) taken.push_back(c);
+            }
+            sortFew(taken, byPos);
+            for (const Candidate& c : taken) emit(c);
         } else if (!cluster.empty()) {
             const std::size_t base = cluster.front().pos;
             busy.assign(clusterEnd - base, 0);
-            std::sort(cluster.begin(), cluster.end(), [](const Candidate& a, const Candidate& b) {
-                return a.row != b.row ? a.row < b.row : a.pos < b.pos;
-            });
+            std::sort(cluster.begin(), cluster.end(), byRowThenPos);
             taken.clear();
             for (const Candidate& c : cluster) {
                 char* first = busy.data() + (c.pos - base);
@@ -182,26 +223,49 @@ TextBuffer ReplacementPass::RunTrie(std::u16string_view text, const ReplacementP
                 std::fill(first, first + c.len, 1);
                 taken.push_back(c);
             }
-            std::sort(taken.begin(), taken.end(),
-                      [](const Candidate& a, const Candidate& b) { return a.pos < b.pos; });
+            std::sort(taken.begin(), taken.end(), byPos);
             for (const Candidate& c : taken) emit(c);
         }
         cluster.clear();
     };
 
-    for (std::size_t pos = 0; pos < text.size(); ++pos) {
-        if (pos >= clusterEnd && !cluster.empty()) resolveCluster();
-        if (!trie_) break;  // no rows: nothing matches
-        trie_->MatchesAt(text, pos, [&](std::size_t len, std::int32_t row) {
-            cluster.push_back(
-                {static_cast<std::uint32_t>(pos), static_cast<std::uint32_t>(len), row});
-            clusterEnd = std::max(clusterEnd, pos + len);
-        });
-        yieldPoint.Step();
+    // Where no key of this pass starts and no candidate is open, the character goes out at
+    // once, through `next`: one lookup for most characters.
+    const std::int32_t* nextRow =
+        next && !next->singleUnitRow_.empty() ? next->singleUnitRow_.data() : nullptr;
+    const char16_t* nextPoolEnd = next ? next->PoolEnd() : nullptr;
+    const char16_t* data = text.data();
+    if (trie_) {
+        const KeyTrie& trie = *trie_;
+        for (std::size_t block = 0; block < text.size(); block += YieldPoint::kInterval) {
+            const std::size_t end = std::min(text.size(), block + YieldPoint::kInterval);
+            for (std::size_t pos = block; pos < end; ++pos) {
+                if (pos >= clusterEnd) {
+                    if (!cluster.empty()) resolveCluster();
+                    const char16_t c = data[pos];
+                    if (!trie.StartsKey(c)) {
+                        if (copied < pos)
+                            PutUnmatched(out, text.substr(copied, pos - copied), next);
+                        copied = pos + 1;
+                        const std::int32_t row = nextRow ? nextRow[c] : -1;
+                        if (row < 0)
+                            out.Put(c);
+                        else
+                            out.Put(next->Reading(row), nextPoolEnd);
+                        continue;
+                    }
+                }
+                trie.MatchesAt(text, pos, [&](std::size_t len, std::int32_t row) {
+                    cluster.push_back(
+                        {static_cast<std::uint32_t>(pos), static_cast<std::uint32_t>(len), row});
+                    clusterEnd = std::max(clusterEnd, pos + len);
+                });
+            }
+            yieldPoint.Step(end - block);
+        }
+        resolveCluster();
     }
-    resolveCluster();
     PutUnmatched(out, text.substr(copied), next);
-    return std::move(out).MoveText();
 }
 
 }  // namespace quillet

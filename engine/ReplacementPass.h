@@ -51,17 +51,29 @@ class ReplacementPass {
     std::u16string Apply(std::u16string_view text, const YieldFn& yield = {}) const {
         return Run(text, yield).str();
     }
-    // The same without copying the result into a std::u16string.
     TextBuffer Run(std::u16string_view text, const YieldFn& yield = {}) const;
+    // Appends the result for `text` to `out`, counting the work on `yield`; a caller that
+    // converts a text in pieces reuses `out` from piece to piece.
+    void RunInto(std::u16string_view text, TextStore& out, YieldPoint& yield) const;
 
     // Runs this pass and then `next` in one scan: the stretches of text that this pass
     // leaves alone go through `next` on the way out. Equal to next.Run(Run(text)) only when
     // CanRunThen(next) holds, which the caller checks once, when the passes are compiled.
     TextBuffer RunThen(std::u16string_view text, const ReplacementPass& next,
                        const YieldFn& yield = {}) const;
+    void RunThenInto(std::u16string_view text, const ReplacementPass& next, TextStore& out,
+                     YieldPoint& yield) const;
     // True when `next` has only single-unit keys and none of them occurs in a reading of
     // this pass, so that nothing this pass writes could be matched by `next`.
     bool CanRunThen(const ReplacementPass& next) const;
+
+    // The row whose one-unit key is c (the lowest), or -1; -1 for every c when the pass has
+    // longer keys (KeysAreSingleUnits is false).
+    std::int32_t SingleUnitRow(char16_t c) const {
+        return singleUnitRow_.empty() ? -1 : singleUnitRow_[c];
+    }
+    // Every key is one code unit, or the pass has no key at all.
+    bool KeysAreSingleUnits() const { return !singleUnitRow_.empty() || !trie_; }
 
   private:
     friend class TableImage;  // writes the compiled arrays and opens them in place
@@ -80,6 +92,7 @@ class ReplacementPass {
         const Span s = spans_[static_cast<std::size_t>(row)];
         return {pool_.data() + s.begin, s.size};
     }
+    const char16_t* PoolEnd() const { return pool_.data() + pool_.size(); }
     // The most a row can grow the text, per character of its key (rounded up); used to
     // reserve the result once instead of growing it step by step.
     std::size_t maxGrowth_ = 1;
@@ -87,13 +100,13 @@ class ReplacementPass {
     // character is a direct lookup (the character passes and the marking pass).
     TableArray<std::int32_t> singleUnitRow_;
 
-    TextBuffer RunSingleUnitKeys(std::u16string_view text, const YieldFn& yield) const;
+    void RunSingleUnitKeys(std::u16string_view text, TextWriter& out, YieldPoint& yield) const;
     // Writes a stretch of text that no row of this pass matched; `next` (may be null)
     // converts it on the way.
     static void PutUnmatched(TextWriter& out, std::u16string_view stretch,
                              const ReplacementPass* next);
-    TextBuffer RunTrie(std::u16string_view text, const ReplacementPass* next,
-                       const YieldFn& yield) const;
+    void RunTrie(std::u16string_view text, const ReplacementPass* next, TextWriter& out,
+                 YieldPoint& yield) const;
 };
 
 }  // namespace quillet

@@ -372,6 +372,7 @@ std::optional<MarkingPasses> TableImage::Open(std::span<const std::uint8_t> imag
         return std::nullopt;
     passes.oneScan_[0] = (header.oneScan & 1u) != 0 && passes.wordsPY_.trie_;
     passes.oneScan_[1] = (header.oneScan & 2u) != 0 && passes.wordsPYSD_.trie_;
+    passes.FindMarkedChars();
     return passes;
 }
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -61,12 +62,13 @@ class ConvertCommand : public ::testing::Test {
     }
 
     // Runs the command with `args`, `input` on standard input.
-    Outcome Run(const std::vector<std::string>& args, const std::string& input = "") {
+    Outcome Run(const std::vector<std::string>& args, const std::string& input = "",
+                const quillet::cli::StreamSizes& sizes = {}) {
         const fs::path in = oldCwd_ / ("quillet-cli-stdin-" + std::to_string(::getpid()));
         Write(in, input);
         const int fd = ::open(in.c_str(), O_RDONLY);
         std::ostringstream out, err;
-        const int code = RunConvertCommand(args, fd, out, err);
+        const int code = RunConvertCommand(args, fd, out, err, sizes);
         ::close(fd);
         fs::remove(in);
         return {code, out.str(), err.str()};
@@ -199,6 +201,68 @@ TEST_F(ConvertCommand, RefusesBadArgumentsAndInputWithAClearMessage) {
         EXPECT_TRUE(r.out.empty()) << what;
     }
     EXPECT_EQ(Listing(), std::set<std::string>{"folder/"});  // nothing was written
+}
+
+// Read, converted and written in pieces of any size, the bytes are those of one piece: UTF-8
+// sequences, a byte-order mark and CR LF pairs fall across reads, runs across chunks.
+TEST_F(ConvertCommand, TinyReadsAndChunksGiveTheSameBytes) {
+    std::mt19937 rng(5);
+    const std::string pieces[] = {"中", "华人民", "共和国", "行长", "你好", "，", "a", "7",
+                                  "\r", "\n",     "\r\n",   "𠀀",   "@$",   " ",  "\t"};
+    const char* layouts[] = {"pinyin", "pinyin-hanzi"};
+    const char* counts[] = {"1", "3", "-2"};
+    for (int round = 0; round < 40; ++round) {
+        std::string input = rng() % 4 == 0 ? "\xEF\xBB\xBF" : "";
+        for (int i = 1 + static_cast<int>(rng() % 40); i > 0; --i)
+            input += pieces[rng() % std::size(pieces)];
+        std::vector<std::string> args = {"--layout", layouts[rng() % 2], "--per-line",
+                                         counts[rng() % 3]};
+        if (rng() % 2) args.push_back("--crlf");
+        const Outcome whole = Run(args, input);
+        ASSERT_EQ(whole.code, 0) << whole.err;
+        quillet::cli::StreamSizes sizes;
+        sizes.readBytes = 1 + rng() % 7;
+        sizes.chunkUnits = 1 + rng() % 16;
+        const Outcome pieced = Run(args, input, sizes);
+        ASSERT_EQ(pieced.code, 0) << pieced.err;
+        ASSERT_EQ(pieced.out, whole.out) << "reads of " << sizes.readBytes << ", chunks of "
+                                         << sizes.chunkUnits << " on " << input;
+    }
+}
+
+// A run with no character to cut at is refused once it grows past the limit, while reading;
+// the same amount of text with places to cut goes through. A bad byte after output was written
+// fails the run too; the -o file is then left as it was.
+TEST_F(ConvertCommand, RefusesWhatCannotBeConvertedInPieces) {
+    quillet::cli::StreamSizes sizes;
+    sizes.readBytes = 16;
+    sizes.chunkUnits = 8;
+    sizes.maxRunUnits = 300;
+    std::string run, cut;
+    for (int i = 0; i < 200; ++i) run += "中华";
+    for (int i = 0; i < 200; ++i) cut += "中华，";
+
+    Outcome r = Run({}, run, sizes);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err,
+              "quillet-convert: standard input is too long to convert: more than 300 characters "
+              "in a row that all occur in dictionary words, with no other character between "
+              "them where the text could be split\n");
+    r = Run({}, cut, sizes);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, Run({}, cut).out);
+
+    const std::string bad = cut + "\xFF";
+    r = Run({}, bad, sizes);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "quillet-convert: standard input is not valid UTF-8 (bad byte at offset " +
+                         std::to_string(cut.size()) + ")\n");
+    EXPECT_FALSE(r.out.empty());  // written as it was produced
+    Write("out.txt", "old");
+    r = Run({"-o", "out.txt"}, bad, sizes);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(Slurp("out.txt"), "old");
+    EXPECT_EQ(Listing(), std::set<std::string>{"out.txt"});
 }
 
 TEST_F(ConvertCommand, StandardInputThatCannotBeRead) {

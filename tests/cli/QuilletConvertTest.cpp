@@ -94,10 +94,15 @@ TEST_F(QuilletConvert, StandardStreamsThatCannotBeUsed) {
     EXPECT_EQ(Slurp(dir_ / "work" / "out.txt"), "Zhōng Guó ");
 }
 
-TEST_F(QuilletConvert, EndlessInputStopsAtTheSizeLimit) {
-    const Result r = Shell("\"$Q\" /dev/zero");
+// An endless run of hanzi cannot be cut into pieces: it is refused while reading, at the
+// limit of one run, and the process ends.
+TEST_F(QuilletConvert, EndlessRunThatCannotBeCutStopsAtTheRunLimit) {
+    const Result r = Shell("yes 中 | tr -d '\\n' | \"$Q\" > /dev/null");
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, "quillet-convert: /dev/zero is too large (over 256 MB)\n");
+    EXPECT_EQ(r.err,
+              "quillet-convert: standard input is too long to convert: more than 64 million "
+              "characters in a row that all occur in dictionary words, with no other character "
+              "between them where the text could be split\n");
 }
 
 // Under a file size limit the write fails like a full disk: the old file stays as it was,

@@ -1,99 +1,94 @@
-// The input reader and the text conversions of quillet-convert on their own.
-#include <fcntl.h>
+// The text conversions of quillet-convert on their own, fed in pieces.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <string>
+#include <vector>
 
-#include "cli/InputReader.h"
 #include "cli/TextCodec.h"
-#include "text/Utf8.h"
 
 namespace {
 
 using namespace quillet::cli;
 
-TEST(TextCodec, APieceFitsIcuLengths) {
-    // The largest piece WriteUtf8 encodes: every unit a line break of two units, plus the
-    // unit that completes a pair or a CR LF.
-    EXPECT_NO_THROW(quillet::IcuLength(quillet::MaxUtf8Bytes(2 * (kPieceUnits + 1))));
+// Splits `whole` into pieces of `size` (0: one piece).
+template <typename Text>
+std::vector<Text> Pieces(const Text& whole, std::size_t size) {
+    std::vector<Text> pieces;
+    for (std::size_t i = 0; i < whole.size(); i += size ? size : whole.size())
+        pieces.push_back(whole.substr(i, size ? size : whole.size()));
+    return pieces;
+}
+
+// Whatever the piece sizes: a byte-order mark at the start only, sequences and CR LF pairs
+// across piece edges, and a bad byte found at its offset in the whole input.
+TEST(TextCodec, ReadsUtf8InPiecesOfAnySize) {
+    struct Case {
+        std::string input;
+        std::u16string text;  // what it decodes to, when it is UTF-8
+        int badOffset = -1;   // else where the first bad byte is
+    };
+    const Case cases[] = {
+        {"\xEF\xBB\xBF中a\r\nb\rc\nd\r\r\n\n\r", u"中a\r\nb\r\nc\r\nd\r\n\r\n\r\n\r\n"},
+        {"a\xEF\xBB\xBF", u"a\uFEFF"},  // a mark past the start is text
+        {"\xF0\xA0\x80\x80\xE4\xB8\xAD\xC3\xA9", u"𠀀中é"},
+        {"", u""},
+        {"\xEF\xBB\xBF", u""},
+        {"\xEF\xBB", u"", 0},  // a cut-short mark is neither a mark nor UTF-8
+        {"中\xE4\xB8", u"", 3},
+        {"\xEF\xBB\xBF"
+         "ab\xFF",
+         u"", 5},
+        {"ab\xE0\x80\x80", u"", 2},  // overlong
+        {"\xED\xA0\x80", u"", 0},    // an encoded surrogate
+        {"abc\x80", u"", 3},
+    };
+    for (const Case& c : cases) {
+        for (std::size_t size : {0, 1, 2, 3, 4, 5, 7}) {
+            Utf8Reader reader;
+            std::u16string out;
+            bool ok = true;
+            std::u16string_view text;
+            for (const std::string& piece : Pieces(c.input, size)) {
+                if (ok) ok = reader.Decode(piece, false, text);
+                if (ok) out += text;
+            }
+            if (ok) ok = reader.Decode({}, true, text);
+            if (ok) out += text;
+            const std::string what = c.input + " in pieces of " + std::to_string(size);
+            ASSERT_EQ(ok, c.badOffset < 0) << what;
+            if (ok)
+                EXPECT_EQ(out, c.text) << what;
+            else
+                EXPECT_EQ(reader.BadOffset(), static_cast<std::uint64_t>(c.badOffset)) << what;
+        }
+    }
 }
 
 TEST(TextCodec, WritesTheSameBytesWhateverThePieceSize) {
     // Surrogate pairs and CR LF pairs fall across piece edges for the small sizes.
     const std::u16string text = u"a\r\n𠀀中\r\r\n\n𠀀\rb𠀀\r";
-    const std::u16string lone = u"x\xD800y";  // an unpaired surrogate
     struct Case {
         std::u16string_view lineEnd;
+        std::u16string text;
         std::string expected;
     };
     const Case cases[] = {
-        {u"\n", "a\n\xF0\xA0\x80\x80中\n\n\n\xF0\xA0\x80\x80\nb\xF0\xA0\x80\x80\n"},
-        {u"\r\n", "a\r\n\xF0\xA0\x80\x80中\r\n\r\n\r\n\xF0\xA0\x80\x80\r\nb\xF0\xA0\x80\x80\r\n"},
+        {u"\n", text, "a\n\xF0\xA0\x80\x80中\n\n\n\xF0\xA0\x80\x80\nb\xF0\xA0\x80\x80\n"},
+        {u"\r\n", text,
+         "a\r\n\xF0\xA0\x80\x80中\r\n\r\n\r\n\xF0\xA0\x80\x80\r\nb\xF0\xA0\x80\x80\r\n"},
+        {u"\n", u"x\xD800y\xDC00", "x\xEF\xBF\xBDy\xEF\xBF\xBD"},  // unpaired surrogates
+        {u"\n", u"x\xD800", "x\xEF\xBF\xBD"},
     };
     for (const Case& c : cases) {
-        for (std::size_t piece :
-             {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{5}, kPieceUnits}) {
+        for (std::size_t size : {0, 1, 2, 3, 5}) {
+            Utf8Writer writer(c.lineEnd);
             std::string out;
-            int calls = 0;
-            EXPECT_TRUE(WriteUtf8(
-                text, c.lineEnd,
-                [&](std::string_view b) {
-                    out += b;
-                    ++calls;
-                    return true;
-                },
-                piece));
-            EXPECT_EQ(out, c.expected) << "piece " << piece;
-            if (piece == 1) {
-                EXPECT_GT(calls, 8);
-            }
+            for (const std::u16string& piece : Pieces(c.text, size))
+                out += writer.Encode(piece, false);
+            out += writer.Encode({}, true);
+            EXPECT_EQ(out, c.expected) << "pieces of " << size;
         }
     }
-    std::string out;
-    WriteUtf8(
-        lone, u"\n", [&](std::string_view b) { return out += b, true; }, 1);
-    EXPECT_EQ(out, "x\xEF\xBF\xBDy");
-
-    int calls = 0;
-    EXPECT_FALSE(WriteUtf8(
-        text, u"\n", [&](std::string_view) { return ++calls, false; }, 1));
-    EXPECT_EQ(calls, 1);  // stops at the first refused piece
-}
-
-TEST(TextCodec, LineBreaksBecomeCrLf) {
-    EXPECT_EQ(ToCrLfLineBreaks(u"a\rb\nc\r\nd\r\r\ne\n\rf\r"),
-              u"a\r\nb\r\nc\r\nd\r\n\r\ne\r\n\r\nf\r\n");
-    EXPECT_EQ(ToCrLfLineBreaks(u""), u"");
-}
-
-TEST(InputReader, StopsOneByteBeyondTheLimit) {
-    const int zero = ::open("/dev/zero", O_RDONLY);
-    ASSERT_GE(zero, 0);
-    InputBytes r = ReadAtMost(zero, 100'000);  // an endless source
-    ::close(zero);
-    EXPECT_EQ(r.status, InputBytes::Status::TooLarge);
-
-    int pipeFds[2];
-    ASSERT_EQ(::pipe(pipeFds), 0);
-    ASSERT_EQ(::write(pipeFds[1], "12345", 5), 5);
-    ::close(pipeFds[1]);
-    r = ReadAtMost(pipeFds[0], 5);  // exactly the limit
-    ::close(pipeFds[0]);
-    EXPECT_EQ(r.status, InputBytes::Status::Ok);
-    EXPECT_EQ(r.bytes, "12345");
-
-    ASSERT_EQ(::pipe(pipeFds), 0);
-    ASSERT_EQ(::write(pipeFds[1], "123456", 6), 6);
-    ::close(pipeFds[1]);
-    r = ReadAtMost(pipeFds[0], 5);
-    ::close(pipeFds[0]);
-    EXPECT_EQ(r.status, InputBytes::Status::TooLarge);
-
-    r = ReadAtMost(-1, 5);
-    EXPECT_EQ(r.status, InputBytes::Status::Failed);
-    EXPECT_EQ(r.error, EBADF);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <stdexcept>
 
 #include "dictionary/LoadTable.h"
+#include "engine/ConversionStream.h"
 #include "engine/ConvertText.h"
 #include "engine/MarkingPasses.h"
 #include "engine/TableImage.h"
@@ -125,6 +126,26 @@ BENCHMARK(BM_ConvertText)
     ->Args({1000000, 0})
     ->Args({1000000, 1})
     ->Unit(benchmark::kMillisecond);
+
+// The conversion as quillet-convert runs it: the source fed in pieces, the result handed on as
+// it is produced (here only counted).
+void BM_ConversionStream(benchmark::State& state) {
+    const auto text = ProseOfLength(static_cast<std::size_t>(state.range(0)));
+    ConversionOptions options;
+    options.DisplayMode = Display::PinyinHanzi;
+    for (auto _ : state) {
+        std::size_t written = 0;
+        ConversionStream stream(Passes(), options,
+                                [&](std::u16string_view piece) { written += piece.size(); });
+        for (std::size_t i = 0; i < text.size(); i += 32768)
+            stream.Feed(std::u16string_view(text).substr(i, 32768));
+        stream.Finish();
+        benchmark::DoNotOptimize(written);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetLabel("pinyin-hanzi, toned, in pieces of 32768");
+}
+BENCHMARK(BM_ConversionStream)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // The row-by-row definition, for the ratio: one whole-text replace per table row.
 void BM_LiteralRowByRow(benchmark::State& state) {

@@ -1,0 +1,145 @@
+#include "engine/ConversionStream.h"
+
+#include <unicode/uchar.h>
+#include <unicode/utf16.h>
+
+#include <algorithm>
+
+namespace quillet {
+
+ConversionStream::ConversionStream(const MarkingPasses& passes, const ConversionOptions& options,
+                                   Sink sink, YieldFn yield, std::size_t chunkUnits)
+    : passes_(passes),
+      toned_(options.ToneStyle == Tone::Marked),
+      withHanzi_(options.DisplayMode == Display::PinyinHanzi),
+      letterCase_(options.LetterCase),
+      chunkUnits_(std::max<std::size_t>(chunkUnits, 1)),
+      sink_(std::move(sink)),
+      yieldFn_(std::move(yield)),
+      yield_(yieldFn_),
+      layout_(withHanzi_, options.ItemsPerLine, passes.MarkedChars()) {}
+
+void ConversionStream::Feed(std::u16string_view piece) {
+    if (piece.empty()) return;
+    fed_ = true;
+    if (held_.empty()) {
+        const std::size_t used = Consume(piece, false);
+        held_.assign(piece.substr(used));
+    } else {
+        held_.append(piece);
+        const std::size_t used = Consume(held_.view(), false);
+        held_.EraseFront(used);
+    }
+}
+
+void ConversionStream::Finish() {
+    if (!fed_) return;
+    Consume(held_.view(), true);
+    held_.clear();
+    {
+        TextWriter out(laidOut_);
+        layout_.Finish(out, yield_);
+    }
+    Flush(true);
+}
+
+bool ConversionStream::IsCut(std::u16string_view text, std::size_t p) const {
+    const char16_t c = text[p];
+    return !passes_.IsKeyChar(c) && !U16_IS_TRAIL(c) && !(c == u'\n' && text[p - 1] == u'\r');
+}
+
+std::size_t ConversionStream::FindCut(std::u16string_view text, std::size_t pos) {
+    const std::size_t limit = pos + chunkUnits_;  // below text.size()
+    if (scanned_ < chunkUnits_) {
+        for (std::size_t p = limit; p > pos + scanned_; --p)
+            if (IsCut(text, p)) return p;
+        scanned_ = chunkUnits_;
+    }
+    for (std::size_t p = pos + scanned_ + 1; p < text.size(); ++p)
+        if (IsCut(text, p)) return p;
+    scanned_ = text.size() - 1 - pos;
+    return 0;
+}
+
+std::size_t ConversionStream::Consume(std::u16string_view text, bool last) {
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t cut = text.size() - pos > chunkUnits_ ? FindCut(text, pos) : 0;
+        if (cut == 0 && !last) break;
+        const std::size_t end = cut == 0 ? text.size() : cut;
+        Convert(text.substr(pos, end - pos));
+        pos = end;
+        scanned_ = 0;
+    }
+    return pos;
+}
+
+void ConversionStream::Convert(std::u16string_view chunk) {
+    passes_.ConvertWordsThenChars(chunk, toned_, layout_.Converted(), yield_);
+    if (withHanzi_) {
+        if (passes_.MarkedChars())
+            layout_.Marked().append(chunk);
+        else
+            passes_.MarkPass().RunInto(chunk, layout_.Marked(), yield_);
+    }
+    convertedSource_ += chunk.size();
+    {
+        TextWriter out(laidOut_);
+        layout_.Lay(out, yield_);
+    }
+    Flush(false);
+}
+
+void ConversionStream::Flush(bool last) {
+    std::u16string_view text = laidOut_.view();
+    if (letterCase_ == Casing::Upper || letterCase_ == Casing::Lower) {
+        const bool upper = letterCase_ == Casing::Upper;
+        cased_.clear();
+        auto put = [&](UChar32 c) {
+            c = upper ? u_toupper(c) : u_tolower(c);
+            if (U_IS_BMP(c)) {
+                cased_.push_back(static_cast<char16_t>(c));
+            } else {
+                cased_.push_back(static_cast<char16_t>(U16_LEAD(c)));
+                cased_.push_back(static_cast<char16_t>(U16_TRAIL(c)));
+            }
+        };
+        std::size_t i = 0;
+        std::size_t end = text.size();
+        if (pendingLead_ != 0 && (last || end > 0)) {
+            if (end > 0 && U16_IS_TRAIL(text[0])) {
+                put(U16_GET_SUPPLEMENTARY(pendingLead_, text[0]));
+                i = 1;
+            } else {
+                put(pendingLead_);
+            }
+            pendingLead_ = 0;
+        }
+        // A pair is cased as one code point, so a lead surrogate at the end waits for what
+        // follows it.
+        if (!last && end > i && U16_IS_LEAD(text[end - 1])) pendingLead_ = text[--end];
+        while (i < end) {
+            UChar32 c;
+            U16_NEXT(text.data(), i, end, c);
+            put(c);
+        }
+        text = cased_;
+    }
+    if (sink_) {
+        if (!text.empty()) sink_(text);
+    } else {
+        if (result_.capacity() - result_.size() < text.size()) {
+            // Room for the whole result as far as the source converted so far tells.
+            std::size_t want = result_.size() + text.size();
+            if (expectedSource_ > convertedSource_ && convertedSource_ > 0)
+                want = static_cast<std::size_t>(static_cast<double>(want) * 1.05 *
+                                                static_cast<double>(expectedSource_) /
+                                                static_cast<double>(convertedSource_));
+            result_.reserve(want);
+        }
+        result_.append(text);
+    }
+    laidOut_.clear();
+}
+
+}  // namespace quillet

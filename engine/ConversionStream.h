@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "engine/ConversionOptions.h"
+#include "engine/LineLayout.h"
+#include "engine/MarkingPasses.h"
+#include "engine/Yield.h"
+
+namespace quillet {
+
+// A conversion fed its source in pieces of any size. It converts the text in chunks of
+// about chunkUnits characters, each cut before a character that occurs in no key (never
+// inside a surrogate pair or between CR and LF), so that no key can match across a cut; a
+// run with no such character is held until it ends, however long. The layout carries its
+// state from chunk to chunk and the letter case is applied to the output as it is produced,
+// so the result is the same, character for character, as converting the whole text at once
+// (an empty text gives an empty result). Buffers are reused from chunk to chunk.
+//
+// The result goes to `sink` piece by piece, or, without a sink, is kept for TakeText.
+// Casing::Unrecognised leaves the letters as they are. The count must not be 0. Throws
+// RunAbandoned when the yield function asks to stop; the stream is then of no further use.
+class ConversionStream {
+  public:
+    using Sink = std::function<void(std::u16string_view)>;
+    static constexpr std::size_t kChunkUnits = 8192;
+
+    ConversionStream(const MarkingPasses& passes, const ConversionOptions& options, Sink sink = {},
+                     YieldFn yield = {}, std::size_t chunkUnits = kChunkUnits);
+    ConversionStream(const ConversionStream&) = delete;
+    ConversionStream& operator=(const ConversionStream&) = delete;
+
+    void Feed(std::u16string_view piece);
+    // Converts what is held and lays out the end; nothing may be fed afterwards.
+    void Finish();
+
+    // Without a sink: the whole result, once Finish has run.
+    std::u16string TakeText() { return std::move(result_); }
+    // Without a sink: the length of the whole source, when known, to size the result once.
+    void ExpectSourceUnits(std::size_t units) { expectedSource_ = units; }
+
+    // The source held back because no cut point follows it yet.
+    std::size_t HeldUnits() const { return held_.size(); }
+
+  private:
+    // Converts the chunks of `text` that end at a cut point (with `last`, all of it) and
+    // returns how many characters it took.
+    std::size_t Consume(std::u16string_view text, bool last);
+    // The last cut point after pos and at most one chunk on, else the first beyond; 0 when
+    // the text holds none yet.
+    std::size_t FindCut(std::u16string_view text, std::size_t pos);
+    bool IsCut(std::u16string_view text, std::size_t p) const;
+    void Convert(std::u16string_view chunk);
+    void Flush(bool last);
+
+    const MarkingPasses& passes_;
+    const bool toned_;
+    const bool withHanzi_;
+    const Casing letterCase_;
+    const std::size_t chunkUnits_;
+    Sink sink_;
+    YieldFn yieldFn_;
+    YieldPoint yield_;
+    LineLayout layout_;
+
+    TextStore held_;           // source not converted yet
+    std::size_t scanned_ = 0;  // the characters after the start of held_ known not to be cut points
+    bool fed_ = false;
+    TextStore laidOut_;     // the output of the current chunk
+    std::u16string cased_;  // the same in the letter case
+    char16_t pendingLead_ =
+        0;  // a lead surrogate at the end of the output, cased with what follows
+    std::u16string result_;
+    std::size_t expectedSource_ = 0;
+    std::size_t convertedSource_ = 0;
+};
+
+}  // namespace quillet

@@ -1,0 +1,125 @@
+// The conversion fed in pieces against the whole text converted the slow way (whole-text
+// passes, then the item-list layout and the letter case), on random texts whose pieces and
+// chunks end anywhere.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <random>
+
+#include "dictionary/LoadTable.h"
+#include "engine/ConversionRun.h"
+#include "engine/ConversionStream.h"
+#include "support/Fixtures.h"
+#include "support/LayoutOracle.h"
+
+namespace quillet {
+namespace {
+
+std::u16string Reference(const MarkingPasses& passes, const ConversionOptions& o,
+                         std::u16string_view text) {
+    const bool toned = o.ToneStyle == Tone::Marked;
+    const std::u16string converted = toned ? passes.ConvertCharsPYSD(passes.ConvertWordsPYSD(text))
+                                           : passes.ConvertCharsPY(passes.ConvertWordsPY(text));
+    const std::u16string laidOut =
+        o.DisplayMode == Display::PinyinOnly
+            ? oracle::LayoutPinyinOnly(converted, o.ItemsPerLine)
+            : oracle::LayoutPinyinHanzi(converted, passes.MarkHanzi(text), o.ItemsPerLine);
+    return ApplyLetterCase(laidOut, o.LetterCase).value();
+}
+
+// Feeds `text` in pieces of `pieceSize` units (0: random sizes from 1 to 64).
+std::u16string Streamed(const MarkingPasses& passes, const ConversionOptions& o,
+                        std::u16string_view text, std::size_t pieceSize, std::size_t chunkUnits,
+                        std::mt19937& rng) {
+    std::u16string out;
+    ConversionStream stream(
+        passes, o, [&](std::u16string_view piece) { out += piece; }, {}, chunkUnits);
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t size = pieceSize ? pieceSize : 1 + rng() % 64;
+        stream.Feed(text.substr(i, size));
+        i += size;
+    }
+    stream.Finish();
+    return out;
+}
+
+// Random texts from the dictionary's hanzi and words and everything around them: Latin
+// letters, digits, punctuation, every kind of line break, surrogate pairs (one a key of its
+// own where the table has it, and the halves of a letter with case forms that items can
+// bring together), and marker characters in the source.
+void ExpectStreamedEqualsWhole(const PinyinDictionary& d, int rounds) {
+    const MarkingPasses passes(d);
+    ASSERT_TRUE(passes.Problems().empty());
+    std::mt19937 rng(12);
+    const std::u16string others[] = {
+        u"a",  u"Zb", u"7", u"，", u"。",  u" ",  u"\r\n",   u"\r",    u"\n",
+        u"𠀀", u"@$", u"@", u"$",  u" @$", u"\t", u"\xD801", u"\xDC28"};  // halves of a cased pair
+    const std::int32_t counts[] = {1, 2, 3, 10, -1, -4, 2147483647};
+    for (int round = 0; round < rounds; ++round) {
+        std::u16string text;
+        for (int i = 1 + static_cast<int>(rng() % 120); i > 0; --i) {
+            switch (rng() % 3) {
+                case 0:
+                    text += d.DistinctWord[rng() % d.DistinctWord.size()];
+                    break;
+                case 1:
+                    text += d.MuchWord[rng() % (d.MuchWordLastIndex + 1)];
+                    break;
+                default:
+                    text += others[rng() % std::size(others)];
+            }
+        }
+        ConversionOptions o;
+        o.ToneStyle = rng() % 2 ? Tone::Marked : Tone::Plain;
+        o.DisplayMode = rng() % 2 ? Display::PinyinHanzi : Display::PinyinOnly;
+        o.LetterCase = std::array{Casing::Capital, Casing::Upper, Casing::Lower}[rng() % 3];
+        o.ItemsPerLine = counts[rng() % std::size(counts)];
+        const std::u16string expected = Reference(passes, o, text);
+        ASSERT_EQ(FinishConversion(passes, o, text), expected) << "round " << round;
+        const std::size_t pieceSize = rng() % 65;  // 0: random sizes
+        const std::size_t chunkUnits = 1 + rng() % 64;
+        ASSERT_EQ(Streamed(passes, o, text, pieceSize, chunkUnits, rng), expected)
+            << "round " << round << ", pieces of " << pieceSize << ", chunks of " << chunkUnits
+            << ", n " << o.ItemsPerLine;
+    }
+}
+
+TEST(ConversionStream, FedInPiecesEqualsTheWholeTextOnSmallTables) {
+    PinyinDictionary d = testing::SmallDictionary();
+    // A word read with one syllable more than it has hanzi: the hanzi items fall behind the
+    // pinyin items, and a line waits for hanzi that come with a later piece.
+    d.MuchWord.push_back(u"再见");
+    d.MuchWordPY.insert(d.MuchWordPY.end() - 1, u"Zai @$Jian @$Ba @$");
+    d.MuchWordPYSD.insert(d.MuchWordPYSD.end() - 1, u"Zài @$Jiàn @$Ba @$");
+    d.MuchWordLastIndex += 1;
+    ExpectStreamedEqualsWhole(d, 2000);  // the hanzi items read off the source
+
+    // A key beyond the Basic Multilingual Plane, so that a pair is a key of its own and the
+    // hanzi items come from the marked text.
+    d.DistinctWord.push_back(u"𠀀");
+    d.OnlyWordPY.push_back(u"Qiu");
+    d.OnlyWordPYSD.push_back(u"Qiū");
+    d.DistinctWordLastIndex += 1;
+    ExpectStreamedEqualsWhole(d, 2000);
+}
+
+TEST(ConversionStream, FedInPiecesEqualsTheWholeTextOnTheShippedTables) {
+    PinyinDictionary d;
+    ASSERT_TRUE(LoadPinyinDictionary(d).empty());
+    ExpectStreamedEqualsWhole(d, 400);
+}
+
+TEST(ConversionStream, YieldCanAbandonTheRun) {
+    const MarkingPasses passes(testing::SmallDictionary());
+    ConversionOptions o;
+    o.DisplayMode = Display::PinyinHanzi;
+    std::u16string text;
+    for (int i = 0; i < 20000; ++i) text += u"中华人民，";
+    int calls = 0;
+    ConversionStream stream(passes, o, {}, [&] { return ++calls < 3; });
+    EXPECT_THROW(stream.Feed(text), RunAbandoned);
+    EXPECT_EQ(calls, 3);
+}
+
+}  // namespace
+}  // namespace quillet
