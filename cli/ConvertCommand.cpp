@@ -37,6 +37,10 @@ Options:
   --layout pinyin|pinyin-hanzi pinyin only (default), or each pinyin line followed by
                                a line with the hanzi, items separated by TAB
   --case capital|upper|lower   capital first letter (default), all upper, all lower
+  --yi-bu teaching|original    tone marks of 一 and 不: changed before the next syllable as
+                               teaching material writes them (default: 一个 yí gè, 不去 bú
+                               qù), or their citation tones yī and bù where no word says
+                               otherwise
   --per-line N                 items per line, a whole number other than 0 (default 10)
   --crlf                       end output lines with CR LF instead of LF
   -o, --output FILE            write to FILE instead of standard output ("-" is standard
@@ -125,6 +129,8 @@ Request ParseArguments(const std::vector<std::string>& args) {
             request.options.DisplayMode = KeywordValue(a, valueOf(i), kDisplayNames);
         } else if (a == "--case") {
             request.options.LetterCase = KeywordValue(a, valueOf(i), kCasingNames);
+        } else if (a == "--yi-bu") {
+            request.options.YiBuTones = KeywordValue(a, valueOf(i), kYiBuNames);
         } else if (a == "--per-line") {
             request.options.ItemsPerLine = ParsePerLine(valueOf(i));
         } else if (a == "--crlf") {

@@ -12,12 +12,16 @@ enum class Display : std::uint8_t { PinyinOnly, PinyinHanzi };
 // Unrecognised stands for a letter-case text that is none of the three: the run then leaves
 // the result box as it was.
 enum class Casing : std::uint8_t { Capital, Upper, Lower, Unrecognised };
+// The tones of 一 and 不 with tone marks: changed as teaching material writes them (一个 yí gè,
+// 不去 bú qù), or their citation tones where no word row says otherwise (yī, bù).
+enum class YiBu : std::uint8_t { Teaching, Original };
 
 struct ConversionOptions {
     Tone ToneStyle = Tone::Marked;
     Display DisplayMode = Display::PinyinOnly;
     Casing LetterCase = Casing::Capital;
-    std::int32_t ItemsPerLine = 10;  // never 0 when a conversion runs
+    std::int32_t ItemsPerLine = 10;   // never 0 when a conversion runs
+    YiBu YiBuTones = YiBu::Teaching;  // the window always uses Teaching
 };
 
 // The option texts exactly as the window's lists show them, in list order.
@@ -50,6 +54,10 @@ inline constexpr OptionName<Casing> kCasingNames[] = {
     {Casing::Capital, kCaseCapital, "capital"},
     {Casing::Upper, kCaseUpper, "upper"},
     {Casing::Lower, kCaseLower, "lower"},
+};
+inline constexpr OptionName<YiBu> kYiBuNames[] = {
+    {YiBu::Teaching, u"", "teaching"},
+    {YiBu::Original, u"", "original"},
 };
 
 // The window's texts to options, compared exactly. The tone list recognises only kTonePlain

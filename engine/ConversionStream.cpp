@@ -5,12 +5,15 @@
 
 #include <algorithm>
 
+#include "engine/YiBuTones.h"
+
 namespace quillet {
 
 ConversionStream::ConversionStream(const MarkingPasses& passes, const ConversionOptions& options,
                                    Sink sink, YieldFn yield, std::size_t chunkUnits)
     : passes_(passes),
       toned_(options.ToneStyle == Tone::Marked),
+      yiBu_(toned_ && options.YiBuTones == YiBu::Teaching),
       withHanzi_(options.DisplayMode == Display::PinyinHanzi),
       letterCase_(options.LetterCase),
       chunkUnits_(std::max<std::size_t>(chunkUnits, 1)),
@@ -75,7 +78,11 @@ std::size_t ConversionStream::Consume(std::u16string_view text, bool last) {
 }
 
 void ConversionStream::Convert(std::u16string_view chunk) {
-    passes_.ConvertWordsThenChars(chunk, toned_, layout_.Converted(), yield_);
+    TextStore& converted = layout_.Converted();
+    const std::size_t before = converted.size();
+    passes_.ConvertWordsThenChars(chunk, toned_, converted, yield_);
+    if (yiBu_)
+        ChangeYiBuTones(passes_, chunk, converted.data() + before, converted.size() - before);
     if (withHanzi_) {
         if (passes_.MarkedChars())
             layout_.Marked().append(chunk);

@@ -58,6 +58,7 @@ class ConversionStream {
 
     const MarkingPasses& passes_;
     const bool toned_;
+    const bool yiBu_;  // the tones of 一 and 不 are changed after the passes
     const bool withHanzi_;
     const Casing letterCase_;
     const std::size_t chunkUnits_;

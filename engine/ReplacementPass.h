@@ -72,6 +72,11 @@ class ReplacementPass {
     std::int32_t SingleUnitRow(char16_t c) const {
         return singleUnitRow_.empty() ? -1 : singleUnitRow_[c];
     }
+    // The replacement of the one-unit key c, or nothing when no row has it.
+    std::u16string_view SingleUnitReading(char16_t c) const {
+        const std::int32_t row = SingleUnitRow(c);
+        return row < 0 ? std::u16string_view() : Reading(row);
+    }
     // Every key is one code unit, or the pass has no key at all.
     bool KeysAreSingleUnits() const { return !singleUnitRow_.empty() || !trie_; }
 

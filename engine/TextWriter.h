@@ -27,6 +27,8 @@ class TextBuffer {
 class TextStore {
   public:
     std::u16string_view view() const { return {data_.get(), size_}; }
+    // The text to change in place (its length stays).
+    char16_t* data() { return data_.get(); }
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
     void clear() { size_ = 0; }

@@ -123,6 +123,10 @@ TEST_F(ConvertCommand, InputAndOutputLineBreaks) {
          "abc",
          "abc"},
         {{}, "", ""},
+        // 一 and 不 before a fourth tone: changed by default, citation tones when asked.
+        {{}, "不去一趟", "Bú Qù Yí Tàng "},
+        {{"--yi-bu", "original"}, "不去一趟", "Bù Qù Yí Tàng "},
+        {{"--yi-bu", "teaching", "--tone", "plain"}, "不去", "Bu Qu "},
         // LF, CR LF and a lone CR are each one line break, in the layout and in the output.
         {{"--tone", "plain", "--layout", "pinyin-hanzi"},
          "你好\n世界",
@@ -182,6 +186,7 @@ TEST_F(ConvertCommand, RefusesBadArgumentsAndInputWithAClearMessage) {
         {{"--tone", "loud"}, "中", 2, "--tone must be marked or plain, not \"loud\""},
         {{"--layout", "hanzi"}, "中", 2, "--layout must be pinyin or pinyin-hanzi, not \"hanzi\""},
         {{"--case", "Upper"}, "中", 2, "--case must be capital, upper or lower, not \"Upper\""},
+        {{"--yi-bu", "none"}, "中", 2, "--yi-bu must be teaching or original, not \"none\""},
         {{"--layout"}, "中", 2, "--layout needs a value"},
         {{"--bogus"}, "中", 2, "unknown option --bogus"},
         {{"a.txt", "b.txt"}, "中", 2, "only one input file"},

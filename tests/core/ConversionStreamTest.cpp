@@ -11,6 +11,7 @@
 #include "engine/ConversionStream.h"
 #include "support/Fixtures.h"
 #include "support/LayoutOracle.h"
+#include "support/YiBuOracle.h"
 
 namespace quillet {
 namespace {
@@ -18,8 +19,12 @@ namespace {
 std::u16string Reference(const MarkingPasses& passes, const ConversionOptions& o,
                          std::u16string_view text) {
     const bool toned = o.ToneStyle == Tone::Marked;
-    const std::u16string converted = toned ? passes.ConvertCharsPYSD(passes.ConvertWordsPYSD(text))
-                                           : passes.ConvertCharsPY(passes.ConvertWordsPY(text));
+    const std::u16string converted =
+        !toned ? passes.ConvertCharsPY(passes.ConvertWordsPY(text))
+        : o.YiBuTones == YiBu::Teaching
+            ? oracle::ChangeYiBuTones(passes, text,
+                                      passes.ConvertCharsPYSD(passes.ConvertWordsPYSD(text)))
+            : passes.ConvertCharsPYSD(passes.ConvertWordsPYSD(text));
     const std::u16string laidOut =
         o.DisplayMode == Display::PinyinOnly
             ? oracle::LayoutPinyinOnly(converted, o.ItemsPerLine)

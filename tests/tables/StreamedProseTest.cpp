@@ -9,6 +9,7 @@
 #include "engine/ConversionRun.h"
 #include "engine/ConversionStream.h"
 #include "support/LayoutOracle.h"
+#include "support/YiBuOracle.h"
 #include "text/Utf8.h"
 
 namespace quillet {
@@ -27,7 +28,8 @@ TEST(StreamedProse, AMillionCharactersFedInPiecesEqualTheWholeText) {
     std::u16string text;
     while (text.size() < 1'000'000) text += prose;
 
-    const std::u16string converted = passes.ConvertCharsPYSD(passes.ConvertWordsPYSD(text));
+    const std::u16string converted = oracle::ChangeYiBuTones(
+        passes, text, passes.ConvertCharsPYSD(passes.ConvertWordsPYSD(text)));
     const std::u16string marked = passes.MarkHanzi(text);
     for (const std::int32_t n : {10, 7}) {
         ConversionOptions o;
