@@ -14,13 +14,70 @@ namespace {
 
 constexpr std::u16string_view kSeparator = u" @$";
 
-// The tone of a syllable from its tone mark (either case); 5 when it has none.
+// The tone a marked vowel carries (either case), 0 for any other character.
+int MarkTone(char16_t c) {
+    switch (c) {
+        case u'ā':
+        case u'ē':
+        case u'ī':
+        case u'ō':
+        case u'ū':
+        case u'ǖ':
+        case u'Ā':
+        case u'Ē':
+        case u'Ī':
+        case u'Ō':
+        case u'Ū':
+        case u'Ǖ':
+            return 1;
+        case u'á':
+        case u'é':
+        case u'í':
+        case u'ó':
+        case u'ú':
+        case u'ǘ':
+        case u'Á':
+        case u'É':
+        case u'Í':
+        case u'Ó':
+        case u'Ú':
+        case u'Ǘ':
+            return 2;
+        case u'ǎ':
+        case u'ě':
+        case u'ǐ':
+        case u'ǒ':
+        case u'ǔ':
+        case u'ǚ':
+        case u'Ǎ':
+        case u'Ě':
+        case u'Ǐ':
+        case u'Ǒ':
+        case u'Ǔ':
+        case u'Ǚ':
+            return 3;
+        case u'à':
+        case u'è':
+        case u'ì':
+        case u'ò':
+        case u'ù':
+        case u'ǜ':
+        case u'À':
+        case u'È':
+        case u'Ì':
+        case u'Ò':
+        case u'Ù':
+        case u'Ǜ':
+            return 4;
+        default:
+            return 0;
+    }
+}
+
+// The tone of a syllable from its tone mark; 5 when it has none.
 int ToneOf(std::u16string_view syllable) {
-    static constexpr std::u16string_view kMarked[4] = {u"āēīōūǖĀĒĪŌŪǕ", u"áéíóúǘÁÉÍÓÚǗ",
-                                                       u"ǎěǐǒǔǚǍĚǏǑǓǙ", u"àèìòùǜÀÈÌÒÙǛ"};
     for (char16_t c : syllable)
-        for (int tone = 0; tone < 4; ++tone)
-            if (kMarked[tone].find(c) != std::u16string_view::npos) return tone + 1;
+        if (const int tone = MarkTone(c)) return tone;
     return 5;
 }
 
@@ -56,29 +113,23 @@ bool YiStaysFirst(std::u16string_view source, std::size_t p, bool prevIsHanzi) {
                        [&](std::u16string_view w) { return after.starts_with(w); });
 }
 
-// The position just past the count-th separator " @$" at or after pos, or npos.
-std::size_t PastSeparators(const char16_t* data, std::size_t pos, std::size_t n,
-                           std::size_t count) {
-    auto isSeparatorEnd = [&](std::size_t i) {
-        return i >= 2 && data[i - 1] == u'@' && data[i - 2] == u' ';
-    };
-    while (count > 0) {
+// The position just past the count-th '$' at or after pos, or npos.
+std::size_t PastDollars(const char16_t* data, std::size_t pos, std::size_t n, std::size_t count) {
+    if (count == 0) return pos;
 #if defined(__SSE2__)
-        // Skips blocks without a '$' at all.
-        const __m128i dollar = _mm_set1_epi16(u'$');
-        while (pos + 8 <= n &&
-               _mm_movemask_epi8(_mm_cmpeq_epi16(
-                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos)), dollar)) == 0)
-            pos += 8;
-#endif
-        for (;; ++pos) {
-            if (pos >= n) return std::u16string_view::npos;
-            if (data[pos] == u'$' && isSeparatorEnd(pos)) break;
-        }
-        ++pos;
-        --count;
+    const __m128i dollar = _mm_set1_epi16(u'$');
+    for (; pos + 8 <= n; pos += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
+        const auto found =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(units, dollar))) & 0x5555u;
+        const auto here = static_cast<std::size_t>(std::popcount(found));
+        if (here >= count) break;
+        count -= here;
     }
-    return pos;
+#endif
+    for (; pos < n; ++pos)
+        if (data[pos] == u'$' && --count == 0) return pos + 1;
+    return std::u16string_view::npos;
 }
 
 }  // namespace
@@ -92,42 +143,41 @@ void ChangeYiBuTones(const MarkingPasses& passes, std::u16string_view source, ch
     const ReplacementPass& chars = passes.CharPass(true);
     constexpr std::size_t npos = std::u16string_view::npos;
 
-    // The items of the converted text are the source's hanzi, each with its syllable, and the
-    // separators " @$" the source holds itself, in the order of the source.
-    std::size_t counted = 0;      // the items of the source before this are counted
-    std::size_t itemStart = 0;    // where the first item from `counted` on starts
-    std::size_t lastItemEnd = 0;  // just past the last item of the source before `counted`
+    // Every '$' of the converted text comes from the source: the one that ends the syllable of
+    // each hanzi, or a '$' of the source itself, in the order of the source; everything else
+    // between them is the source's other text, as it was.
+    std::size_t dollars = 0;        // the '$' the source has given since `at`
+    std::size_t at = 0;             // the converted text before this is passed
+    std::size_t lastDollarEnd = 0;  // just past the source character of the last '$' counted
     for (std::size_t p = 0; p < source.size(); ++p) {
         const char16_t c = source[p];
-        if ((c != u'一' && c != u'不') || !isHanzi[c]) continue;
-        std::size_t before = 0;
-        for (std::size_t q = counted; q < p; ++q) {
-            if (isHanzi[source[q]]) {
-                ++before;
-                lastItemEnd = q + 1;
-            } else if (source[q] == u' ' && source.substr(q, 3) == kSeparator && q + 3 <= p) {
-                ++before;
-                lastItemEnd = q + 3;
-                q += 2;
+        const bool yiOrBu = c == u'一' || c == u'不';
+        if (!yiOrBu || !isHanzi[c]) {
+            if (isHanzi[c] || c == u'$') {
+                ++dollars;
+                lastDollarEnd = p + 1;
             }
+            continue;
         }
-        itemStart = PastSeparators(converted, itemStart, convertedSize, before);
-        if (itemStart == npos) return;
-        // This hanzi's item: the other text since the previous item, then the syllable.
-        const std::size_t itemEnd = PastSeparators(converted, itemStart, convertedSize, 1);
+        at = PastDollars(converted, at, convertedSize, dollars);
+        dollars = 0;
+        if (at == npos) return;
+        // This hanzi's syllable: after the other text since the last '$', up to " @$".
+        const std::size_t syllableStart = at + (p - lastDollarEnd);
+        const std::size_t itemEnd = PastDollars(converted, at, convertedSize, 1);
         if (itemEnd == npos) return;
-        const std::size_t syllableStart = itemStart + (p - lastItemEnd);
         const bool prevIsHanzi = p > 0 && isHanzi[source[p - 1]];
-        counted = p + 1;
-        lastItemEnd = p + 1;
-        itemStart = itemEnd;
+        lastDollarEnd = p + 1;
+        at = itemEnd;
         // Only a syllable of two letters, yi or bu, with a tone mark changes.
-        if (syllableStart + 2 + kSeparator.size() != itemEnd) continue;
+        if (syllableStart + 2 + kSeparator.size() != itemEnd ||
+            text.substr(syllableStart + 2, kSeparator.size()) != kSeparator)
+            continue;
         const bool yi = c == u'一';
         const char16_t initial = text[syllableStart];
         if (initial != (yi ? u'Y' : u'B') && initial != (yi ? u'y' : u'b')) continue;
         const char16_t vowel = text[syllableStart + 1];
-        if (!IsOneOf(vowel, yi ? u"īíǐìĪÍǏÌ" : u"ūúǔùŪÚǓÙ")) continue;
+        if (MarkTone(vowel) == 0) continue;
 
         // The tone of the next item when it is a hanzi; 0 when there is none.
         int next = 0;
@@ -138,7 +188,7 @@ void ChangeYiBuTones(const MarkingPasses& passes, std::u16string_view source, ch
             } else if (n == u'不') {
                 next = 4;
             } else {
-                const std::size_t nextEnd = PastSeparators(converted, itemEnd, convertedSize, 1);
+                const std::size_t nextEnd = PastDollars(converted, itemEnd, convertedSize, 1);
                 if (nextEnd == npos) return;
                 next = ToneOf(text.substr(itemEnd, nextEnd - itemEnd));
                 if (next == 5) next = ToneOf(chars.SingleUnitReading(n));
