@@ -175,9 +175,10 @@ void ReplacementPass::RunTrie(std::u16string_view text, const ReplacementPass* n
     std::vector<char> busy;
     std::size_t clusterEnd = 0;
 
+    const char16_t* poolEnd = PoolEnd();
     auto emit = [&](const Candidate& c) {
-        PutUnmatched(out, text.substr(copied, c.pos - copied), next);
-        out.Put(Reading(c.row), PoolEnd());
+        if (copied < c.pos) PutUnmatched(out, text.substr(copied, c.pos - copied), next);
+        out.Put(Reading(c.row), poolEnd);
         copied = c.pos + c.len;
     };
 
@@ -229,37 +230,47 @@ void ReplacementPass::RunTrie(std::u16string_view text, const ReplacementPass* n
         cluster.clear();
     };
 
-    // Where no key of this pass starts and no candidate is open, the character goes out at
-    // once, through `next`: one lookup for most characters.
+    // A character that no candidate covers goes out at once, through `next`: one lookup for
+    // most characters, and no stretch left for PutUnmatched.
     const std::int32_t* nextRow =
         next && !next->singleUnitRow_.empty() ? next->singleUnitRow_.data() : nullptr;
     const char16_t* nextPoolEnd = next ? next->PoolEnd() : nullptr;
     const char16_t* data = text.data();
+    auto putAlone = [&](std::size_t pos) {
+        if (copied < pos) PutUnmatched(out, text.substr(copied, pos - copied), next);
+        copied = pos + 1;
+        const char16_t c = data[pos];
+        const std::int32_t row = nextRow ? nextRow[c] : -1;
+        if (row < 0)
+            out.Put(c);
+        else
+            out.Put(next->Reading(row), nextPoolEnd);
+    };
     if (trie_) {
         const KeyTrie& trie = *trie_;
+        auto addCandidate = [&](std::size_t pos) {
+            trie.MatchesAt(text, pos, [&](std::size_t len, std::int32_t row) {
+                cluster.push_back(
+                    {static_cast<std::uint32_t>(pos), static_cast<std::uint32_t>(len), row});
+                clusterEnd = std::max(clusterEnd, pos + len);
+            });
+        };
         for (std::size_t block = 0; block < text.size(); block += YieldPoint::kInterval) {
             const std::size_t end = std::min(text.size(), block + YieldPoint::kInterval);
             for (std::size_t pos = block; pos < end; ++pos) {
-                if (pos >= clusterEnd) {
-                    if (!cluster.empty()) resolveCluster();
-                    const char16_t c = data[pos];
-                    if (!trie.StartsKey(c)) {
-                        if (copied < pos)
-                            PutUnmatched(out, text.substr(copied, pos - copied), next);
-                        copied = pos + 1;
-                        const std::int32_t row = nextRow ? nextRow[c] : -1;
-                        if (row < 0)
-                            out.Put(c);
-                        else
-                            out.Put(next->Reading(row), nextPoolEnd);
-                        continue;
-                    }
+                if (pos < clusterEnd) {
+                    addCandidate(pos);
+                    continue;
                 }
-                trie.MatchesAt(text, pos, [&](std::size_t len, std::int32_t row) {
-                    cluster.push_back(
-                        {static_cast<std::uint32_t>(pos), static_cast<std::uint32_t>(len), row});
-                    clusterEnd = std::max(clusterEnd, pos + len);
-                });
+                // No candidate reaches pos: the cluster before it is complete.
+                if (cluster.size() == 1) {
+                    emit(cluster.front());
+                    cluster.clear();
+                } else if (!cluster.empty()) {
+                    resolveCluster();
+                }
+                if (trie.StartsKey(data[pos])) addCandidate(pos);
+                if (cluster.empty()) putAlone(pos);
             }
             yieldPoint.Step(end - block);
         }
