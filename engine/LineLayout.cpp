@@ -43,10 +43,6 @@ std::size_t NextAt(const char16_t* data, std::size_t i, std::size_t n) {
     return n;
 }
 
-#if defined(__SSE2__)
-const __m128i kAtUnits = _mm_set1_epi16(u'@');
-#endif
-
 // Walks the items of a text split at a separator, "@$" or, when kSpaced, " @$", left to right,
 // keeping empty items: m separators give m + 1 items. Both separators end in "@$" and cannot
 // overlap themselves, so every "@$" with the right prefix is one.
@@ -79,6 +75,9 @@ class ItemCursor {
         std::size_t pos = pos_;
         char16_t* out = to;
         std::int64_t copied = 0;
+#if defined(__SSE2__)
+        const __m128i atUnits = _mm_set1_epi16(u'@');
+#endif
         for (; copied < count && pos < n && data[pos] != u'\r'; ++copied) {
 #if defined(__SSE2__)
             // Most items and their separator fit in eight units: one load finds the separator
@@ -86,7 +85,7 @@ class ItemCursor {
             if (data + pos + 8 <= readable) {
                 const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
                 const unsigned found =
-                    static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(units, kAtUnits))) &
+                    static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(units, atUnits))) &
                     ~((1u << (2 * at)) - 1);
                 if (found != 0) {
                     const std::size_t i = pos + static_cast<std::size_t>(__builtin_ctz(found)) / 2;
@@ -212,6 +211,17 @@ bool LineLayout::PutHanzi(TextWriter& out, std::int64_t count, bool last, std::s
                 continue;
             }
             // Most items: one marked character.
+#if defined(__SSE2__)
+            // Four at a time: the characters and TABs interleaved in one store.
+            const __m128i tabUnits = _mm_set1_epi16(kTab);
+            for (; count >= 4 && pos + 4 <= n && marks[data[pos]] && marks[data[pos + 1]] &&
+                   marks[data[pos + 2]] && marks[data[pos + 3]];
+                 count -= 4, pos += 4, to += 8) {
+                const __m128i four = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(data + pos));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
+                                 _mm_unpacklo_epi16(four, tabUnits));
+            }
+#endif
             for (; count > 0 && pos < n && marks[data[pos]]; --count) {
                 to[0] = data[pos++];
                 to[1] = kTab;
