@@ -6,10 +6,6 @@
 
 #include <algorithm>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "text/Utf8.h"
 
 namespace quillet::cli {
@@ -115,36 +111,9 @@ std::string_view Utf8Writer::Encode(std::u16string_view text, bool last) {
     const char16_t* const end = p + text.size();
     const char16_t lineEnd0 = lineEnd_[0];
     const bool lineEndIsPair = lineEnd_.size() > 1;
-#if defined(__SSE2__)
-    const __m128i notAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
-    const __m128i cr = _mm_set1_epi16(u'\r');
-    const __m128i lf = _mm_set1_epi16(u'\n');
-#endif
     while (p < end) {
         const char16_t c = *p;
         if (c < 0x80) {
-#if defined(__SSE2__)
-            // A run of ASCII other than line breaks: eight units at a time, narrowed to bytes
-            // and stored whole, the pointer moved past the run's part of them. The eight bytes
-            // fit: each unit left has room for at least one.
-            if (end - p >= 8) {
-                const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-                const __m128i special = _mm_or_si128(
-                    _mm_or_si128(_mm_cmpeq_epi16(units, cr), _mm_cmpeq_epi16(units, lf)),
-                    _mm_xor_si128(
-                        _mm_cmpeq_epi16(_mm_and_si128(units, notAscii), _mm_setzero_si128()),
-                        _mm_set1_epi32(-1)));
-                const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(special)) | 0x10000u;
-                const unsigned plain = static_cast<unsigned>(__builtin_ctz(mask)) / 2;
-                if (plain > 0) {
-                    _mm_storel_epi64(reinterpret_cast<__m128i*>(out),
-                                     _mm_packus_epi16(units, units));
-                    out += plain;
-                    p += plain;
-                    continue;
-                }
-            }
-#endif
             if (c > u'\r' || (c != u'\r' && c != u'\n')) {
                 *out++ = static_cast<std::uint8_t>(c);
                 ++p;

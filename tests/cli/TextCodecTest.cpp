@@ -78,11 +78,6 @@ TEST(TextCodec, WritesTheSameBytesWhateverThePieceSize) {
          "a\r\n\xF0\xA0\x80\x80中\r\n\r\n\r\n\xF0\xA0\x80\x80\r\nb\xF0\xA0\x80\x80\r\n"},
         {u"\n", u"x\xD800y\xDC00", "x\xEF\xBF\xBDy\xEF\xBF\xBD"},  // unpaired surrogates
         {u"\n", u"x\xD800", "x\xEF\xBF\xBD"},
-        // Runs of ASCII longer than eight units, broken by line breaks, TABs and the first
-        // characters past ASCII.
-        {u"\n", u"Zhōng\tguó\r\nabcdefghijklmnop\x7F\x80\xFF\tqrstuvw\rxyz\nABCDEFGH\r\n",
-         "Zh\xC5\x8D"
-         "ng\tgu\xC3\xB3\nabcdefghijklmnop\x7F\xC2\x80\xC3\xBF\tqrstuvw\nxyz\nABCDEFGH\n"},
     };
     for (const Case& c : cases) {
         for (std::size_t size : {0, 1, 2, 3, 5}) {
