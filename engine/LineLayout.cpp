@@ -324,10 +324,12 @@ void LineLayout::LayPinyinHanzi(TextWriter& out, YieldPoint& yield, bool last) {
         *to++ = u'\n';
     };
     for (;;) {
-        if (s < k && k < s + n - 1) {
-            // Most items: strictly inside a line, not beginning with a line break.
+        if (s <= k && k < s + n - 1) {
+            // Most items: any but the last of a line, not beginning with a line break. (The
+            // first item of a line then does not begin with one either.)
             const std::size_t from = pinyin.Pos();
             const std::int64_t copied = pinyin.CopyPlainItems(s + n - 1 - k, to, readable);
+            if (k == s && copied > 0) startsWithCr = false;
             k += copied;
             laid = pinyin.Pos();
             yield.Step(laid - from + static_cast<std::size_t>(copied));
