@@ -211,17 +211,6 @@ bool LineLayout::PutHanzi(TextWriter& out, std::int64_t count, bool last, std::s
                 continue;
             }
             // Most items: one marked character.
-#if defined(__SSE2__)
-            // Four at a time: the characters and TABs interleaved in one store.
-            const __m128i tabUnits = _mm_set1_epi16(kTab);
-            for (; count >= 4 && pos + 4 <= n && marks[data[pos]] && marks[data[pos + 1]] &&
-                   marks[data[pos + 2]] && marks[data[pos + 3]];
-                 count -= 4, pos += 4, to += 8) {
-                const __m128i four = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(data + pos));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
-                                 _mm_unpacklo_epi16(four, tabUnits));
-            }
-#endif
             for (; count > 0 && pos < n && marks[data[pos]]; --count) {
                 to[0] = data[pos++];
                 to[1] = kTab;
