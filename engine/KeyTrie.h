@@ -36,25 +36,54 @@ class KeyTrie {
     template <typename Visit>
     void MatchesAt(std::u16string_view text, std::size_t pos, Visit&& visit) const {
         if (first_.empty()) return;
-        const char16_t c = text[pos];
-        const std::uint8_t first = first_[c];
-        if (first & kEndsHere) visit(std::size_t{1}, firstRow_[c]);
-        if (!(first & kGoesOn) || pos + 1 >= text.size()) return;
-        if (!MayContinue(c, text[pos + 1])) return;
-        std::uint32_t from = kFirstLevel | c;
-        for (std::size_t len = 2;; ++len) {
-            const std::int64_t slot = FindEdge(from, text[pos + len - 1]);
-            if (slot < 0) return;
-            const Edge& e = edges_[static_cast<std::size_t>(slot)];
-            if (e.flags & kEndsHere) visit(len, rows_[static_cast<std::size_t>(slot)]);
-            if (!(e.flags & kGoesOn) || pos + len >= text.size()) return;
-            from = static_cast<std::uint32_t>(slot);
-        }
+        Arrays().MatchesAt(text.data(), text.size(), pos, visit);
     }
 
     bool empty() const { return first_.empty(); }
     // Whether some key starts with c. The trie must not be empty.
     bool StartsKey(char16_t c) const { return first_[c] != 0; }
+
+  private:
+    struct Edge;
+
+  public:
+    // The compiled arrays of a trie that is not empty, as plain pointers: a scanning loop
+    // holds them in registers, where members of the trie would be read again after every
+    // write of its output.
+    struct Matcher {
+        const std::uint8_t* first;
+        const std::int32_t* firstRow;
+        const Edge* edges;
+        const std::int32_t* rows;
+        std::size_t edgeMask;
+        const std::uint64_t* pairFilter;
+
+        bool StartsKey(char16_t c) const { return first[c] != 0; }
+        // MatchesAt of the trie, on the `size` units at `text`.
+        template <typename Visit>
+        void MatchesAt(const char16_t* text, std::size_t size, std::size_t pos,
+                       Visit&& visit) const {
+            const char16_t c = text[pos];
+            const std::uint8_t head = first[c];
+            if (head & kEndsHere) visit(std::size_t{1}, firstRow[c]);
+            if (!(head & kGoesOn) || pos + 1 >= size) return;
+            const std::size_t bit = PairBit(c, text[pos + 1]);
+            if (!((pairFilter[bit >> 6] >> (bit & 63)) & 1u)) return;
+            std::uint32_t from = kFirstLevel | c;
+            for (std::size_t len = 2;; ++len) {
+                const std::int64_t slot = FindEdge(edges, edgeMask, from, text[pos + len - 1]);
+                if (slot < 0) return;
+                const Edge& e = edges[slot];
+                if (e.flags & kEndsHere) visit(len, rows[slot]);
+                if (!(e.flags & kGoesOn) || pos + len >= size) return;
+                from = static_cast<std::uint32_t>(slot);
+            }
+        }
+    };
+    Matcher Arrays() const {
+        return {first_.data(), firstRow_.data(), edges_.data(),
+                rows_.data(),  edgeMask_,        pairFilter_.data()};
+    }
 
   private:
     friend class TableImage;  // writes the compiled arrays and opens them in place
@@ -77,22 +106,22 @@ class KeyTrie {
     static std::size_t Hash(std::uint32_t from, char16_t c, std::size_t mask) {
         return ((from * 0x9E3779B1u) ^ (static_cast<std::uint32_t>(c) * 0x85EBCA6Bu)) & mask;
     }
-    std::int64_t FindEdge(std::uint32_t from, char16_t c) const {
-        for (std::size_t i = Hash(from, c, edgeMask_);; i = (i + 1) & edgeMask_) {
-            const Edge& e = edges_[i];
+    static std::int64_t FindEdge(const Edge* edges, std::size_t mask, std::uint32_t from,
+                                 char16_t c) {
+        for (std::size_t i = Hash(from, c, mask);; i = (i + 1) & mask) {
+            const Edge& e = edges[i];
             if (e.from == from && e.c == c) return static_cast<std::int64_t>(i);
             if (e.from == kFree) return -1;
         }
+    }
+    std::int64_t FindEdge(std::uint32_t from, char16_t c) const {
+        return FindEdge(edges_.data(), edgeMask_, from, c);
     }
     static constexpr std::size_t kPairBits = std::size_t{1} << 20;
     static std::size_t PairBit(char16_t a, char16_t b) {
         return ((static_cast<std::uint32_t>(a) * 0x9E3779B1u) ^
                 (static_cast<std::uint32_t>(b) * 0x7FEB352Du)) >>
                12;
-    }
-    bool MayContinue(char16_t a, char16_t b) const {
-        const std::size_t bit = PairBit(a, b);
-        return (pairFilter_[bit >> 6] >> (bit & 63)) & 1u;
     }
 
     // Build-time form.

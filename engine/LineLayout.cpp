@@ -65,6 +65,52 @@ class ItemCursor {
         return false;
     }
     std::u16string_view Rest() const { return {data_ + pos_, n_ - pos_}; }
+    // Copies up to `count` items, each followed by a TAB, to `to`, stopping before an item
+    // that begins with CR or that no separator follows yet; returns how many it copied and
+    // moves `to` past them. Text up to `readable` can be read.
+    std::int64_t CopyPlainItems(std::int64_t count, char16_t*& to, const char16_t* readable) {
+        constexpr std::size_t at = kSpaced ? 1 : 0;
+        const char16_t* data = data_;
+        const std::size_t n = n_;
+        std::size_t pos = pos_;
+        char16_t* out = to;
+        std::int64_t copied = 0;
+#if defined(__SSE2__)
+        const __m128i atUnits = _mm_set1_epi16(u'@');
+#endif
+        for (; copied < count && pos < n && data[pos] != u'\r'; ++copied) {
+#if defined(__SSE2__)
+            // Most items and their separator fit in eight units: one load finds the separator
+            // and, stored whole, copies the item (the TAB then overwrites what follows it).
+            if (data + pos + 8 <= readable) {
+                const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
+                const unsigned found =
+                    static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(units, atUnits))) &
+                    ~((1u << (2 * at)) - 1);
+                if (found != 0) {
+                    const std::size_t i = pos + static_cast<std::size_t>(__builtin_ctz(found)) / 2;
+                    if (i + 1 < n && data[i + 1] == u'$' && (!kSpaced || data[i - 1] == u' ')) {
+                        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), units);
+                        out += i - at - pos;
+                        *out++ = kTab;
+                        pos = i + 2;
+                        continue;
+                    }
+                }
+            }
+#endif
+            std::size_t i = NextAt(data, pos + at, n);
+            while (i + 1 < n && (data[i + 1] != u'$' || (kSpaced && data[i - 1] != u' ')))
+                i = NextAt(data, i + 1, n);
+            if (i + 1 >= n) break;
+            out = TextWriter::Copy(out, std::u16string_view(data + pos, i - at - pos), readable);
+            *out++ = kTab;
+            pos = i + 2;
+        }
+        to = out;
+        pos_ = pos;
+        return copied;
+    }
     // Where the items not yet taken begin.
     std::size_t Pos() const { return pos_; }
 
@@ -164,12 +210,13 @@ bool LineLayout::PutHanzi(TextWriter& out, std::int64_t count, bool last, std::s
                 *to++ = kTab;
                 continue;
             }
-            if (pos < n && marks[data[pos]]) {  // most items: one marked character
+            // Most items: one marked character.
+            for (; count > 0 && pos < n && marks[data[pos]]; --count) {
                 to[0] = data[pos++];
                 to[1] = kTab;
                 to += 2;
-                continue;
             }
+            if (count == 0) break;
             std::size_t end = pos;  // the item is data[pos, end)
             std::size_t next = pos;
             for (;; ++end) {
@@ -265,7 +312,18 @@ void LineLayout::LayPinyinHanzi(TextWriter& out, YieldPoint& yield, bool last) {
         *to++ = u'\r';
         *to++ = u'\n';
     };
-    while (pinyin.NextSeparated(item)) {
+    for (;;) {
+        if (s <= k && k < s + n - 1) {
+            // Most items: any but the last of a line, not beginning with a line break. (The
+            // first item of a line then does not begin with one either.)
+            const std::size_t from = pinyin.Pos();
+            const std::int64_t copied = pinyin.CopyPlainItems(s + n - 1 - k, to, readable);
+            if (k == s && copied > 0) startsWithCr = false;
+            k += copied;
+            laid = pinyin.Pos();
+            yield.Step(laid - from + static_cast<std::size_t>(copied));
+        }
+        if (!pinyin.NextSeparated(item)) break;
         const std::int64_t e = s + n - 1;
         const bool breakHere = BeginsWithCr(item);
         if (!breakHere && k != s && k != e) {  // most items: inside a line

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <memory>
 
 #include "engine/TextWriter.h"
 
@@ -147,37 +148,42 @@ void ReplacementPass::RunThenInto(std::u16string_view text, const ReplacementPas
     RunTrie(text, &next, out, yield);
 }
 
-void ReplacementPass::PutUnmatched(TextWriter& out, std::u16string_view stretch,
-                                   const ReplacementPass* next) {
-    if (!next || next->singleUnitRow_.empty()) {
-        out.Put(stretch);
-        return;
-    }
+char16_t* ReplacementPass::PutUnmatched(char16_t* to, std::u16string_view stretch,
+                                        const ReplacementPass* next) {
+    if (!next || next->singleUnitRow_.empty())
+        return TextWriter::Copy(to, stretch, stretch.data() + stretch.size());
     const std::int32_t* rowOf = next->singleUnitRow_.data();
     const char16_t* poolEnd = next->PoolEnd();
     for (char16_t c : stretch) {
         const std::int32_t row = rowOf[c];
-        if (row < 0) {
-            out.Put(c);
-        } else {
-            out.Put(next->Reading(row), poolEnd);
-        }
+        if (row < 0)
+            *to++ = c;
+        else
+            to = TextWriter::Copy(to, next->Reading(row), poolEnd);
     }
+    return to;
 }
 
 void ReplacementPass::RunTrie(std::u16string_view text, const ReplacementPass* next,
                               TextWriter& out, YieldPoint& yieldPoint) const {
     out.Reserve(text.size() * std::max(maxGrowth_, next ? next->maxGrowth_ : 1));
+    // Everything written below fits in the room just made; the position is kept in a local,
+    // like the arrays read, so that the writes do not make the loop read them again.
+    char16_t* to = out.At();
 
-    std::size_t copied = 0;  // text before this position is already in `out`
+    std::size_t copied = 0;  // text before this position is already written
     std::vector<Candidate> cluster;
     std::vector<Candidate> taken;
     std::vector<char> busy;
     std::size_t clusterEnd = 0;
 
+    const char16_t* pool = pool_.data();
+    const Span* spans = spans_.data();
+    const char16_t* poolEnd = PoolEnd();
     auto emit = [&](const Candidate& c) {
-        PutUnmatched(out, text.substr(copied, c.pos - copied), next);
-        out.Put(Reading(c.row), PoolEnd());
+        if (copied < c.pos) to = PutUnmatched(to, text.substr(copied, c.pos - copied), next);
+        const Span s = spans[c.row];
+        to = TextWriter::Copy(to, std::u16string_view(pool + s.begin, s.size), poolEnd);
         copied = c.pos + c.len;
     };
 
@@ -229,43 +235,60 @@ void ReplacementPass::RunTrie(std::u16string_view text, const ReplacementPass* n
         cluster.clear();
     };
 
-    // Where no key of this pass starts and no candidate is open, the character goes out at
-    // once, through `next`: one lookup for most characters.
+    // A character that no candidate covers goes out at once, through `next`: one lookup for
+    // most characters, and no stretch left for PutUnmatched.
     const std::int32_t* nextRow =
         next && !next->singleUnitRow_.empty() ? next->singleUnitRow_.data() : nullptr;
+    const char16_t* nextPool = next ? next->pool_.data() : nullptr;
+    const Span* nextSpans = next ? next->spans_.data() : nullptr;
     const char16_t* nextPoolEnd = next ? next->PoolEnd() : nullptr;
     const char16_t* data = text.data();
-    if (trie_) {
-        const KeyTrie& trie = *trie_;
-        for (std::size_t block = 0; block < text.size(); block += YieldPoint::kInterval) {
-            const std::size_t end = std::min(text.size(), block + YieldPoint::kInterval);
+    const std::size_t size = text.size();
+    auto putAlone = [&](std::size_t pos) {
+        if (copied < pos) to = PutUnmatched(to, text.substr(copied, pos - copied), next);
+        copied = pos + 1;
+        const char16_t c = data[pos];
+        const std::int32_t row = nextRow ? nextRow[c] : -1;
+        if (row < 0) {
+            *to++ = c;
+        } else {
+            const Span s = nextSpans[row];
+            to = TextWriter::Copy(to, std::u16string_view(nextPool + s.begin, s.size), nextPoolEnd);
+        }
+    };
+    if (trie_ && !trie_->empty()) {
+        const KeyTrie::Matcher trie = trie_->Arrays();
+        auto addCandidate = [&](std::size_t pos) {
+            trie.MatchesAt(data, size, pos, [&](std::size_t len, std::int32_t row) {
+                cluster.push_back(
+                    {static_cast<std::uint32_t>(pos), static_cast<std::uint32_t>(len), row});
+                clusterEnd = std::max(clusterEnd, pos + len);
+            });
+        };
+        for (std::size_t block = 0; block < size; block += YieldPoint::kInterval) {
+            const std::size_t end = std::min(size, block + YieldPoint::kInterval);
             for (std::size_t pos = block; pos < end; ++pos) {
-                if (pos >= clusterEnd) {
-                    if (!cluster.empty()) resolveCluster();
-                    const char16_t c = data[pos];
-                    if (!trie.StartsKey(c)) {
-                        if (copied < pos)
-                            PutUnmatched(out, text.substr(copied, pos - copied), next);
-                        copied = pos + 1;
-                        const std::int32_t row = nextRow ? nextRow[c] : -1;
-                        if (row < 0)
-                            out.Put(c);
-                        else
-                            out.Put(next->Reading(row), nextPoolEnd);
-                        continue;
-                    }
+                if (pos < clusterEnd) {
+                    addCandidate(pos);
+                    continue;
                 }
-                trie.MatchesAt(text, pos, [&](std::size_t len, std::int32_t row) {
-                    cluster.push_back(
-                        {static_cast<std::uint32_t>(pos), static_cast<std::uint32_t>(len), row});
-                    clusterEnd = std::max(clusterEnd, pos + len);
-                });
+                // No candidate reaches pos: the cluster before it is complete.
+                if (!cluster.empty() && cluster.data() + 1 == std::to_address(cluster.end())) {
+                    emit(cluster.front());  // one candidate: nothing to decide
+                    cluster.clear();
+                } else if (!cluster.empty()) {
+                    resolveCluster();
+                }
+                if (trie.StartsKey(data[pos])) addCandidate(pos);
+                if (cluster.empty()) putAlone(pos);
             }
+            out.MoveTo(to);  // the writer checks the room in debug builds
             yieldPoint.Step(end - block);
         }
         resolveCluster();
     }
-    PutUnmatched(out, text.substr(copied), next);
+    to = PutUnmatched(to, text.substr(copied), next);
+    out.MoveTo(to);
 }
 
 }  // namespace quillet

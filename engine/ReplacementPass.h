@@ -106,10 +106,10 @@ class ReplacementPass {
     TableArray<std::int32_t> singleUnitRow_;
 
     void RunSingleUnitKeys(std::u16string_view text, TextWriter& out, YieldPoint& yield) const;
-    // Writes a stretch of text that no row of this pass matched; `next` (may be null)
-    // converts it on the way.
-    static void PutUnmatched(TextWriter& out, std::u16string_view stretch,
-                             const ReplacementPass* next);
+    // Writes a stretch of text that no row of this pass matched to `to`, in room made for it,
+    // and returns the end of what it wrote; `next` (may be null) converts it on the way.
+    static char16_t* PutUnmatched(char16_t* to, std::u16string_view stretch,
+                                  const ReplacementPass* next);
     void RunTrie(std::u16string_view text, const ReplacementPass* next, TextWriter& out,
                  YieldPoint& yield) const;
 };

@@ -80,8 +80,10 @@ TEST(LineLayout, EverySyllableAndHanziWrittenOnceInOrder) {
 TEST(LineLayout, StreamingMatchesTheItemListLayouts) {
     const MarkingPasses passes(testing::SmallDictionary());
     std::mt19937 rng(11);
-    const std::u16string pieces[] = {u"中", u"华", u"人", u"你",  u"好", u"\r\n", u"\r",
-                                     u"。", u"a",  u"@$", u" @$", u"@",  u"$",    u" "};
+    // Items of every length, some longer than eight units, with '@' at any place in them.
+    const std::u16string pieces[] = {u"中",   u"华", u"人", u"你", u"好",
+                                     u"\r\n", u"\r", u"。", u"a",  u"@$",
+                                     u" @$",  u"@",  u"$",  u" ",  u"abcdefghij"};
     const std::int32_t counts[] = {1, 2, 3, 4, 7, 100, -1, -3, 2147483647, -2147483647 - 1};
     for (int round = 0; round < 4000; ++round) {
         std::u16string text;
