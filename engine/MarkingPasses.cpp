@@ -89,6 +89,13 @@ void MarkingPasses::FindMarkedChars() {
     for (std::size_t c = 0; c < markedChars_.size(); ++c)
         if (markHanzi_.SingleUnitRow(static_cast<char16_t>(c)) >= 0) markedChars_.set(c);
     markedFromSource_ = !markedChars_[u'@'] && !markedChars_[u'$'];
+    if (!markedFromSource_) return;
+    itemClasses_.assign(0x10000, 0);
+    for (std::size_t c = 0; c < markedChars_.size(); ++c)
+        if (markedChars_[c]) itemClasses_[c] = kEndsItem;
+    itemClasses_[u'$'] = kEndsItem;
+    for (const char16_t c : {u'一', u'不'})
+        if (markedChars_[c]) itemClasses_[c] = kYiBu;
 }
 
 TextBuffer MarkingPasses::ConvertWordsThenChars(std::u16string_view workText, bool toned,

@@ -53,6 +53,10 @@ class MarkingPasses {
     const std::bitset<0x10000>* MarkedChars() const {
         return markedFromSource_ ? &markedChars_ : nullptr;
     }
+    // By character, when MarkedChars() is there: kEndsItem for a marked character and for '$'
+    // (each gives one '$' in the converted text), kYiBu for a marked 一 or 不, else 0.
+    static constexpr std::uint8_t kEndsItem = 1, kYiBu = 3;
+    const std::uint8_t* ItemClasses() const { return itemClasses_.data(); }
 
     // The compiled passes themselves, for callers that chain them without copies.
     const ReplacementPass& MarkPass() const { return markHanzi_; }
@@ -76,6 +80,7 @@ class MarkingPasses {
     // Derived from the marking pass once the passes are in place (compiled or opened).
     void FindMarkedChars();
     std::bitset<0x10000> markedChars_;
+    std::vector<std::uint8_t> itemClasses_;
     bool markedFromSource_ = false;
 };
 

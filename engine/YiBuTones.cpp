@@ -1,7 +1,6 @@
 #include "engine/YiBuTones.h"
 
 #include <algorithm>
-#include <bit>
 #include <bitset>
 
 #if defined(__SSE2__)
@@ -120,9 +119,12 @@ std::size_t PastDollars(const char16_t* data, std::size_t pos, std::size_t n, st
     const __m128i dollar = _mm_set1_epi16(u'$');
     for (; pos + 8 <= n; pos += 8) {
         const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
-        const auto found =
+        // One bit per '$' at the even places; added up without a popcount instruction.
+        unsigned found =
             static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(units, dollar))) & 0x5555u;
-        const auto here = static_cast<std::size_t>(std::popcount(found));
+        found = (found & 0x3333u) + ((found >> 2) & 0x3333u);
+        found = (found & 0x0F0Fu) + ((found >> 4) & 0x0F0Fu);
+        const std::size_t here = (found & 0xFFu) + (found >> 8);
         if (here >= count) break;
         count -= here;
     }
@@ -146,19 +148,18 @@ void ChangeYiBuTones(const MarkingPasses& passes, std::u16string_view source, ch
     // Every '$' of the converted text comes from the source: the one that ends the syllable of
     // each hanzi, or a '$' of the source itself, in the order of the source; everything else
     // between them is the source's other text, as it was.
-    std::size_t dollars = 0;        // the '$' the source has given since `at`
-    std::size_t at = 0;             // the converted text before this is passed
-    std::size_t lastDollarEnd = 0;  // just past the source character of the last '$' counted
+    const std::uint8_t* classes = passes.ItemClasses();
+    std::size_t dollars = 0;  // the '$' the source has given since `at`
+    std::size_t at = 0;       // the converted text before this is passed
     for (std::size_t p = 0; p < source.size(); ++p) {
         const char16_t c = source[p];
-        const bool yiOrBu = c == u'一' || c == u'不';
-        if (!yiOrBu || !isHanzi[c]) {
-            if (isHanzi[c] || c == u'$') {
-                ++dollars;
-                lastDollarEnd = p + 1;
-            }
+        const std::uint8_t cls = classes[c];
+        if (cls != MarkingPasses::kYiBu) {
+            dollars += cls;
             continue;
         }
+        std::size_t lastDollarEnd = p;  // just past the source character of the last '$'
+        while (lastDollarEnd > 0 && classes[source[lastDollarEnd - 1]] == 0) --lastDollarEnd;
         at = PastDollars(converted, at, convertedSize, dollars);
         dollars = 0;
         if (at == npos) return;
@@ -167,7 +168,6 @@ void ChangeYiBuTones(const MarkingPasses& passes, std::u16string_view source, ch
         const std::size_t itemEnd = PastDollars(converted, at, convertedSize, 1);
         if (itemEnd == npos) return;
         const bool prevIsHanzi = p > 0 && isHanzi[source[p - 1]];
-        lastDollarEnd = p + 1;
         at = itemEnd;
         // Only a syllable of two letters, yi or bu, with a tone mark changes.
         if (syllableStart + 2 + kSeparator.size() != itemEnd ||
