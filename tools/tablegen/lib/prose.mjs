@@ -2,11 +2,13 @@
 // its expected syllables in tone-number form (zhong1 guo2; 5 = neutral tone), one per hanzi of
 // U+4E00..U+9FA5, separated by spaces; "a/b" accepts either reading. Lines starting with # and empty lines are skipped.
 // The expected readings of 一 and 不 carry their tone changes; unless asked to count them, the
-// scoring compares only their letters.
+// scoring compares only their letters. Counting them, the converter's output goes through the
+// 一/不 step (yibu.mjs) first, with the converter's single-character readings as citation tones.
 import fs from "node:fs";
 import path from "node:path";
 import { HERE } from "./sources.mjs";
 import { hanziRuns } from "./engine.mjs";
+import { applyYiBuToRun } from "./yibu.mjs";
 
 export const PROSE_FIXTURE = path.resolve(HERE, "..", "..", "tests", "tables", "prose.txt");
 
@@ -39,7 +41,8 @@ export function scoreProse(converter, sentences, options = {}) {
   for (const { text, want } of sentences) {
     let k = 0;
     for (const [, run] of hanziRuns(text)) {
-      const got = converter.convert(run);
+      let got = converter.convert(run);
+      if (options.yiBuTone) got = applyYiBuToRun(run, got, (ch) => converter.chars.get(ch));
       for (let i = 0; i < run.length; i++, k++) {
         n++;
         if (sameReading(run[i], want[k], got[i], options)) ok++;
