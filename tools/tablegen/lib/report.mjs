@@ -1,5 +1,14 @@
 // REPORT.md: what the generator built, from what, and how well it does.
 import fs from "node:fs";
+import { fileURLToPath } from "node:url";
+
+// The rules of the 一/不 step, as written at the top of yibu.mjs.
+function yiBuRules() {
+  const text = fs.readFileSync(fileURLToPath(new URL("./yibu.mjs", import.meta.url)), "utf8").split("\n");
+  const out = [];
+  for (const line of text) { if (!line.startsWith("//")) break; out.push(line.replace(/^\/\/ ?/, "")); }
+  return out;
+}
 
 const pct = (x) => (100 * x).toFixed(2);
 const num = (x) => x.toLocaleString("en-US");
@@ -77,6 +86,8 @@ export function writeReport(file, r) {
   for (const e of r.proseShipped.yiBu.errors) { const k = `${e.hanzi} | ${e.want} | ${e.got}`; pc.set(k, (pc.get(k) || 0) + 1); }
   for (const [k, n] of [...pc].sort((a, b) => b[1] - a[1] || (a[0] < b[0] ? -1 : 1)).slice(0, 20)) L.push(`| ${k} | ${n} |`);
   L.push("");
+  L.push("## The 一/不 step", "", "From the top of `lib/yibu.mjs`, which the figures above with \"一/不 counted\" apply:", "", "```");
+  L.push(...yiBuRules(), "```", "");
   L.push("## The 20 most frequent remaining errors (k-fold, shipped recipe)", "");
   L.push("| hanzi | label | ours | count |", "|---|---|---|---|");
   for (const [k, n] of topErrors(r.finalCv.errors, 20)) L.push(`| ${k} | ${n} |`);
