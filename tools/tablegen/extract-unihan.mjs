@@ -1,6 +1,7 @@
 // Writes data/unihan/Unihan_Readings-excerpt.txt: the kMandarin and kHanyuPinyin lines of
 // Unihan_Readings.txt (Debian package unicode-data) for the hanzi of U+4E00..U+9FA5 that
-// pinyin-pro's character dictionary has no reading for. Run it again only after changing
+// pinyin-pro's character dictionary has no reading for, and the kHanyuPinlu lines (how often
+// each reading occurs in a frequency dictionary of modern Chinese) of every hanzi of the block. Run it again only after changing
 // the pinned pinyin-pro version; the generator itself reads the committed excerpt.
 //   node extract-unihan.mjs [/usr/share/unicode/Unihan_Readings.txt.bz2]
 import fs from "node:fs";
@@ -18,12 +19,15 @@ const header = text.split("\n").filter((l) => l.startsWith("#")).slice(0, 10);
 const out = [
   ...header,
   "# Excerpt made by tools/tablegen/extract-unihan.mjs: the kMandarin and kHanyuPinyin lines of the",
-  `# ${wanted.size} code points of U+4E00..U+9FA5 that pinyin-pro's character dictionary lacks.`,
+  `# ${wanted.size} code points of U+4E00..U+9FA5 that pinyin-pro's character dictionary lacks,`,
+  "# and the kHanyuPinlu lines of every code point of U+4E00..U+9FA5.",
   "#",
 ];
 for (const line of text.split("\n")) {
-  const m = /^U\+([0-9A-F]+)\t(kMandarin|kHanyuPinyin)\t/.exec(line);
-  if (m && wanted.has(parseInt(m[1], 16))) out.push(line);
+  const m = /^U\+([0-9A-F]+)\t(kMandarin|kHanyuPinyin|kHanyuPinlu)\t/.exec(line);
+  if (!m) continue;
+  const c = parseInt(m[1], 16);
+  if (m[2] === "kHanyuPinlu" ? c >= FIRST && c <= LAST : wanted.has(c)) out.push(line);
 }
 fs.mkdirSync(path.dirname(UNIHAN_EXCERPT), { recursive: true });
 fs.writeFileSync(UNIHAN_EXCERPT, out.join("\n") + "\n");

@@ -10,40 +10,18 @@ import path from "node:path";
 import { HERE, sha256, packageVersion, pinyinProDataFiles, COMPLETE_JSON, UNIHAN_EXCERPT } from "./lib/sources.mjs";
 import { buildChars, loadDictionaryEntries } from "./lib/base.mjs";
 import { buildTables, storedBytes } from "./lib/store.mjs";
+import { K, crossValidate } from "./lib/validate.mjs";
 import { Converter } from "./lib/engine.mjs";
-import { loadCpp, score } from "./lib/cpp.mjs";
+import { loadCpp } from "./lib/cpp.mjs";
 import { buildRecipe, RECIPE } from "./lib/recipe.mjs";
 import { loadProse, scoreProse, PROSE_FIXTURE } from "./lib/prose.mjs";
 import { writeReport } from "./lib/report.mjs";
 import { SYLLABLES } from "./lib/syllable.mjs";
+import { OPENCC_FILES, OPENCC_BUILD, openccFilesExist } from "./lib/traditional.mjs";
 
 const RESOURCES = path.resolve(HERE, "..", "..", "resources");
 const SYLLABLE_LIST = path.resolve(HERE, "..", "..", "dictionary", "PinyinSyllables.inc");
 const CPP_DIR = path.join(HERE, "data", "cpp-dev");
-const K = 5;
-
-// k-fold over the sentences (sentence i belongs to fold i mod K); rows are mined from the
-// other folds only. Returns accuracies, mean row count and bytes, and the held-out errors.
-function crossValidate(cpp, chars, entries, lexicon, opt) {
-  let ok = 0, okTl = 0, rows = 0, bytes = 0;
-  const errors = [];
-  for (let f = 0; f < K; f++) {
-    const train = cpp.filter((s) => s.index % K !== f), test = cpp.filter((s) => s.index % K === f);
-    const r = buildRecipe(train, chars, entries, opt, lexicon);
-    const sc = score(new Converter(r.rows, r.chars), test);
-    ok += sc.toned * sc.n; okTl += sc.toneless * sc.n;
-    rows += r.rows.length;
-    bytes += totalBytes(r);
-    errors.push(...sc.errors);
-  }
-  return { toned: ok / cpp.length, toneless: okTl / cpp.length, rows: Math.round(rows / K), bytes: Math.round(bytes / K), errors };
-}
-
-function totalBytes(r) {
-  const b = storedBytes(buildTables(r.chars, r.rows, { check: false }));
-  return Object.values(b).reduce((n, x) => n + x.length, 0);
-}
-
 // The syllable inventory for the loader's checks, as C++ string literals.
 function writeSyllableList() {
   const lines = ["// Written by tools/tablegen/generate.mjs from SYLLABLES in tools/tablegen/lib/syllable.mjs;",
@@ -54,6 +32,7 @@ function writeSyllableList() {
 }
 
 async function main() {
+  openccFilesExist();
   writeSyllableList();
   const { chars, charSource } = await buildChars();
   const { entries, stats, ...lexicon } = await loadDictionaryEntries();
@@ -135,11 +114,24 @@ async function main() {
   // Phrase rows come from the word sources only (no annotated sentence), so the encyclopedia
   // sentences, where 得/地 after a verb or a doubled adjective are rare, can only check that they
   // do no harm; the prose fixture shows what they are for.
-  const finalOpt = { ...withInner, phrases: true };
-  measure(`+ phrase rows: a hanzi no two-hanzi word holds read as the phrases of complete.json read it (pairs and doubled hanzi + the hanzi, >= ${base.phraseSupport} phrases, >= ${base.phrasePurity} of their frequency), after the dictionary words`, finalOpt);
+  const withPhrases = { ...withInner, phrases: true };
+  measure(`+ phrase rows: a hanzi no two-hanzi word holds read as the phrases of complete.json read it (pairs and doubled hanzi + the hanzi, >= ${base.phraseSupport} phrases, >= ${base.phrasePurity} of their frequency), after the dictionary words`, withPhrases);
+  // Everyday evidence: kHanyuPinlu and the word sources' frequencies. The encyclopedia sentences
+  // can only check that these steps cost little there; the everyday text is what they are for.
+  const withEveryday = { ...withPhrases, everyday: true };
+  measure(`+ everyday defaults: the reading kHanyuPinlu counts most (>= ${base.everydayShare} of the hanzi's count) where the word sources' phrases do not disagree (a neutral reading only as the hanzi's own particle use)`, withEveryday);
+  const withGuards = { ...withEveryday, guardFreq: RECIPE.guardFreq };
+  measure(`+ guard words: dictionary words from frequency ${RECIPE.guardFreq} that a context row with fewer than ${base.guardSupport} sentences would break at its polyphone go just before that row`, withGuards);
+  const withPinlu = { ...withGuards, pinluGuard: RECIPE.pinluGuard, pinluStrong: RECIPE.pinluStrong };
+  measure(`+ a learned default with fewer than ${RECIPE.pinluStrong} sentences is refused where kHanyuPinlu counts its reading less than ${RECIPE.pinluGuard} times the current one`, withPinlu);
+  const withShadows = { ...withPinlu, shadowPhrases: RECIPE.shadowPhrases, shadowFreq: RECIPE.shadowFreq };
+  measure(`+ shadow words left out: words that >= ${RECIPE.shadowPhrases} phrases of the word sources read otherwise (>= ${base.shadowShare} of their frequency), and rare words (below ${RECIPE.shadowFreq}) reading a most common hanzi in a reading under 1 % of its kHanyuPinlu uses`, withShadows);
+  const finalOpt = { ...withShadows, traditional: true };
+  const finalCv = measure(`+ traditional rows (OpenCC spellings of the word rows; complete.json words from frequency ${base.traditionalFreq}) = shipped recipe`, finalOpt);
   const loose = { ...finalOpt, keepNeutral: false };
   const looseCv = measure("not shipped: context rows may override the word sources' neutral tones", loose);
-  const finalCv = measure(`shipped recipe (defaults purity >= ${defaultPurity}, usage guard; context support >= ${chosen.support}, purity >= ${chosen.purity}; confirming rows support >= ${keepSupport || "-"}; rare contrary words below ${dropRare || "-"} left out; shield words from ${shieldFreq || "-"}; repeated hanzi; held-out defaults from ${innerFolds || "-"} parts; phrase rows)`, finalOpt);
+  const strictEveryday = { ...finalOpt, pinluStrong: Infinity };
+  measure(`not shipped: a learned default is refused where kHanyuPinlu counts its reading less than ${RECIPE.pinluGuard} times the current one, however many sentences support it`, strictEveryday);
 
   // The shipped tables: the recipe learned from every sentence.
   const recipe = recipeOn(cpp, finalOpt);
@@ -148,27 +140,27 @@ async function main() {
   for (const [name, b] of Object.entries(bytes)) fs.writeFileSync(path.join(RESOURCES, `${name}.txt`), b);
 
   const firstWords = recipeOn([], { ...base, defaults: false, context: false });
-  const proseFirst = scoreProse(new Converter(firstWords.rows, chars), prose);
-  const proseShipped = scoreProse(new Converter(recipe.rows, recipe.chars), prose);
-  console.log(`prose: first recipe ${pctOf(proseFirst.accuracy)} %, shipped ${pctOf(proseShipped.accuracy)} %`);
-  const proseOf = (opt) => { const r = recipeOn(cpp, opt); return scoreProse(new Converter(r.rows, r.chars), prose).accuracy; };
-  steps.find((s) => s.opt === loose).prose = proseOf(loose);
-  const noGuard = { ...finalOpt, keepFrequent: 0 };
-  const noGuardCv = cv(noGuard);
+  const both = (conv) => ({ plain: scoreProse(conv, prose), yiBu: scoreProse(conv, prose, { yiBuTone: true }) });
+  const proseFirst = both(new Converter(firstWords.rows, chars));
+  const proseShipped = both(new Converter(recipe.rows, recipe.chars));
+  console.log(`prose: first recipe ${pctOf(proseFirst.plain.accuracy)} %, shipped ${pctOf(proseShipped.plain.accuracy)} % (一/不 counted: ${pctOf(proseShipped.yiBu.accuracy)} %)`);
+  const proseOf = (opt) => { const r = recipeOn(cpp, opt); return both(new Converter(r.rows, r.chars)); };
   const proseVariants = [
-    { name: "not shipped: no phrase rows", accuracy: proseOf(withInner) },
-    { name: "not shipped: context rows may override the word sources' neutral tones", accuracy: steps.find((s) => s.opt === loose).prose },
-    { name: `not shipped: no curated-default guard for frequent hanzi (k-fold toned ${pctOf(noGuardCv.toned)} %)`, accuracy: proseOf(noGuard) },
+    { name: "not shipped: no phrase rows, no everyday evidence, no traditional rows", ...proseOf(withInner) },
+    { name: "not shipped: no everyday evidence, no traditional rows", ...proseOf(withPhrases) },
+    { name: "not shipped: context rows may override the word sources' neutral tones", ...proseOf(loose) },
+    { name: "not shipped: the kHanyuPinlu guard on learned defaults however many sentences support them", ...proseOf(strictEveryday) },
   ];
-  for (const v of proseVariants) console.log(`prose, ${v.name}: ${pctOf(v.accuracy)} %`);
-  if (proseShipped.ok < proseFirst.ok) throw new Error("the shipped tables do worse on the prose fixture than the first recipe");
-  if (proseShipped.accuracy < RECIPE.proseFloor) throw new Error(`the shipped tables get only ${pctOf(proseShipped.accuracy)} % of the prose fixture right`);
+  for (const v of proseVariants) console.log(`prose, ${v.name}: ${pctOf(v.plain.accuracy)} % (一/不 counted: ${pctOf(v.yiBu.accuracy)} %)`);
+  if (proseShipped.plain.ok < proseFirst.plain.ok) throw new Error("the shipped tables do worse on the prose fixture than the first recipe");
+  if (proseShipped.plain.accuracy < RECIPE.proseFloor) throw new Error(`the shipped tables get only ${pctOf(proseShipped.plain.accuracy)} % of the prose fixture right`);
   if (recipe.rows.length > RECIPE.maxWordRows) throw new Error(`${recipe.rows.length} word rows, more than ${RECIPE.maxWordRows}`);
 
   const inputs = [
     ...pinyinProDataFiles().map((f) => [`pinyin-pro ${packageVersion("pinyin-pro")} dist/esm/data/${path.basename(f)}`, f]),
     [`@pinyin-pro/data ${packageVersion("@pinyin-pro/data")} json/complete.json`, COMPLETE_JSON],
     ["Unihan 15.0.0 excerpt data/unihan/Unihan_Readings-excerpt.txt", UNIHAN_EXCERPT],
+    ...[...OPENCC_FILES, OPENCC_BUILD].map((f) => [`opencc-js ${packageVersion("opencc-js")} ${path.relative(path.join(HERE, "node_modules", "opencc-js"), f)}`, f]),
     ["CPP dev data/cpp-dev/dev.sent", path.join(CPP_DIR, "dev.sent")],
     ["CPP dev data/cpp-dev/dev.lb", path.join(CPP_DIR, "dev.lb")],
     ["prose fixture tests/tables/prose.txt", PROSE_FIXTURE],
@@ -176,6 +168,7 @@ async function main() {
 
   writeReport(path.join(HERE, "REPORT.md"), {
     tables, bytes, inputs, stats, unspellable, looseCv, charSource, steps, grid, grids, chosen, finalCv, recipe, proseFirst, proseShipped, proseVariants, K, tolerance: RECIPE.tolerance,
+    baseline: RECIPE.baseline,
   });
   for (const [name, b] of Object.entries(bytes)) console.log(`${name}.txt: ${tables[name].length} items, ${b.length} bytes`);
 }

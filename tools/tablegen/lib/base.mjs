@@ -1,5 +1,6 @@
 // The first recipe: single-character readings and dictionary words from the pinned sources.
-import { loadPinyinProChars, loadPinyinProWords, loadComplete, loadUnihanExcerpt, toKey, FIRST, LAST, isBlockHanzi } from "./sources.mjs";
+import { traditionalSpellings } from "./traditional.mjs";
+import { loadPinyinProChars, loadPinyinProWords, loadComplete, loadUnihanExcerpt, loadPinlu, toKey, FIRST, LAST, isBlockHanzi } from "./sources.mjs";
 
 // Hanzi that no source gives a reading for. Each gets the Mandarin syllable of the unit or
 // word it stands for (from Unihan's kDefinition and the Cantonese reading kCantonese).
@@ -77,7 +78,31 @@ export async function loadDictionaryEntries() {
       m.set(e.syls[k], (m.get(e.syls[k]) || 0) + e.freq);
     }
   }
-  return { entries: entriesOut, stats, charsByFrequency, usage, ownFrequency };
+  // free usage: how the phrases of the word sources (entries of 3+ hanzi) read a hanzi where it
+  // forms no two-hanzi dictionary word with either neighbour (跑得快, 慢慢地走), per reading,
+  // summed complete.json frequency
+  const two = new Set(entriesOut.filter((e) => e.word.length === 2).map((e) => e.word));
+  const freeUsage = new Map();
+  for (const e of entriesOut) {
+    const w = e.word;
+    if (w.length < 3) continue;
+    for (let k = 0; k < w.length; k++) {
+      if ((k > 0 && two.has(w.slice(k - 1, k + 1))) || (k + 1 < w.length && two.has(w.slice(k, k + 2)))) continue;
+      if (!freeUsage.has(w[k])) freeUsage.set(w[k], new Map());
+      const m = freeUsage.get(w[k]);
+      m.set(e.syls[k], (m.get(e.syls[k]) || 0) + e.freq);
+    }
+  }
+  const { pinlu, skipped: pinluSkipped } = loadPinlu();
+  // every reading pinyin-pro's character dictionary lists for a hanzi
+  const listed = new Map();
+  for (const [ch, raws] of await loadPinyinProChars()) {
+    const keys = new Set();
+    for (const r of raws) { try { keys.add(toKey(r, ch)); } catch { /* spelled by no syllable: not a candidate */ } }
+    listed.set(ch, keys);
+  }
+  stats.pinluSkipped = pinluSkipped;
+  return { entries: entriesOut, stats, charsByFrequency, usage, ownFrequency, freeUsage, pinlu, listed, traditionalSpellings };
 }
 
 // The dictionary words whose reading differs from their characters' own readings, in priority

@@ -41,11 +41,17 @@ export const RECIPE = {
     guard: "frequent", dropRare: 0, dropSupport: 5, dropPurity: 0.9, shieldFreq: 0,
     sameHanzi: false, innerFolds: 0, innerMargin: 2, innerStride: 5,
     phrases: false, phraseSupport: 3, phrasePurity: 0.9, phraseShieldFreq: 1e-9,
+    everyday: false, everydayShare: 0.5, pinluGuard: 0, pinluStrong: Infinity,
+    guardFreq: 0, guardSupport: 2, shadowPhrases: 0, shadowShare: 0.9, shadowFreq: 0, shadowCommon: 10000, traditional: false, traditionalFreq: 1e-11,
   },
   grid: { support: [1, 2, 3], purity: [0.6, 0.75, 1.0], defaultPurity: [0.4, 0.5, 0.6, 0.7, 0.8], keepSupport: [0, 2, 3, 5], dropRare: [0, 1e-11, 1e-10], shieldFreq: [0, 1e-9, 1e-10], innerFolds: [0, 3, 4, 5] },
   tolerance: 0.0005,
+  // fixed by single comparisons with try.mjs (cross-validated), see REPORT.md
+  guardFreq: 1e-9, pinluGuard: 0.5, pinluStrong: 3, shadowPhrases: 3, shadowFreq: 1e-9,
   proseFloor: 0.99,
-  maxWordRows: 60000,
+  // the tables before everyday evidence, guard and shadow words and traditional rows
+  baseline: { wordRows: 52062, bytes: 3027455 },
+  maxWordRows: 62474, // 1.2 times the word rows before everyday evidence and traditional rows
 };
 export const DEFAULT_OPTIONS = RECIPE.base;
 
@@ -60,7 +66,7 @@ function majority(counts, prefer) {
 }
 
 // Step 1. Returns a new Map of single-character readings and the list of changes.
-export function learnDefaults(sentences, chars, converter, opt, frequent, usual = null) {
+export function learnDefaults(sentences, chars, converter, opt, frequent, usual = null, refuses = () => false) {
   const perChar = new Map(), perCharCovered = new Map();
   for (const s of sentences) {
     if (!s.run) continue;
@@ -82,7 +88,7 @@ export function learnDefaults(sentences, chars, converter, opt, frequent, usual 
   const out = new Map(chars), changes = [];
   for (const ch of [...perChar.keys()].sort()) {
     const { best, n, total } = majority(perChar.get(ch), chars.get(ch));
-    if (n >= opt.defaultSupport && n / total >= opt.defaultPurity && best !== chars.get(ch) && !(frequent.has(ch) && !(usual && usual.get(ch) === best))) {
+    if (n >= opt.defaultSupport && n / total >= opt.defaultPurity && best !== chars.get(ch) && !(frequent.has(ch) && !(usual && usual.get(ch) === best)) && !refuses(ch, chars.get(ch), best, n)) {
       out.set(ch, best);
       changes.push({ ch, from: chars.get(ch), to: best, support: n, total });
     }
@@ -348,7 +354,7 @@ export function learnContextRows(sentences, converter, opt) {
       const at = Number(best.split(":")[0]), lab = best.split(":")[1];
       for (let k = 0; k < g.length; k++) if (k !== at && g[k] === g[at] && !syls[k].endsWith("5") && !lab.endsWith("5")) syls[k] = lab;
     }
-    rows.push({ word: g, syls, support: n, total, fixes, score: lowerBound(n, total) });
+    rows.push({ word: g, syls, support: n, total, fixes, score: lowerBound(n, total), at: Number(best.split(":")[0]) });
   }
   const byCode = (a, b) => (a.word < b.word ? -1 : a.word > b.word ? 1 : 0);
   if (opt.order === "reliability") rows.sort((a, b) => b.score - a.score || b.word.length - a.word.length || byCode(a, b));
@@ -357,8 +363,65 @@ export function learnContextRows(sentences, converter, opt) {
   return rows;
 }
 
+// Everyday defaults (`everyday`): a hanzi's single-character reading becomes the reading that
+// Unihan's kHanyuPinlu counts most often (a frequency dictionary of modern Chinese) where that
+// reading holds at least `everydayShare` of the hanzi's count, and
+//  - a reading with a tone: the phrases of the word sources do not disagree: where the hanzi
+//    stands free in them (no two-hanzi word with a neighbour), the current reading has no more
+//    of their frequency than that one (只 zhǐ, 长 zhǎng in 长出);
+//  - a neutral reading: pinyin-pro lists it for the hanzi, and the dictionary words that hold the
+//    hanzi read it so in less than half of their frequency, so the count is the hanzi's own use
+//    as a particle (得 de, 地 de, 啦 la), not a word's unstressed syllable (子 zi in 孩子).
+const everydayMemo = new WeakMap();
+
+// A neutral reading that is a hanzi's own use as a particle: pinyin-pro lists it for the hanzi,
+// and the dictionary words that hold the hanzi read it so in less than half of their frequency.
+export function particleReading(lexicon, ch, key) {
+  if (!key.endsWith("5") || !lexicon.listed?.get(ch)?.has(key)) return false;
+  let all = 0, neutral = 0;
+  for (const [k, f] of lexicon.usage?.get(ch) || []) { all += f; if (k === key) neutral += f; }
+  return !(all > 0 && neutral / all >= 0.5);
+}
+export function everydayChars(baseChars, lexicon, opt) {
+  const memoKey = `${opt.everydayShare}`;
+  const memo = everydayMemo.get(baseChars);
+  if (memo && memo.has(memoKey)) return memo.get(memoKey);
+  const out = new Map(baseChars), changes = [];
+  for (const [ch, counts] of [...(lexicon.pinlu || new Map())].sort((a, b) => (a[0] < b[0] ? -1 : 1))) {
+    if (!baseChars.has(ch)) continue;
+    const { best, n, total } = majority(counts, baseChars.get(ch));
+    const now = baseChars.get(ch);
+    if (best === now || n / total < opt.everydayShare) continue;
+    if (best.endsWith("5")) {
+      if (!particleReading(lexicon, ch, best)) continue;
+    } else {
+      const free = lexicon.freeUsage?.get(ch) || new Map();
+      if ((free.get(now) || 0) > (free.get(best) || 0)) continue;
+    }
+    out.set(ch, best);
+    changes.push({ ch, from: now, to: best, pinlu: n, total });
+  }
+  const result = { chars: out, changes };
+  if (!everydayMemo.has(baseChars)) everydayMemo.set(baseChars, new Map());
+  everydayMemo.get(baseChars).set(memoKey, result);
+  everydayMemo.set(out, new Map([[memoKey, { chars: out, changes }]]));
+  return result;
+}
+
+// The everyday guard (`pinluGuard`): a learned default with fewer than `pinluStrong` sentences
+// behind it is refused where kHanyuPinlu counts the hanzi and the learned reading there less than
+// `pinluGuard` times the current one (咋 zé, learned from a single sentence, against zǎ).
+function pinluRefuses(lexicon, opt, ch, now, to, support) {
+  if (!opt.pinluGuard || support >= opt.pinluStrong) return false;
+  const m = lexicon.pinlu?.get(ch);
+  if (!m) return false;
+  return (m.get(to) || 0) < opt.pinluGuard * (m.get(now) || 0);
+}
+
 // The whole recipe on some annotated sentences: returns { chars, rows, contextRows, defaults }.
 export function buildRecipe(sentences, baseChars, entries, opt, lexicon = {}) {
+  let everyday = [];
+  if (opt.everyday) ({ chars: baseChars, changes: everyday } = everydayChars(baseChars, lexicon, opt));
   if (opt.innerFolds && !opt.heldOutDefaults) return withHeldOutDefaults(sentences, baseChars, entries, opt, lexicon);
   let chars = baseChars;
   const frequent = new Set((lexicon.charsByFrequency || []).slice(0, opt.keepFrequent || 0));
@@ -366,7 +429,7 @@ export function buildRecipe(sentences, baseChars, entries, opt, lexicon = {}) {
   let words = selectWords(entries, chars, opt.wordOrder, opt.minWordFreq || 0);
   let changes = [];
   if (opt.defaults) {
-    const r = learnDefaults(sentences, chars, new Converter(words, chars), opt, frequent, usual);
+    const r = learnDefaults(sentences, chars, new Converter(words, chars), opt, frequent, usual, (ch, now, to, n) => pinluRefuses(lexicon, opt, ch, now, to, n));
     chars = r.chars; changes = r.changes;
     if (opt.heldOutDefaults) {
       for (const [ch, to] of opt.heldOutDefaults) {
@@ -379,6 +442,11 @@ export function buildRecipe(sentences, baseChars, entries, opt, lexicon = {}) {
     words = selectWords(entries, chars, opt.wordOrder, opt.minWordFreq || 0);
   }
   if (opt.dropRare) words = dropContraryWords(sentences, words, chars, opt);
+  let shadows = new Set();
+  if (opt.shadowPhrases) {
+    shadows = shadowWords(words, entries, opt, lexicon);
+    words = words.filter((w) => !shadows.has(w.word));
+  }
   if (opt.shieldFreq) words = addShieldWords(entries, words, chars, opt);
   let phrases = [];
   if (opt.phrases) {
@@ -394,9 +462,12 @@ export function buildRecipe(sentences, baseChars, entries, opt, lexicon = {}) {
   if (opt.context) {
     contextRows = learnContextRows(sentences, new Converter(words, chars), opt);
   }
-  const taken = new Set(contextRows.map((r) => r.word));
-  const rows = [...contextRows, ...words.filter((w) => !taken.has(w.word))];
-  return { chars, rows, contextRows, words, defaults: changes, fixes, phrases };
+  let guards = [], front = contextRows;
+  if (opt.guardFreq && contextRows.length) ({ rows: front, guards } = withGuardWords(contextRows, entries, opt, shadows));
+  const taken = new Set(front.map((r) => r.word));
+  let rows = [...front, ...words.filter((w) => !taken.has(w.word))];
+  if (opt.traditional) rows = withTraditionalRows(rows, chars, opt, lexicon.traditionalSpellings);
+  return { chars, rows, contextRows, words, defaults: changes, fixes, phrases, guards, shadows, everyday };
 }
 
 // Step 3. Defaults chosen on held-out sentences: the sentences are split into `innerFolds` parts;
@@ -432,7 +503,111 @@ function withHeldOutDefaults(sentences, baseChars, entries, opt, lexicon) {
     const { best, n } = majority(m, now);
     if (best === now || n - (m.get(now) || 0) < opt.innerMargin) continue;
     if (frequent.has(ch) && usual.get(ch) !== best) continue;
+    if (pinluRefuses(lexicon, opt, ch, now, best, n)) continue;
     chosen.set(ch, best);
   }
   return buildRecipe(sentences, baseChars, entries, { ...plain, heldOutDefaults: chosen }, lexicon);
+}
+
+// Traditional rows (`traditional`): after each word row, the row's traditional spellings
+// (traditional.mjs) with the same syllables, where they are no row yet and the traditional
+// hanzi's own readings would read them otherwise; words of complete.json only from frequency
+// `traditionalFreq` (curated words, context rows and phrase rows always), to keep the tables small.
+export function withTraditionalRows(rows, chars, opt, spellings) {
+  const have = new Set(rows.map((r) => r.word));
+  const out = [];
+  for (const r of rows) {
+    out.push(r);
+    if (!r.support && !r.phrase && !r.curated && (r.freq || 0) < opt.traditionalFreq) continue;
+    for (const t of spellings(r.word)) {
+      if (have.has(t) || [...t].every((c, k) => chars.get(c) === r.syls[k])) continue;
+      have.add(t);
+      out.push({ ...r, word: t, traditional: true });
+    }
+  }
+  return out;
+}
+
+// Guard words (`guardFreq`): a context row with little behind it (support below `guardSupport`)
+// must not break a dictionary word that reads its polyphone otherwise. A dictionary word of
+// frequency >= `guardFreq` that overlaps such a row at the row's polyphone (ends with the start of
+// the row, starts with its end, or holds the whole row) and reads the polyphone otherwise goes
+// just before the first such row: 肮脏 (zāng) before 脏的 (zàng), 委员长 (zhǎng) before a row
+// reading 长 cháng. Rows with more support keep their place before it.
+// Returns the rows in order.
+export function withGuardWords(contextRows, entries, opt, skip) {
+  const heads = new Map(), tails = new Map(), inner = new Map();
+  const note = (m, k, e, at) => { if (!m.has(k)) m.set(k, []); m.get(k).push([e, at]); };
+  for (const e of entries) {
+    if (e.freq < opt.guardFreq || skip.has(e.word)) continue;
+    const w = e.word;
+    for (let k = 1; k < w.length; k++) { note(heads, w.slice(0, k), e, 0); note(tails, w.slice(-k), e, w.length - k); }
+    for (let i = 0; i < w.length; i++) for (let j = i + 2; j <= w.length; j++) if (j - i < w.length) note(inner, w.slice(i, j), e, i);
+  }
+  const placed = new Set(contextRows.map((r) => r.word)), out = [], guards = [];
+  for (const r of contextRows) {
+    if (r.support < opt.guardSupport) {
+      const a = r.at, label = r.syls[a], before = [];
+      const check = (list, off) => {
+        for (const [e, at] of list || []) {
+          const p = at + off; // the polyphone's index inside the word
+          if (p >= 0 && p < e.word.length && e.syls[p] !== label && !placed.has(e.word)) { placed.add(e.word); before.push({ ...e, guard: true }); }
+        }
+      };
+      // the word ends with r[0..k) (k > a): the polyphone is at (start of that tail) + a
+      for (let k = a + 1; k < r.word.length; k++) check(tails.get(r.word.slice(0, k)), a);
+      // the word starts with r[j..) (j <= a)
+      for (let j = 1; j <= a; j++) check(heads.get(r.word.slice(j)), a - j);
+      // the word holds the whole row
+      check(inner.get(r.word), a);
+      before.sort((x, y) => y.word.length - x.word.length || y.freq - x.freq || (x.word < y.word ? -1 : 1));
+      out.push(...before);
+      guards.push(...before);
+    }
+    out.push(r);
+  }
+  return { rows: out, guards };
+}
+
+// Shadow words (`shadowPhrases`): a dictionary word whose reading the phrases of the word
+// sources that hold it contradict (美的 Měi Dì, a brand, against 甜美的, 优美的, 完美的 ... read
+// měi de) is left out: at least `shadowPhrases` phrases of 3+ hanzi read its stretch otherwise,
+// holding at least `shadowShare` of the frequency of all phrases that hold it. Longer words that
+// hold it keep their own row.
+//
+// Also left out: a rare two-hanzi word (complete.json frequency below `shadowFreq`) that reads one
+// of the most common hanzi (at least `shadowCommon` uses in kHanyuPinlu: 的, 了, 着, 是, 在 ...)
+// in a reading that has under 1 % of that hanzi's uses (美的 Měi Dì, a brand, against 肥美的草原:
+// 的 reads de in everyday text). A frequent word (目的 mù dì) keeps its row.
+export function shadowWords(words, entries, opt, lexicon = {}) {
+  const pinlu = lexicon.pinlu || new Map();
+  const cand = new Map(words.filter((w) => !w.curated && w.word.length <= 3).map((w) => [w.word, { w, agree: 0, against: 0, n: 0 }]));
+  for (const e of entries) {
+    const p = e.word;
+    if (p.length < 3) continue;
+    for (let L = 2; L <= 3 && L < p.length; L++) {
+      for (let i = 0; i + L <= p.length; i++) {
+        const c = cand.get(p.slice(i, i + L));
+        if (!c) continue;
+        // a difference in a neutral tone or in the tone of 一/不 does not count
+        const same = c.w.syls.every((s, k) => s === e.syls[i + k] || ((s.endsWith("5") || e.syls[i + k].endsWith("5") || "一不".includes(p[i + k])) && s.slice(0, -1) === e.syls[i + k].slice(0, -1)));
+        if (same) c.agree += e.freq; else { c.against += e.freq; c.n++; }
+      }
+    }
+  }
+  const drop = new Set();
+  for (const w of words) {
+    if (w.curated || w.word.length !== 2 || !(w.freq < opt.shadowFreq)) continue;
+    for (let k = 0; k < 2; k++) {
+      const m = pinlu.get(w.word[k]);
+      if (!m || "一不".includes(w.word[k]) || w.syls[k].endsWith("5")) continue;
+      let total = 0;
+      for (const n of m.values()) total += n;
+      if (total >= opt.shadowCommon && (m.get(w.syls[k]) || 0) < 0.01 * total) { drop.add(w.word); break; }
+    }
+  }
+  for (const [word, c] of cand) {
+    if (c.n >= opt.shadowPhrases && c.against > 0 && c.against >= opt.shadowShare * (c.agree + c.against)) drop.add(word);
+  }
+  return drop;
 }

@@ -1,8 +1,18 @@
 // REPORT.md: what the generator built, from what, and how well it does.
 import fs from "node:fs";
+import { fileURLToPath } from "node:url";
+
+// The rules of the 一/不 step, as written at the top of yibu.mjs.
+function yiBuRules() {
+  const text = fs.readFileSync(fileURLToPath(new URL("./yibu.mjs", import.meta.url)), "utf8").split("\n");
+  const out = [];
+  for (const line of text) { if (!line.startsWith("//")) break; out.push(line.replace(/^\/\/ ?/, "")); }
+  return out;
+}
 
 const pct = (x) => (100 * x).toFixed(2);
 const num = (x) => x.toLocaleString("en-US");
+const signed = (x) => `${x >= 0 ? "+" : ""}${(100 * x).toFixed(1)} %`;
 
 function topErrors(errors, n) {
   const c = new Map();
@@ -21,11 +31,16 @@ export function writeReport(file, r) {
   for (const [name, b] of Object.entries(r.bytes)) L.push(`| ${name} | ${num(r.tables[name].length)} | ${num(b.length)} |`);
   const total = Object.values(r.bytes).reduce((n, b) => n + b.length, 0);
   L.push(`| total | | ${num(total)} |`, "");
+  const b = r.baseline, rowsNow = r.tables.MuchWord.length;
+  L.push(`Before everyday evidence, guard and shadow words and traditional rows: ${num(b.wordRows)} word rows, ${num(b.bytes)} bytes; now ${num(rowsNow)} word rows (${signed(rowsNow / b.wordRows - 1)}), ${num(total)} bytes (${signed(total / b.bytes - 1)}); the goal is within 20 %.`, "");
   const src = new Map();
   for (const s of r.charSource.values()) src.set(s, (src.get(s) || 0) + 1);
   const phraseRows = r.recipe.rows.filter((p) => p.phrase).length, phraseShields = r.recipe.rows.filter((p) => p.phraseShield).length;
-  L.push("Word rows: " + `${num(r.recipe.contextRows.length)} context rows, then ${num(r.recipe.rows.length - r.recipe.contextRows.length - phraseRows - phraseShields)} dictionary words, then ${num(phraseShields)} dictionary words guarding ${num(phraseRows)} phrase rows, then the phrase rows.`);
+  const trad = r.recipe.rows.filter((p) => p.traditional).length;
+  L.push(`Word rows: ${num(r.recipe.guards.length)} guard words, then ` + `${num(r.recipe.contextRows.length)} context rows, then ${num(r.recipe.rows.length - r.recipe.contextRows.length - phraseRows - phraseShields)} dictionary words, then ${num(phraseShields)} dictionary words guarding ${num(phraseRows)} phrase rows, then the phrase rows; ${num(trad)} of all these are traditional spellings, each right after its simplified row.`);
   L.push("Single-character readings: " + [...src].map(([k, v]) => `${num(v)} from ${k}`).join(", ") + `; ${num(r.recipe.defaults.length)} replaced by a label of the annotated sentences (${num(r.recipe.defaults.filter((d) => d.heldOut).length)} of them chosen on held-out parts).`);
+  L.push(`Everyday defaults (kHanyuPinlu): ${r.recipe.everyday.map((c) => `${c.ch} ${c.from}→${c.to}`).join(", ")}.`);
+  L.push(`Shadow words left out: ${[...r.recipe.shadows].join(" ")}.`);
   L.push(`Dictionary: ${num(r.stats.curated)} curated words (pinyin-pro), ${num(r.stats.complete)} entries of complete.json; ${num(r.stats.skippedShape)} entries skipped (one hanzi, or a character outside U+4E00..U+9FA5).`, "");
   L.push("## Readings left out: no Hanyu Pinyin syllable", "");
   L.push("The tables hold only the syllables of `SYLLABLES` in `lib/syllable.mjs` (the loader refuses any other). A source word");
@@ -34,6 +49,7 @@ export function writeReport(file, r) {
   L.push("| source | item | reading |", "|---|---|---|");
   for (const s of r.stats.skippedSyllable) L.push(`| ${s.where} word | ${s.word} | ${s.reading} |`);
   for (const s of r.unspellable) L.push(`| CPP dev sentence ${s.index + 1} | ${s.target} in ${s.text} | ${s.label} |`);
+  for (const s of r.stats.pinluSkipped) L.push(`| Unihan kHanyuPinlu | ${s.ch} | ${s.raw} (${s.n}) |`);
   L.push("");
   L.push("## Inputs (SHA-256)", "", "| input | sha256 |", "|---|---|");
   for (const i of r.inputs) L.push(`| ${i.name} | \`${i.hash}\` |`);
@@ -56,17 +72,22 @@ export function writeReport(file, r) {
     L.push("");
   }
   L.push("The thresholds are picked on the same folds that measure them, so the shipped-recipe figure is slightly optimistic;", "the grid shows how little it depends on the choice.", "");
-  L.push("## Hand-checked prose (tests/tables/prose.txt)", "");
-  L.push(`${num(r.proseShipped.n)} hanzi of news and fiction; tone changes of 一 and 不 not counted.`, "");
-  L.push("| tables | right % |", "|---|---|");
-  L.push(`| first recipe | ${pct(r.proseFirst.accuracy)} |`, `| shipped | ${pct(r.proseShipped.accuracy)} |`);
-  for (const v of r.proseVariants) L.push(`| ${v.name} | ${pct(v.accuracy)} |`);
+  L.push("## Hand-checked prose (tests/tables/prose.txt), held out", "");
+  L.push(`${num(r.proseShipped.plain.n)} hanzi of everyday text. Nothing in the recipe is chosen by it; it is measured here and must stay`);
+  L.push("at least at the floor the generator checks. \"一/不 counted\": the converter's output goes through the 一/不 step");
+  L.push("(lib/yibu.mjs) and their tones are compared; otherwise only their letters are.", "");
+  L.push("| tables | right % | right %, 一/不 counted |", "|---|---|---|");
+  L.push(`| first recipe | ${pct(r.proseFirst.plain.accuracy)} | ${pct(r.proseFirst.yiBu.accuracy)} |`, `| shipped | ${pct(r.proseShipped.plain.accuracy)} | ${pct(r.proseShipped.yiBu.accuracy)} |`);
+  for (const v of r.proseVariants) L.push(`| ${v.name} | ${pct(v.plain.accuracy)} | ${pct(v.yiBu.accuracy)} |`);
   L.push("");
-  if (r.proseShipped.errors.length) {
-    L.push("Remaining prose errors (hanzi | expected | shipped):", "");
-    for (const e of r.proseShipped.errors.slice(0, 30)) L.push(`- ${e.hanzi} | ${e.want} | ${e.got} — ${e.text}`);
-    L.push("");
-  }
+  L.push("The 20 most frequent remaining prose errors, 一/不 counted (hanzi | expected | shipped | count):", "");
+  L.push("| hanzi | expected | shipped | count |", "|---|---|---|---|");
+  const pc = new Map();
+  for (const e of r.proseShipped.yiBu.errors) { const k = `${e.hanzi} | ${e.want} | ${e.got}`; pc.set(k, (pc.get(k) || 0) + 1); }
+  for (const [k, n] of [...pc].sort((a, b) => b[1] - a[1] || (a[0] < b[0] ? -1 : 1)).slice(0, 20)) L.push(`| ${k} | ${n} |`);
+  L.push("");
+  L.push("## The 一/不 step", "", "From the top of `lib/yibu.mjs`, which the figures above with \"一/不 counted\" apply:", "", "```");
+  L.push(...yiBuRules(), "```", "");
   L.push("## The 20 most frequent remaining errors (k-fold, shipped recipe)", "");
   L.push("| hanzi | label | ours | count |", "|---|---|---|---|");
   for (const [k, n] of topErrors(r.finalCv.errors, 20)) L.push(`| ${k} | ${n} |`);

@@ -66,7 +66,8 @@ export function loadComplete() {
 
 export const UNIHAN_EXCERPT = path.join(HERE, "data", "unihan", "Unihan_Readings-excerpt.txt");
 
-// Unihan kMandarin / kHanyuPinyin readings from the committed excerpt: hanzi -> {kMandarin, kHanyuPinyin}
+// Unihan readings from the committed excerpt: hanzi -> {kMandarin, kHanyuPinyin, kHanyuPinlu}
+// (kHanyuPinlu entries as written: "yī(32747)")
 export function loadUnihanExcerpt() {
   const map = new Map();
   for (const line of fs.readFileSync(UNIHAN_EXCERPT, "utf8").split("\n")) {
@@ -77,8 +78,28 @@ export function loadUnihanExcerpt() {
     let readings;
     if (field === "kMandarin") readings = value.split(" ");
     else if (field === "kHanyuPinyin") readings = value.split(" ").flatMap((e) => e.split(":")[1].split(","));
+    else if (field === "kHanyuPinlu") readings = value.split(" ");
     else continue;
     map.get(ch)[field] = readings;
   }
   return map;
+}
+
+// Unihan kHanyuPinlu: hanzi -> Map key -> count (how often the reading occurs in a frequency
+// dictionary of modern Chinese; about 3,800 common hanzi). A reading that is no Hanyu Pinyin
+// syllable (儿 "r", the erhua suffix) is left out and listed in `skipped`.
+export function loadPinlu() {
+  const out = new Map(), skipped = [];
+  for (const [ch, f] of loadUnihanExcerpt()) {
+    if (!f.kHanyuPinlu) continue;
+    const m = new Map();
+    for (const e of f.kHanyuPinlu) {
+      const [, raw, n] = /^(.+)\((\d+)\)$/.exec(e);
+      let key;
+      try { key = toKey(raw, `Unihan kHanyuPinlu reading "${raw}" of ${ch}`); } catch (err) { skipped.push({ ch, raw, n: Number(n) }); continue; }
+      m.set(key, (m.get(key) || 0) + Number(n));
+    }
+    if (m.size) out.set(ch, m);
+  }
+  return { pinlu: out, skipped };
 }
