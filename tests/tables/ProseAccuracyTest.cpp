@@ -1,6 +1,6 @@
-// The shipped tables on hand-checked prose (news and fiction, prose.txt): at least 99 % of the
-// hanzi get the right toned syllable through the real passes. The tone of 一 and 不 is not
-// compared, and "a/b" in the fixture accepts either reading.
+// The shipped tables on hand-checked everyday prose (prose.txt): at least 99 % of the hanzi get
+// the right toned syllable through the real passes and the 一/不 step, the tones of 一 and 不
+// compared too. "a/b" in the fixture accepts either reading.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -11,6 +11,7 @@
 
 #include "dictionary/LoadTable.h"
 #include "engine/MarkingPasses.h"
+#include "engine/YiBuTones.h"
 #include "support/ToneMarks.h"
 #include "text/Utf8.h"
 
@@ -63,7 +64,8 @@ TEST(ShippedTablesOnProse, AtLeast99PercentOfHanziRight) {
         std::u16string hanzi;
         for (char16_t c : text)
             if (c >= 0x4E00 && c <= 0x9FA5) hanzi += c;
-        const std::u16string converted = passes.ConvertCharsPYSD(passes.ConvertWordsPYSD(text));
+        std::u16string converted = passes.ConvertCharsPYSD(passes.ConvertWordsPYSD(text));
+        quillet::ChangeYiBuTones(passes, text, converted.data(), converted.size());
         // Each item ends with its syllable; whatever stood before the hanzi precedes it.
         std::vector<std::string> got;
         std::size_t start = 0;
@@ -80,13 +82,9 @@ TEST(ShippedTablesOnProse, AtLeast99PercentOfHanziRight) {
         ASSERT_EQ(want.size(), hanzi.size()) << lines[i];
         for (std::size_t k = 0; k < hanzi.size(); ++k) {
             ++total;
-            const bool toneFree = hanzi[k] == u'一' || hanzi[k] == u'不';
             bool ok = false;
             std::istringstream alternatives(want[k]);
-            for (std::string a; std::getline(alternatives, a, '/');)
-                ok = ok ||
-                     (toneFree ? a.substr(0, a.size() - 1) == got[k].substr(0, got[k].size() - 1)
-                               : a == got[k]);
+            for (std::string a; std::getline(alternatives, a, '/');) ok = ok || a == got[k];
             if (ok)
                 ++right;
             else
