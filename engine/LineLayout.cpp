@@ -124,8 +124,7 @@ bool BeginsWithCr(std::u16string_view item) { return !item.empty() && item.front
 
 }  // namespace
 
-LineLayout::LineLayout(bool withHanzi, std::int32_t itemsPerLine,
-                       const std::bitset<0x10000>* markedChars)
+LineLayout::LineLayout(bool withHanzi, std::int32_t itemsPerLine, const std::uint8_t* markedChars)
     : withHanzi_(withHanzi), markedChars_(markedChars), n_(itemsPerLine) {}
 
 void LineLayout::Lay(TextWriter& out, YieldPoint& yield, bool last) {
@@ -199,7 +198,7 @@ bool LineLayout::PutHanzi(TextWriter& out, std::int64_t count, bool last, std::s
         // The marked text read off the source: the source with "@$" after each marked
         // character, split at "@$". When neither '@' nor '$' is marked, an item ends with a
         // marked character or before an "@$" of the source.
-        const std::bitset<0x10000>& marks = *markedChars_;
+        const std::uint8_t* marks = markedChars_;
         const char16_t* data = marked.data();
         const std::size_t n = marked.size();
         std::size_t pos = 0;
@@ -211,7 +210,7 @@ bool LineLayout::PutHanzi(TextWriter& out, std::int64_t count, bool last, std::s
                 continue;
             }
             // Most items: one marked character.
-            for (; count > 0 && pos < n && marks[data[pos]]; --count) {
+            for (; count > 0 && pos < n && (marks[data[pos]] & 1u); --count) {
                 to[0] = data[pos++];
                 to[1] = kTab;
                 to += 2;
@@ -227,7 +226,7 @@ bool LineLayout::PutHanzi(TextWriter& out, std::int64_t count, bool last, std::s
                     break;
                 }
                 const char16_t c = data[end];
-                if (marks[c]) {
+                if (marks[c] & 1u) {
                     next = ++end;
                     break;
                 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <bitset>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -29,7 +28,7 @@ std::u16string LayoutPinyinHanzi(std::u16string_view converted, std::u16string_v
 class LineLayout {
   public:
     LineLayout(bool withHanzi, std::int32_t itemsPerLine,
-               const std::bitset<0x10000>* markedChars = nullptr);
+               const std::uint8_t* markedChars = nullptr);
 
     TextStore& Converted() { return converted_; }
     TextStore& Marked() { return marked_; }
@@ -49,7 +48,7 @@ class LineLayout {
     void Compact();
 
     bool withHanzi_;
-    const std::bitset<0x10000>* markedChars_;
+    const std::uint8_t* markedChars_;  // bit 0 set for a marked character
     std::int64_t n_;
     TextStore converted_, marked_;
     std::size_t convertedPos_ = 0;  // converted_ before this is laid out

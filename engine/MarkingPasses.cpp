@@ -82,20 +82,19 @@ MarkingPasses::MarkingPasses(const PinyinDictionary& d) {
 }
 
 void MarkingPasses::FindMarkedChars() {
-    markedChars_.reset();
     markedFromSource_ = false;
+    itemClasses_.clear();
     // The marking pass's rows are (c, c + "@$") for each hanzi c.
-    if (!markHanzi_.KeysAreSingleUnits()) return;
-    for (std::size_t c = 0; c < markedChars_.size(); ++c)
-        if (markHanzi_.SingleUnitRow(static_cast<char16_t>(c)) >= 0) markedChars_.set(c);
-    markedFromSource_ = !markedChars_[u'@'] && !markedChars_[u'$'];
-    if (!markedFromSource_) return;
-    itemClasses_.assign(0x10000, 0);
-    for (std::size_t c = 0; c < markedChars_.size(); ++c)
-        if (markedChars_[c]) itemClasses_[c] = kEndsItem;
-    itemClasses_[u'$'] = kEndsItem;
+    const std::int32_t* rows = markHanzi_.SingleUnitRows();
+    if (!rows) return;
+    std::vector<std::uint8_t> classes(0x10000);
+    for (std::size_t c = 0; c < classes.size(); ++c) classes[c] = rows[c] >= 0 ? kMarked : 0;
+    if (classes[u'@'] != 0 || classes[u'$'] != 0) return;
+    classes[u'$'] = kDollar;
     for (const char16_t c : {u'一', u'不'})
-        if (markedChars_[c]) itemClasses_[c] = kYiBu;
+        if (classes[c] != 0) classes[c] = kYiBu;
+    itemClasses_ = std::move(classes);
+    markedFromSource_ = true;
 }
 
 TextBuffer MarkingPasses::ConvertWordsThenChars(std::u16string_view workText, bool toned,

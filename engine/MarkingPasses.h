@@ -1,6 +1,6 @@
 #pragma once
 
-#include <bitset>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,14 +49,12 @@ class MarkingPasses {
     // The characters the marking pass marks, when its result can be read off the source
     // itself: each of them followed by "@$", nothing else changed, and neither '@' nor '$'
     // among them, so that the marked text splits into items where the source holds one of
-    // them or "@$". Null when the pass cannot be read so.
-    const std::bitset<0x10000>* MarkedChars() const {
-        return markedFromSource_ ? &markedChars_ : nullptr;
+    // them or "@$". A class per character (kMarked set for a marked one; kDollar for '$',
+    // kYiBu for a marked 一 or 不); null when the pass cannot be read so.
+    static constexpr std::uint8_t kMarked = 1, kDollar = 2, kYiBu = 4 | kMarked;
+    const std::uint8_t* MarkedChars() const {
+        return markedFromSource_ ? itemClasses_.data() : nullptr;
     }
-    // By character, when MarkedChars() is there: kEndsItem for a marked character and for '$'
-    // (each gives one '$' in the converted text), kYiBu for a marked 一 or 不, else 0.
-    static constexpr std::uint8_t kEndsItem = 1, kYiBu = 3;
-    const std::uint8_t* ItemClasses() const { return itemClasses_.data(); }
 
     // The compiled passes themselves, for callers that chain them without copies.
     const ReplacementPass& MarkPass() const { return markHanzi_; }
@@ -79,7 +77,6 @@ class MarkingPasses {
     TableArray<std::uint64_t> keyChars_;  // 64K bits: the characters of every compiled key
     // Derived from the marking pass once the passes are in place (compiled or opened).
     void FindMarkedChars();
-    std::bitset<0x10000> markedChars_;
     std::vector<std::uint8_t> itemClasses_;
     bool markedFromSource_ = false;
 };

@@ -77,6 +77,11 @@ class ReplacementPass {
         const std::int32_t row = SingleUnitRow(c);
         return row < 0 ? std::u16string_view() : Reading(row);
     }
+    // The row of every code unit (64K entries, -1 where no row has it), or null when the pass
+    // has longer keys.
+    const std::int32_t* SingleUnitRows() const {
+        return singleUnitRow_.size() == 0x10000 ? singleUnitRow_.data() : nullptr;
+    }
     // Every key is one code unit, or the pass has no key at all.
     bool KeysAreSingleUnits() const { return !singleUnitRow_.empty() || !trie_; }
 

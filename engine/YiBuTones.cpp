@@ -1,7 +1,6 @@
 #include "engine/YiBuTones.h"
 
 #include <algorithm>
-#include <bitset>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -138,9 +137,9 @@ std::size_t PastDollars(const char16_t* data, std::size_t pos, std::size_t n, st
 
 void ChangeYiBuTones(const MarkingPasses& passes, std::u16string_view source, char16_t* converted,
                      std::size_t convertedSize) {
-    const std::bitset<0x10000>* marked = passes.MarkedChars();
-    if (!marked) return;
-    const std::bitset<0x10000>& isHanzi = *marked;
+    const std::uint8_t* classes = passes.MarkedChars();
+    if (!classes) return;
+    auto isHanzi = [classes](char16_t c) { return (classes[c] & MarkingPasses::kMarked) != 0; };
     const std::u16string_view text(converted, convertedSize);
     const ReplacementPass& chars = passes.CharPass(true);
     constexpr std::size_t npos = std::u16string_view::npos;
@@ -148,14 +147,13 @@ void ChangeYiBuTones(const MarkingPasses& passes, std::u16string_view source, ch
     // Every '$' of the converted text comes from the source: the one that ends the syllable of
     // each hanzi, or a '$' of the source itself, in the order of the source; everything else
     // between them is the source's other text, as it was.
-    const std::uint8_t* classes = passes.ItemClasses();
     std::size_t dollars = 0;  // the '$' the source has given since `at`
     std::size_t at = 0;       // the converted text before this is passed
     for (std::size_t p = 0; p < source.size(); ++p) {
         const char16_t c = source[p];
         const std::uint8_t cls = classes[c];
         if (cls != MarkingPasses::kYiBu) {
-            dollars += cls;
+            dollars += cls != 0;  // a marked character or a '$'
             continue;
         }
         std::size_t lastDollarEnd = p;  // just past the source character of the last '$'
@@ -167,7 +165,7 @@ void ChangeYiBuTones(const MarkingPasses& passes, std::u16string_view source, ch
         const std::size_t syllableStart = at + (p - lastDollarEnd);
         const std::size_t itemEnd = PastDollars(converted, at, convertedSize, 1);
         if (itemEnd == npos) return;
-        const bool prevIsHanzi = p > 0 && isHanzi[source[p - 1]];
+        const bool prevIsHanzi = p > 0 && isHanzi(source[p - 1]);
         at = itemEnd;
         // Only a syllable of two letters, yi or bu, with a tone mark changes.
         if (syllableStart + 2 + kSeparator.size() != itemEnd ||
@@ -181,7 +179,7 @@ void ChangeYiBuTones(const MarkingPasses& passes, std::u16string_view source, ch
 
         // The tone of the next item when it is a hanzi; 0 when there is none.
         int next = 0;
-        if (p + 1 < source.size() && isHanzi[source[p + 1]]) {
+        if (p + 1 < source.size() && isHanzi(source[p + 1])) {
             const char16_t n = source[p + 1];
             if (n == u'一') {
                 next = 1;
