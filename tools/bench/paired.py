@@ -2,12 +2,14 @@
 """Paired whole-process runs of quillet-convert and a peer pinyin library.
 
     tools/bench/paired.py [--build build] [--pairs 11] [--chars 1000000] [--old OTHER_BINARY]
+                          [--layout pinyin-hanzi|pinyin]
 
 Builds the inputs in a temporary folder (the table generator's annotated sentences without their
 marks, repeated to length, and one short line), installs the peer (tools/bench/peer, pinned in its package-lock.json) when
 it is missing, then runs the commands of each case in turn, A B A B ..., so that both see the
-same phase of a machine whose speed drifts. Prints the median wall time, CPU time (user +
-system) and peak resident memory of each command, and the ratio of the medians.
+same phase of a machine whose speed drifts (with --old, another quillet-convert takes part as a
+third command). Prints the median wall time, CPU time (user + system) and peak resident memory of
+each command, and the median of the paired ratios against the peer.
 """
 import argparse
 import os
@@ -46,19 +48,19 @@ def main():
     ap.add_argument("--build", default=os.path.join(ROOT, "build"))
     ap.add_argument("--pairs", type=int, default=11)
     ap.add_argument("--chars", type=int, default=1_000_000)
-    ap.add_argument("--old", help="another quillet-convert to compare instead of the peer")
+    ap.add_argument("--old", help="another quillet-convert to run alongside")
+    ap.add_argument("--layout", default="pinyin-hanzi")
     args = ap.parse_args()
 
     convert = os.path.join(args.build, "cli", "quillet-convert")
+    if not os.path.isdir(os.path.join(PEER, "node_modules")):
+        subprocess.run(["npm", "install", "--no-audit", "--no-fund", "--silent"], cwd=PEER,
+                       check=True)
+    peer = ["node", os.path.join(PEER, "convert.mjs")]
+    peer_name = "node + @napi-rs/pinyin"
+    commands = {"quillet-convert": [convert, "--layout", args.layout], peer_name: peer}
     if args.old:
-        peer = [args.old, "--layout", "pinyin-hanzi"]
-        peer_name = "old quillet-convert"
-    else:
-        if not os.path.isdir(os.path.join(PEER, "node_modules")):
-            subprocess.run(["npm", "install", "--no-audit", "--no-fund", "--silent"], cwd=PEER, check=True)
-        peer = ["node", os.path.join(PEER, "convert.mjs")]
-        peer_name = "node + @napi-rs/pinyin"
-    ours = [convert, "--layout", "pinyin-hanzi"]
+        commands["old quillet-convert"] = [args.old, "--layout", args.layout]
 
     with tempfile.TemporaryDirectory() as tmp:
         cases = {}
@@ -70,21 +72,22 @@ def main():
             cases[name] = path
 
         for name, path in cases.items():
-            results = {"quillet-convert": [], peer_name: []}
+            results = {who: [] for who in commands}
             for _ in range(args.pairs):
-                results["quillet-convert"].append(run_once(ours, path))
-                results[peer_name].append(run_once(peer, path))
+                for who, argv in commands.items():
+                    results[who].append(run_once(argv, path))
             print(f"{name} ({args.pairs} pairs, medians)")
-            med = {}
             for who, runs in results.items():
                 wall, cpu, rss = (statistics.median(r[i] for r in runs) for i in range(3))
-                med[who] = (wall, cpu)
                 print(f"  {who:24} wall {wall * 1000:8.1f} ms  cpu {cpu * 1000:8.1f} ms  "
                       f"peak {rss:6.1f} MB")
-            ratios = [a[0] / b[0] for a, b in zip(results["quillet-convert"], results[peer_name])]
-            cpu_ratios = [a[1] / b[1] for a, b in zip(results["quillet-convert"], results[peer_name])]
-            print(f"  paired ratio quillet/{peer_name}: wall {statistics.median(ratios):.2f}, "
-                  f"cpu {statistics.median(cpu_ratios):.2f}")
+            for who in commands:
+                if who == peer_name:
+                    continue
+                pairs = list(zip(results[who], results[peer_name]))
+                wall = statistics.median(a[0] / b[0] for a, b in pairs)
+                cpu = statistics.median(a[1] / b[1] for a, b in pairs)
+                print(f"  paired ratio {who} / {peer_name}: wall {wall:.2f}, cpu {cpu:.2f}")
 
 
 if __name__ == "__main__":
