@@ -175,7 +175,7 @@ void ChangeYiBuTones(const MarkingPasses& passes, std::u16string_view source, ch
         const char16_t initial = text[syllableStart];
         if (initial != (yi ? u'Y' : u'B') && initial != (yi ? u'y' : u'b')) continue;
         const char16_t vowel = text[syllableStart + 1];
-        if (MarkTone(vowel) == 0) continue;
+        if (!IsOneOf(vowel, yi ? u"īíǐìĪÍǏÌ" : u"ūúǔùŪÚǓÙ")) continue;  // a marked i or u
 
         // The tone of the next item when it is a hanzi; 0 when there is none.
         int next = 0;
