@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/AnnotatedRun.h"
+#include "engine/ConversionOptions.h"
+#include "engine/ConversionStream.h"
+#include "engine/MarkingPasses.h"
+#include "engine/TextWriter.h"
+#include "engine/Yield.h"
+
+namespace quillet {
+
+// A conversion that gives its result as annotated runs instead of laid-out text. It is fed
+// like a ConversionStream and cuts and converts the source with one (the same chunks, passes
+// and 一/不 step), so each run's syllable is the one the text layouts write for that hanzi.
+// Each chunk's runs go to the sink in one call; other text between two hanzi is one run (a
+// stretch of other text may still be split where a chunk ends). The letter case applies to
+// the syllables only; the text of every run is the source as it was, line breaks (CR LF
+// included) and all. ItemsPerLine and DisplayMode play no part.
+//
+// The views handed to the sink are valid during the call only. Throws RunAbandoned when the
+// yield function asks to stop; the stream is then of no further use.
+class AnnotatedStream {
+  public:
+    using Sink = std::function<void(std::span<const AnnotatedRun>)>;
+
+    AnnotatedStream(const MarkingPasses& passes, const ConversionOptions& options, Sink sink,
+                    YieldFn yield = {}, std::size_t chunkUnits = ConversionStream::kChunkUnits);
+    AnnotatedStream(const AnnotatedStream&) = delete;
+    AnnotatedStream& operator=(const AnnotatedStream&) = delete;
+
+    void Feed(std::u16string_view piece);
+    // Converts what is held; nothing may be fed afterwards.
+    void Finish();
+
+  private:
+    // Pairs the hanzi of a source chunk with the syllables of its converted text.
+    void Annotate(std::u16string_view source, std::u16string_view converted);
+    // The syllable at `pos` of the converted text, in the letter case; moves pos past its marker.
+    std::u16string_view Syllable(std::u16string_view converted, std::size_t& pos);
+
+    const MarkingPasses& passes_;
+    const Casing letterCase_;
+    Sink sink_;
+    YieldFn yieldFn_;
+    YieldPoint yield_;
+    std::vector<AnnotatedRun> runs_;
+    std::u16string syllables_;  // the chunk's syllables in the letter case, when it changes them
+    TextStore marked_;          // the chunk after the marking pass, when the source cannot tell
+    ConversionStream stream_;   // last: its chunks come back to Annotate
+};
+
+}  // namespace quillet
