@@ -39,6 +39,9 @@ class AnnotatedStream {
     // Converts what is held; nothing may be fed afterwards.
     void Finish();
 
+    // The source held back because no cut point follows it yet.
+    std::size_t HeldUnits() const { return stream_.HeldUnits(); }
+
   private:
     // Pairs the hanzi of a source chunk with the syllables of its converted text.
     void Annotate(std::u16string_view source, std::u16string_view converted);

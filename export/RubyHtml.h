@@ -10,11 +10,12 @@
 namespace quillet {
 
 // A self-contained UTF-8 HTML page of annotated runs, written piece by piece: each hanzi as
-// <ruby>汉<rt>hàn</rt></ruby>, other text escaped. A line break of the source (CR LF, LF or a
-// lone CR) becomes <br>; a blank line (two or more breaks in a row) ends the paragraph and the
-// next text starts a new one. The embedded style sheet sets a CJK serif font stack, the pinyin
-// at half size in a colour that reads on screen and on paper, page margins for print and
-// keeps each ruby whole on one line. No scripts.
+// <ruby>汉<rt>hàn</rt></ruby>, other text escaped (&, <, >, ", '; a lone surrogate as U+FFFD)
+// with its spaces kept. A line break of the source (CR LF, LF or a lone CR) becomes <br>; a
+// blank line (two or more breaks in a row) ends the paragraph and the next text starts a new
+// one; breaks before the first text and after the last are left out. The embedded style sheet sets
+// a CJK serif font stack, the pinyin at half size in a colour that reads on screen and on paper,
+// page margins for print and keeps each ruby whole on one line. No scripts.
 class RubyHtmlWriter {
   public:
     using Out = std::function<void(std::string_view utf8)>;
@@ -29,8 +30,9 @@ class RubyHtmlWriter {
     void Finish();
 
   private:
-    void PutText(std::u16string_view text);
-    void Break();
+    // Before text: opens the first paragraph, or writes the line breaks seen since the last
+    // text (one as <br>, more as a new paragraph).
+    void StartText();
     void Emit();
 
     Out out_;
