@@ -10,7 +10,7 @@ namespace quillet {
 namespace {
 
 constexpr std::u16string_view kSpacedMarker = u" @$";
-constexpr std::u16string_view kMarker = u"@$";
+constexpr std::u16string_view kMarker = u"@$";  // the marking pass puts it after a hanzi
 
 }  // namespace
 
@@ -56,44 +56,50 @@ std::u16string_view AnnotatedStream::Syllable(std::u16string_view converted, std
     return std::u16string_view(syllables_).substr(from);
 }
 
+bool AnnotatedStream::IsHanziSlow(char32_t c) {
+    const auto [it, added] = hanzi_.try_emplace(c, false);
+    if (added) {
+        std::u16string one;
+        if (U_IS_BMP(c)) {
+            one.push_back(static_cast<char16_t>(c));
+        } else {
+            one.push_back(U16_LEAD(c));
+            one.push_back(U16_TRAIL(c));
+        }
+        it->second = passes_.MarkHanzi(one) == one + std::u16string(kMarker);
+    }
+    return it->second;
+}
+
 void AnnotatedStream::Annotate(std::u16string_view source, std::u16string_view converted) {
     runs_.clear();
     syllables_.clear();
     // A code point cases to at most two units per unit: no reallocation while views are out.
     syllables_.reserve(2 * converted.size());
-    std::size_t pos = 0;  // in converted
-    auto other = [&](std::u16string_view text) {
-        if (text.empty()) return;
-        runs_.push_back({text, {}});
-        pos += text.size();  // the passes copy other text as it is
-    };
-    if (const std::uint8_t* classes = passes_.MarkedChars()) {
-        // The marked characters of the source are its hanzi, each one code unit.
-        std::size_t start = 0;
-        for (std::size_t i = 0; i < source.size(); ++i) {
-            if (!(classes[source[i]] & MarkingPasses::kMarked)) continue;
-            other(source.substr(start, i - start));
-            runs_.push_back({source.substr(i, 1), Syllable(converted, pos)});
-            start = i + 1;
-            yield_.Step();
+    const std::uint8_t* classes = passes_.MarkedChars();
+    std::size_t start = 0;  // of the other text not yet in a run
+    std::size_t pos = 0;    // in converted
+    for (std::size_t i = 0; i < source.size();) {
+        const std::size_t at = i;
+        bool hanzi;
+        if (classes) {
+            // Every hanzi is one code unit, marked in the table.
+            hanzi = (classes[source[i++]] & MarkingPasses::kMarked) != 0;
+        } else {
+            UChar32 c;
+            U16_NEXT(source.data(), i, source.size(), c);
+            hanzi = IsHanziSlow(static_cast<char32_t>(c));
         }
-        other(source.substr(start));
-    } else {
-        // The marking pass written out: each item of its text split at "@$" ends with a hanzi.
-        marked_.clear();
-        passes_.MarkPass().RunInto(source, marked_, yield_);
-        const std::u16string_view marked = marked_.view();
-        std::size_t start = 0;
-        for (std::size_t end; (end = marked.find(kMarker, start)) != std::u16string_view::npos;
-             start = end + kMarker.size()) {
-            std::size_t hanzi = end;
-            if (hanzi > start) U16_BACK_1(marked.data(), start, hanzi);
-            other(marked.substr(start, hanzi - start));
-            runs_.push_back({marked.substr(hanzi, end - hanzi), Syllable(converted, pos)});
-            yield_.Step();
+        if (!hanzi) continue;
+        if (at > start) {
+            runs_.push_back({source.substr(start, at - start), {}});
+            pos += at - start;  // the passes copy other text as it is
         }
-        other(marked.substr(start));
+        runs_.push_back({source.substr(at, i - at), Syllable(converted, pos)});
+        start = i;
+        yield_.Step();
     }
+    if (start < source.size()) runs_.push_back({source.substr(start), {}});
     if (!runs_.empty()) sink_(runs_);
 }
 

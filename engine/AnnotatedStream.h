@@ -5,13 +5,13 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/AnnotatedRun.h"
 #include "engine/ConversionOptions.h"
 #include "engine/ConversionStream.h"
 #include "engine/MarkingPasses.h"
-#include "engine/TextWriter.h"
 #include "engine/Yield.h"
 
 namespace quillet {
@@ -22,7 +22,12 @@ namespace quillet {
 // Each chunk's runs go to the sink in one call; other text between two hanzi is one run (a
 // stretch of other text may still be split where a chunk ends). The letter case applies to
 // the syllables only; the text of every run is the source as it was, line breaks (CR LF
-// included) and all. ItemsPerLine and DisplayMode play no part.
+// included) and all; marker characters in the source are other text too. ItemsPerLine and
+// DisplayMode play no part.
+//
+// A hanzi is a character the marking pass marks, so the syllables pair with the hanzi as the
+// pinyin-with-hanzi layout pairs them: the passes write each hanzi as its syllable and " @$"
+// and copy other text as it is.
 //
 // The views handed to the sink are valid during the call only. Throws RunAbandoned when the
 // yield function asks to stop; the stream is then of no further use.
@@ -47,6 +52,7 @@ class AnnotatedStream {
     void Annotate(std::u16string_view source, std::u16string_view converted);
     // The syllable at `pos` of the converted text, in the letter case; moves pos past its marker.
     std::u16string_view Syllable(std::u16string_view converted, std::size_t& pos);
+    bool IsHanziSlow(char32_t c);
 
     const MarkingPasses& passes_;
     const Casing letterCase_;
@@ -55,8 +61,10 @@ class AnnotatedStream {
     YieldPoint yield_;
     std::vector<AnnotatedRun> runs_;
     std::u16string syllables_;  // the chunk's syllables in the letter case, when it changes them
-    TextStore marked_;          // the chunk after the marking pass, when the source cannot tell
-    ConversionStream stream_;   // last: its chunks come back to Annotate
+    // Whether the marking pass marks c, for passes whose marked characters have no table
+    // (MarkingPasses::MarkedChars); remembered per code point.
+    std::unordered_map<char32_t, bool> hanzi_;
+    ConversionStream stream_;  // last: its chunks come back to Annotate
 };
 
 }  // namespace quillet
