@@ -30,8 +30,6 @@ AnnotatedStream::AnnotatedStream(const MarkingPasses& passes, const ConversionOp
 
 void AnnotatedStream::Feed(std::u16string_view piece) { stream_.Feed(piece); }
 
-void AnnotatedStream::Finish() { stream_.Finish(); }
-
 std::u16string_view AnnotatedStream::Syllable(std::u16string_view converted, std::size_t& pos) {
     // The passes write each syllable followed by " @$"; a syllable never holds '@'.
     const std::size_t start = std::min(pos, converted.size());
@@ -71,6 +69,22 @@ bool AnnotatedStream::IsHanziSlow(char32_t c) {
     return it->second;
 }
 
+std::size_t AnnotatedStream::PutOther(std::u16string_view text, bool whole) {
+    std::size_t done = 0;
+    while (text.size() - done > kOtherRunUnits || (whole && done < text.size())) {
+        std::size_t size = std::min(kOtherRunUnits, text.size() - done);
+        if (size < text.size() - done) {
+            // Never between the halves of a pair or between CR and LF.
+            const char16_t before = text[done + size - 1], after = text[done + size];
+            if ((U16_IS_LEAD(before) && U16_IS_TRAIL(after)) || (before == u'\r' && after == u'\n'))
+                --size;
+        }
+        runs_.push_back({text.substr(done, size), {}});
+        done += size;
+    }
+    return done;
+}
+
 void AnnotatedStream::Annotate(std::u16string_view source, std::u16string_view converted) {
     runs_.clear();
     syllables_.clear();
@@ -91,16 +105,35 @@ void AnnotatedStream::Annotate(std::u16string_view source, std::u16string_view c
             hanzi = IsHanziSlow(static_cast<char32_t>(c));
         }
         if (!hanzi) continue;
-        if (at > start) {
-            runs_.push_back({source.substr(start, at - start), {}});
-            pos += at - start;  // the passes copy other text as it is
+        if (at > start || !held_.empty()) {
+            std::u16string_view other = source.substr(start, at - start);
+            pos += other.size();  // the passes copy other text as it is
+            if (!held_.empty()) {
+                // Only the first stretch of a chunk continues the last chunk's.
+                joined_.assign(held_);
+                joined_.append(other);
+                held_.clear();
+                other = joined_;
+            }
+            PutOther(other, true);
         }
         runs_.push_back({source.substr(at, i - at), Syllable(converted, pos)});
         start = i;
         yield_.Step();
     }
-    if (start < source.size()) runs_.push_back({source.substr(start), {}});
+    // Other text at the end waits for the rest of its stretch, but for whole runs of it.
+    held_.append(source.substr(start));
+    const std::size_t sent = PutOther(held_, false);
     if (!runs_.empty()) sink_(runs_);
+    held_.erase(0, sent);
+}
+
+void AnnotatedStream::Finish() {
+    stream_.Finish();
+    runs_.clear();
+    PutOther(held_, true);
+    if (!runs_.empty()) sink_(runs_);
+    held_.clear();
 }
 
 }  // namespace quillet

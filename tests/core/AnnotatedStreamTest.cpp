@@ -67,14 +67,18 @@ void ExpectRunsAgreeWithLayout(const PinyinDictionary& d, int rounds) {
         const std::size_t chunkUnits = 1 + rng() % 64;
         const std::vector<OwnedRun> runs = Annotate(passes, o, text, maxPiece, chunkUnits, rng);
 
-        // The runs hold the source; a hanzi run is one code point with a syllable. Put back
+        // The runs hold the source; a hanzi run is one code point with a syllable, and the
+        // other text between two hanzi is one run, whatever the chunks. Put back
         // together with the passes' markers, and the letter case applied to the other text,
         // they give the text the pinyin-only layout splits into items.
         const Casing otherCase =
             o.LetterCase == Casing::Unrecognised ? Casing::Capital : o.LetterCase;
         std::u16string source, converted;
+        bool afterOther = false;
         for (const OwnedRun& run : runs) {
             ASSERT_FALSE(run.text.empty()) << "round " << round;
+            ASSERT_FALSE(afterOther && run.pinyin.empty()) << "round " << round;  // one run
+            afterOther = run.pinyin.empty();
             source += run.text;
             if (run.pinyin.empty()) {
                 converted += ApplyLetterCase(run.text, otherCase).value();
@@ -126,6 +130,32 @@ TEST(AnnotatedStream, RunsOfOneText) {
     EXPECT_EQ(Annotate(passes, o, u"\r\n你好，a@$ b\r\n\r\n女儿爱国主义 𠀀x\r", 1000, 8192, rng),
               expected);
     EXPECT_TRUE(Annotate(passes, o, u"", 1, 8192, rng).empty());
+}
+
+// Long stretches of other text come in runs of a bounded size, cut the same way whatever the
+// chunks and pieces, never inside a surrogate pair or a CR LF.
+TEST(AnnotatedStream, LongOtherTextInRunsThatDoNotDependOnTheChunks) {
+    const MarkingPasses passes(testing::SmallDictionary());
+    std::mt19937 rng(3);
+    const std::u16string others[] = {u"a", u"\r\n", u"𠀀", u"，"};
+    std::u16string text;
+    for (int stretch = 0; stretch < 3; ++stretch) {
+        for (std::size_t i = 0; i < 3 * AnnotatedStream::kOtherRunUnits / 2; ++i)
+            text += others[rng() % std::size(others)];
+        text += u"中华";
+    }
+    const ConversionOptions o;
+    const std::vector<OwnedRun> runs = Annotate(passes, o, text, 20000, 8192, rng);
+    std::u16string source;
+    for (const OwnedRun& run : runs) {
+        source += run.text;
+        ASSERT_LE(run.text.size(), AnnotatedStream::kOtherRunUnits);
+        ASSERT_FALSE(U16_IS_TRAIL(run.text.front()) || run.text.front() == u'\n');
+    }
+    EXPECT_EQ(source, text);
+    EXPECT_GT(runs.size(), 3u * 4u);  // each stretch in at least two runs
+    EXPECT_EQ(Annotate(passes, o, text, 7, 13, rng), runs);
+    EXPECT_EQ(Annotate(passes, o, text, 100000, 100000, rng), runs);
 }
 
 TEST(AnnotatedStream, YieldCanAbandonTheRun) {
