@@ -44,12 +44,10 @@ std::u16string_view AnnotatedStream::Syllable(std::u16string_view converted, std
         UChar32 c;
         U16_NEXT(syllable.data(), i, syllable.size(), c);
         c = letterCase_ == Casing::Upper ? u_toupper(c) : u_tolower(c);
-        if (U_IS_BMP(c)) {
-            syllables_.push_back(static_cast<char16_t>(c));
-        } else {
-            syllables_.push_back(static_cast<char16_t>(U16_LEAD(c)));
-            syllables_.push_back(static_cast<char16_t>(U16_TRAIL(c)));
-        }
+        char16_t units[U16_MAX_LENGTH];
+        std::int32_t length = 0;
+        U16_APPEND_UNSAFE(units, length, c);
+        syllables_.append(units, static_cast<std::size_t>(length));
     }
     return std::u16string_view(syllables_).substr(from);
 }
@@ -57,13 +55,10 @@ std::u16string_view AnnotatedStream::Syllable(std::u16string_view converted, std
 bool AnnotatedStream::IsHanziSlow(char32_t c) {
     const auto [it, added] = hanzi_.try_emplace(c, false);
     if (added) {
-        std::u16string one;
-        if (U_IS_BMP(c)) {
-            one.push_back(static_cast<char16_t>(c));
-        } else {
-            one.push_back(U16_LEAD(c));
-            one.push_back(U16_TRAIL(c));
-        }
+        char16_t units[U16_MAX_LENGTH];
+        std::int32_t length = 0;
+        U16_APPEND_UNSAFE(units, length, static_cast<UChar32>(c));
+        const std::u16string one(units, static_cast<std::size_t>(length));
         it->second = passes_.MarkHanzi(one) == one + std::u16string(kMarker);
     }
     return it->second;
