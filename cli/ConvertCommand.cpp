@@ -12,13 +12,18 @@
 #include <new>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <stdexcept>
+#include <vector>
 
 #include "cli/OutputFile.h"
 #include "cli/TextCodec.h"
+#include "engine/AnnotatedStream.h"
 #include "engine/ConversionOptions.h"
 #include "engine/ConversionStream.h"
 #include "engine/MarkingPasses.h"
+#include "export/RubyHtml.h"
+#include "export/RunLists.h"
 #include "tables/ShippedTables.h"
 #include "text/Utf8.h"
 
@@ -33,16 +38,27 @@ Converts Chinese text in hanzi to Hanyu Pinyin. Reads FILE, or standard input wh
 is missing or "-", as UTF-8 and writes UTF-8 to standard output.
 
 Options:
+  --format text|html|tsv|json  text: the pinyin laid out in lines (default);
+                               html: a web page with the pinyin above each hanzi;
+                               tsv: a line per hanzi, hanzi TAB syllable, and a line
+                               per piece of other text, text TAB (TAB, CR, LF and \ in
+                               the text written as \t, \r, \n, \\);
+                               json: an array of {"text": ..., "pinyin": ...}, one per
+                               hanzi or piece of other text ("pinyin" empty)
+  --title TEXT                 html: the page title (default: the input file's name)
   --tone marked|plain          pinyin with tone marks (default) or without
-  --layout pinyin|pinyin-hanzi pinyin only (default), or each pinyin line followed by
-                               a line with the hanzi, items separated by TAB
+  --layout pinyin|pinyin-hanzi text: pinyin only (default), or each pinyin line followed
+                               by a line with the hanzi, items separated by TAB
   --case capital|upper|lower   capital first letter (default), all upper, all lower
   --yi-bu teaching|original    tone marks of 一 and 不: changed before the next syllable as
                                teaching material writes them (default: 一个 yí gè, 不去 bú
                                qù), or their citation tones yī and bù where no word says
                                otherwise
-  --per-line N                 items per line, a whole number other than 0 (default 10)
-  --crlf                       end output lines with CR LF instead of LF
+  --per-line N                 text: items per line, a whole number other than 0
+                               (default 10)
+  --crlf                       text, tsv, json: write line breaks as CR LF instead of LF
+                               (the input's line breaks, and the lines of text and tsv);
+                               html is the same either way
   -o, --output FILE            write to FILE instead of standard output ("-" is standard
                                output); FILE is replaced only when the whole result is
                                written, keeping its permissions; a symbolic link is
@@ -66,11 +82,22 @@ struct UsageError {
 // What the arguments ask for.
 struct Request {
     enum class Action { Convert, Help, Version };
+    enum class Format { Text, Html, Tsv, Json };
     Action action = Action::Convert;
+    Format format = Format::Text;
     ConversionOptions options;
+    std::optional<std::string> layoutOption;  // --layout or --per-line, which only text takes
+    std::optional<std::string> title;
     bool crlf = false;
     std::optional<std::string> inputPath;   // nullopt: standard input
     std::optional<std::string> outputPath;  // nullopt: standard output
+};
+
+inline constexpr OptionName<Request::Format> kFormatNames[] = {
+    {Request::Format::Text, u"", "text"},
+    {Request::Format::Html, u"", "html"},
+    {Request::Format::Tsv, u"", "tsv"},
+    {Request::Format::Json, u"", "json"},
 };
 
 std::u16string Latin1ToUtf16(const std::string& s) {
@@ -125,14 +152,20 @@ Request ParseArguments(const std::vector<std::string>& args) {
             return request;
         } else if (a == "--tone") {
             request.options.ToneStyle = KeywordValue(a, valueOf(i), kToneNames);
+        } else if (a == "--format") {
+            request.format = KeywordValue(a, valueOf(i), kFormatNames);
+        } else if (a == "--title") {
+            request.title = valueOf(i);
         } else if (a == "--layout") {
             request.options.DisplayMode = KeywordValue(a, valueOf(i), kDisplayNames);
+            request.layoutOption = a;
         } else if (a == "--case") {
             request.options.LetterCase = KeywordValue(a, valueOf(i), kCasingNames);
         } else if (a == "--yi-bu") {
             request.options.YiBuTones = KeywordValue(a, valueOf(i), kYiBuNames);
         } else if (a == "--per-line") {
             request.options.ItemsPerLine = ParsePerLine(valueOf(i));
+            request.layoutOption = a;
         } else if (a == "--crlf") {
             request.crlf = true;
         } else if (a == "-o" || a == "--output") {
@@ -147,6 +180,10 @@ Request ParseArguments(const std::vector<std::string>& args) {
         }
     }
     if (request.inputPath == "-") request.inputPath.reset();
+    if (request.format != Request::Format::Text && request.layoutOption)
+        throw UsageError{*request.layoutOption + " applies to --format text only"};
+    if (request.format != Request::Format::Html && request.title)
+        throw UsageError{"--title applies to --format html only"};
     return request;
 }
 
@@ -181,18 +218,14 @@ const MarkingPasses* OpenPasses(std::ostream& err) {
 // Thrown by the output when it cannot take the bytes; the message is already known.
 struct OutputFailed {};
 
-// Reads the input in pieces, converts it as it comes and writes the result as it is produced.
+// Reads the input in pieces and feeds it to `stream` (a ConversionStream or an
+// AnnotatedStream), which writes its result as it is produced; then finishes the stream.
 // Returns the exit status, after a message when it is not success.
-int ConvertStream(const Request& request, int fd, const MarkingPasses& passes,
-                  const std::function<void(std::string_view)>& write, std::ostream& err,
-                  const StreamSizes& sizes) {
+template <typename Stream>
+int FeedInput(const Request& request, int fd, Stream& stream, std::ostream& err,
+              const StreamSizes& sizes) {
     const std::string name = request.inputPath ? *request.inputPath : "standard input";
     Utf8Reader reader;
-    Utf8Writer writer(request.crlf ? u"\r\n" : u"\n");
-    ConversionStream stream(
-        passes, request.options,
-        [&](std::u16string_view text) { write(writer.Encode(text, false)); }, {}, sizes.chunkUnits);
-
     std::string buffer(std::max<std::size_t>(sizes.readBytes, 1), '\0');
     std::u16string_view text;
     for (;;) {
@@ -225,8 +258,89 @@ int ConvertStream(const Request& request, int fd, const MarkingPasses& passes,
         if (last) break;
     }
     stream.Finish();
-    write(writer.Encode({}, true));
     return kExitSuccess;
+}
+
+// The runs with each line break of their text (CR LF: the input's line breaks are all read
+// so) as LF, when the output's line breaks are LF.
+class RunLineBreaks {
+  public:
+    explicit RunLineBreaks(bool crlf) : crlf_(crlf) {}
+
+    std::span<const AnnotatedRun> Apply(std::span<const AnnotatedRun> runs) {
+        if (crlf_) return runs;
+        runs_.assign(runs.begin(), runs.end());
+        texts_.clear();
+        std::size_t size = 0;
+        for (const AnnotatedRun& run : runs)
+            if (run.text.find(u'\r') != std::u16string_view::npos) size += run.text.size();
+        texts_.reserve(size);  // the views below stay valid
+        for (AnnotatedRun& run : runs_) {
+            if (run.text.find(u'\r') == std::u16string_view::npos) continue;
+            const std::size_t from = texts_.size();
+            for (std::size_t i = 0; i < run.text.size(); ++i)
+                if (!(run.text[i] == u'\r' && i + 1 < run.text.size() && run.text[i + 1] == u'\n'))
+                    texts_.push_back(run.text[i]);
+            run.text = std::u16string_view(texts_).substr(from);
+        }
+        return runs_;
+    }
+
+  private:
+    bool crlf_;
+    std::vector<AnnotatedRun> runs_;
+    std::u16string texts_;
+};
+
+// The page title: --title, else the input file's name without its folder.
+std::u16string PageTitle(const Request& request) {
+    std::string title = request.title.value_or("");
+    if (!request.title && request.inputPath) {
+        title = *request.inputPath;
+        if (const std::size_t slash = title.find_last_of('/'); slash != std::string::npos)
+            title.erase(0, slash + 1);
+    }
+    if (auto decoded = DecodeUtf8(title)) return std::move(*decoded);
+    return Latin1ToUtf16(title);
+}
+
+// Converts the input in the requested format, writing the result as it is produced.
+int ConvertStream(const Request& request, int fd, const MarkingPasses& passes,
+                  const std::function<void(std::string_view)>& write, std::ostream& err,
+                  const StreamSizes& sizes) {
+    using Format = Request::Format;
+    if (request.format == Format::Text) {
+        Utf8Writer writer(request.crlf ? u"\r\n" : u"\n");
+        ConversionStream stream(
+            passes, request.options,
+            [&](std::u16string_view text) { write(writer.Encode(text, false)); }, {},
+            sizes.chunkUnits);
+        const int status = FeedInput(request, fd, stream, err, sizes);
+        if (status == kExitSuccess) write(writer.Encode({}, true));
+        return status;
+    }
+    // The runs go to the writer of the format, chunk by chunk.
+    auto convert = [&](auto& writer, auto&& adapt) {
+        AnnotatedStream stream(
+            passes, request.options,
+            [&](std::span<const AnnotatedRun> runs) { writer.Put(adapt(runs)); }, {},
+            sizes.chunkUnits);
+        const int status = FeedInput(request, fd, stream, err, sizes);
+        if (status == kExitSuccess) writer.Finish();
+        return status;
+    };
+    if (request.format == Format::Html) {
+        RubyHtmlWriter writer(write, PageTitle(request));
+        return convert(writer, [](std::span<const AnnotatedRun> runs) { return runs; });
+    }
+    RunLineBreaks breaks(request.crlf);
+    const auto adapt = [&](std::span<const AnnotatedRun> runs) { return breaks.Apply(runs); };
+    if (request.format == Format::Tsv) {
+        TsvRunWriter writer(write, request.crlf ? "\r\n" : "\n");
+        return convert(writer, adapt);
+    }
+    JsonRunWriter writer(write);
+    return convert(writer, adapt);
 }
 
 int Run(const std::vector<std::string>& args, int input, std::ostream& out, std::ostream& err,

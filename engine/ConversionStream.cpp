@@ -22,6 +22,19 @@ ConversionStream::ConversionStream(const MarkingPasses& passes, const Conversion
       yield_(yieldFn_),
       layout_(withHanzi_, options.ItemsPerLine, passes.MarkedChars()) {}
 
+ConversionStream::ConversionStream(const MarkingPasses& passes, const ConversionOptions& options,
+                                   Chunks chunks, YieldFn yield, std::size_t chunkUnits)
+    : ConversionStream(
+          passes,
+          [&] {
+              ConversionOptions o = options;
+              o.DisplayMode = Display::PinyinOnly;
+              return o;
+          }(),
+          Sink{}, std::move(yield), chunkUnits) {
+    chunkSink_ = std::move(chunks.sink);
+}
+
 void ConversionStream::Feed(std::u16string_view piece) {
     if (piece.empty()) return;
     fed_ = true;
@@ -39,6 +52,7 @@ void ConversionStream::Finish() {
     if (!fed_) return;
     Consume(held_.view(), true);
     held_.clear();
+    if (chunkSink_) return;
     {
         TextWriter out(laidOut_);
         layout_.Finish(out, yield_);
@@ -83,6 +97,12 @@ void ConversionStream::Convert(std::u16string_view chunk) {
     passes_.ConvertWordsThenChars(chunk, toned_, converted, yield_);
     if (yiBu_)
         ChangeYiBuTones(passes_, chunk, converted.data() + before, converted.size() - before);
+    if (chunkSink_) {
+        convertedSource_ += chunk.size();
+        chunkSink_(chunk, converted.view().substr(before));
+        converted.clear();
+        return;
+    }
     if (withHanzi_) {
         if (passes_.MarkedChars())
             layout_.Marked().append(chunk);

@@ -28,7 +28,19 @@ class ConversionStream {
     using Sink = std::function<void(std::u16string_view)>;
     static constexpr std::size_t kChunkUnits = 8192;
 
+    // A source chunk and its text after the passes and the 一/不 step, before any layout.
+    using ChunkSink =
+        std::function<void(std::u16string_view source, std::u16string_view converted)>;
+    struct Chunks {
+        explicit Chunks(ChunkSink fn) : sink(std::move(fn)) {}
+        ChunkSink sink;
+    };
+
     ConversionStream(const MarkingPasses& passes, const ConversionOptions& options, Sink sink = {},
+                     YieldFn yield = {}, std::size_t chunkUnits = kChunkUnits);
+    // Hands each converted chunk to `chunks` instead of laying it out: the display mode, the
+    // count and the letter case play no part, and nothing is kept for TakeText.
+    ConversionStream(const MarkingPasses& passes, const ConversionOptions& options, Chunks chunks,
                      YieldFn yield = {}, std::size_t chunkUnits = kChunkUnits);
     ConversionStream(const ConversionStream&) = delete;
     ConversionStream& operator=(const ConversionStream&) = delete;
@@ -63,6 +75,7 @@ class ConversionStream {
     const Casing letterCase_;
     const std::size_t chunkUnits_;
     Sink sink_;
+    ChunkSink chunkSink_;
     YieldFn yieldFn_;
     YieldPoint yield_;
     LineLayout layout_;

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "engine/AnnotatedRun.h"
+
+namespace quillet {
+
+// Annotated runs as lines of tab-separated values, UTF-8: one line per run, its text, a TAB,
+// its syllable (empty for other text), then `lineEnd` (LF, or CR LF). A TAB, CR, LF or
+// backslash in the text is written as \t, \r, \n, \\. A lone surrogate is written as U+FFFD.
+class TsvRunWriter {
+  public:
+    using Out = std::function<void(std::string_view utf8)>;
+
+    explicit TsvRunWriter(Out out, std::string_view lineEnd = "\n");
+    TsvRunWriter(const TsvRunWriter&) = delete;
+    TsvRunWriter& operator=(const TsvRunWriter&) = delete;
+
+    void Put(std::span<const AnnotatedRun> runs);
+    void Finish();
+
+  private:
+    Out out_;
+    std::string lineEnd_;
+    std::string buffer_;
+};
+
+// Annotated runs as a JSON array of {"text": "…", "pinyin": "…"}, UTF-8, one run a line,
+// streamed: nothing but the current piece is held. Quotes, backslashes and control
+// characters are escaped; a lone surrogate, which UTF-8 cannot carry, is written as its \uXXXX
+// escape, so nothing is lost. An empty result is [].
+class JsonRunWriter {
+  public:
+    using Out = std::function<void(std::string_view utf8)>;
+
+    explicit JsonRunWriter(Out out);
+    JsonRunWriter(const JsonRunWriter&) = delete;
+    JsonRunWriter& operator=(const JsonRunWriter&) = delete;
+
+    void Put(std::span<const AnnotatedRun> runs);
+    // Closes the array; nothing may be put afterwards.
+    void Finish();
+
+  private:
+    Out out_;
+    std::string buffer_;
+    bool first_ = true;
+};
+
+}  // namespace quillet
