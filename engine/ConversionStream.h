@@ -21,6 +21,9 @@ namespace quillet {
 // so the result is the same, character for character, as converting the whole text at once
 // (an empty text gives an empty result). Buffers are reused from chunk to chunk.
 //
+// Each chunk's converted text goes through the 一/不 step (toned styles) and the syllable step
+// (tone numbers, v for ü; SyllableStyle.h) before the layout.
+//
 // The result goes to `sink` piece by piece, or, without a sink, is kept for TakeText.
 // Casing::Unrecognised leaves the letters as they are. The count must not be 0. Throws
 // RunAbandoned when the yield function asks to stop; the stream is then of no further use.
