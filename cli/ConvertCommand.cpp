@@ -46,7 +46,13 @@ Options:
                                json: an array of {"text": ..., "pinyin": ...}, one per
                                hanzi or piece of other text ("pinyin" empty)
   --title TEXT                 html: the page title (default: the input file's name)
-  --tone marked|plain          pinyin with tone marks (default) or without
+  --tone marked|plain|number   pinyin with tone marks (default), without, or with the
+                               tone as a digit after the syllable (Zhong1 Guo2)
+  --neutral none|5             with --tone number: a neutral-tone syllable gets no digit
+                               (default: Ma) or 5 (Ma5)
+  --u-as u|v                   with --tone plain or number: write ü (default) or v (Lv4,
+                               NV3); marked tones always keep ü (lǜ), so v with --tone
+                               marked is a usage error
   --layout pinyin|pinyin-hanzi text: pinyin only (default), or each pinyin line followed
                                by a line with the hanzi, items separated by TAB
   --case capital|upper|lower   capital first letter (default), all upper, all lower
@@ -151,7 +157,11 @@ Request ParseArguments(const std::vector<std::string>& args) {
             request.action = Request::Action::Version;
             return request;
         } else if (a == "--tone") {
-            request.options.ToneStyle = KeywordValue(a, valueOf(i), kToneNames);
+            request.options.ToneStyle = KeywordValue(a, valueOf(i), kCommandToneNames);
+        } else if (a == "--neutral") {
+            request.options.NeutralTone = KeywordValue(a, valueOf(i), kNeutralNames);
+        } else if (a == "--u-as") {
+            request.options.UAs = KeywordValue(a, valueOf(i), kULetterNames);
         } else if (a == "--format") {
             request.format = KeywordValue(a, valueOf(i), kFormatNames);
         } else if (a == "--title") {
@@ -184,6 +194,11 @@ Request ParseArguments(const std::vector<std::string>& args) {
         throw UsageError{*request.layoutOption + " applies to --format text only"};
     if (request.format != Request::Format::Html && request.title)
         throw UsageError{"--title applies to --format html only"};
+    const Tone tone = request.options.ToneStyle;
+    if (request.options.NeutralTone == NeutralDigit::Five && tone != Tone::Number)
+        throw UsageError{"--neutral 5 needs --tone number"};
+    if (request.options.UAs == ULetter::V && tone == Tone::Marked)
+        throw UsageError{"--u-as v needs --tone plain or --tone number (marked tones keep ü)"};
     return request;
 }
 

@@ -1,5 +1,6 @@
 // quillet-convert: converts hanzi text to pinyin exactly as the window's convert button
-// does, for batches and scripts.
+// does, for batches and scripts, with a few options of its own (tone numbers, v for ü, the
+// tones of 一 and 不).
 #pragma once
 
 #include <cstddef>

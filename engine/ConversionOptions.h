@@ -7,7 +7,9 @@
 
 namespace quillet {
 
-enum class Tone : std::uint8_t { Marked, Plain };
+// Number (tone digits after the syllables) is quillet-convert's only: the window offers the other
+// two.
+enum class Tone : std::uint8_t { Marked, Plain, Number };
 enum class Display : std::uint8_t { PinyinOnly, PinyinHanzi };
 // Unrecognised stands for a letter-case text that is none of the three: the run then leaves
 // the result box as it was.
@@ -15,6 +17,10 @@ enum class Casing : std::uint8_t { Capital, Upper, Lower, Unrecognised };
 // The tones of 一 and 不 with tone marks: changed as teaching material writes them (一个 yí gè,
 // 不去 bú qù), or their citation tones where no word row says otherwise (yī, bù).
 enum class YiBu : std::uint8_t { Teaching, Original };
+// The neutral tone with tone numbers: no digit (ma), or 5 (ma5).
+enum class NeutralDigit : std::uint8_t { None, Five };
+// The letter for ü without a tone mark, with Tone::Plain and Tone::Number: ü, or v (lv4).
+enum class ULetter : std::uint8_t { U, V };
 
 struct ConversionOptions {
     Tone ToneStyle = Tone::Marked;
@@ -22,6 +28,9 @@ struct ConversionOptions {
     Casing LetterCase = Casing::Capital;
     std::int32_t ItemsPerLine = 10;   // never 0 when a conversion runs
     YiBu YiBuTones = YiBu::Teaching;  // the window always uses Teaching
+    // quillet-convert's only; the window keeps the defaults (engine/SyllableStyle.h).
+    NeutralDigit NeutralTone = NeutralDigit::None;
+    ULetter UAs = ULetter::U;
 };
 
 // The option texts exactly as the window's lists show them, in list order.
@@ -55,9 +64,23 @@ inline constexpr OptionName<Casing> kCasingNames[] = {
     {Casing::Upper, kCaseUpper, "upper"},
     {Casing::Lower, kCaseLower, "lower"},
 };
+// quillet-convert's tone keywords: the window's two, then tone numbers.
+inline constexpr OptionName<Tone> kCommandToneNames[] = {
+    kToneNames[0],
+    kToneNames[1],
+    {Tone::Number, u"", "number"},
+};
 inline constexpr OptionName<YiBu> kYiBuNames[] = {
     {YiBu::Teaching, u"", "teaching"},
     {YiBu::Original, u"", "original"},
+};
+inline constexpr OptionName<NeutralDigit> kNeutralNames[] = {
+    {NeutralDigit::None, u"", "none"},
+    {NeutralDigit::Five, u"", "5"},
+};
+inline constexpr OptionName<ULetter> kULetterNames[] = {
+    {ULetter::U, u"", "u"},
+    {ULetter::V, u"", "v"},
 };
 
 // The window's texts to options, compared exactly. The tone list recognises only kTonePlain

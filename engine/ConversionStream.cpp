@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "engine/SyllableStyle.h"
 #include "engine/YiBuTones.h"
 
 namespace quillet {
@@ -12,10 +13,11 @@ namespace quillet {
 ConversionStream::ConversionStream(const MarkingPasses& passes, const ConversionOptions& options,
                                    Sink sink, YieldFn yield, std::size_t chunkUnits)
     : passes_(passes),
-      toned_(options.ToneStyle == Tone::Marked),
+      toned_(options.ToneStyle != Tone::Plain),
       yiBu_(toned_ && options.YiBuTones == YiBu::Teaching),
       withHanzi_(options.DisplayMode == Display::PinyinHanzi),
       letterCase_(options.LetterCase),
+      syllableStyle_(SyllableStyleOf(options)),
       chunkUnits_(std::max<std::size_t>(chunkUnits, 1)),
       sink_(std::move(sink)),
       yieldFn_(std::move(yield)),
@@ -97,6 +99,8 @@ void ConversionStream::Convert(std::u16string_view chunk) {
     passes_.ConvertWordsThenChars(chunk, toned_, converted, yield_);
     if (yiBu_)
         ChangeYiBuTones(passes_, chunk, converted.data() + before, converted.size() - before);
+    if (syllableStyle_.Changes())
+        RewriteSyllables(passes_, chunk, converted, before, syllableStyle_, syllableScratch_);
     if (chunkSink_) {
         convertedSource_ += chunk.size();
         chunkSink_(chunk, converted.view().substr(before));

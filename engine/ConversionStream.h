@@ -8,6 +8,7 @@
 #include "engine/ConversionOptions.h"
 #include "engine/LineLayout.h"
 #include "engine/MarkingPasses.h"
+#include "engine/SyllableStyle.h"
 #include "engine/Yield.h"
 
 namespace quillet {
@@ -19,6 +20,9 @@ namespace quillet {
 // state from chunk to chunk and the letter case is applied to the output as it is produced,
 // so the result is the same, character for character, as converting the whole text at once
 // (an empty text gives an empty result). Buffers are reused from chunk to chunk.
+//
+// Each chunk's converted text goes through the 一/不 step (toned styles) and the syllable step
+// (tone numbers, v for ü; SyllableStyle.h) before the layout.
 //
 // The result goes to `sink` piece by piece, or, without a sink, is kept for TakeText.
 // Casing::Unrecognised leaves the letters as they are. The count must not be 0. Throws
@@ -73,6 +77,7 @@ class ConversionStream {
     const bool yiBu_;  // the tones of 一 and 不 are changed after the passes
     const bool withHanzi_;
     const Casing letterCase_;
+    const SyllableStyle syllableStyle_;  // tone numbers, v for ü
     const std::size_t chunkUnits_;
     Sink sink_;
     ChunkSink chunkSink_;
@@ -83,8 +88,9 @@ class ConversionStream {
     TextStore held_;           // source not converted yet
     std::size_t scanned_ = 0;  // the characters after the start of held_ known not to be cut points
     bool fed_ = false;
-    TextStore laidOut_;     // the output of the current chunk
-    std::u16string cased_;  // the same in the letter case
+    TextStore syllableScratch_;  // the chunk's converted text before its syllables are rewritten
+    TextStore laidOut_;          // the output of the current chunk
+    std::u16string cased_;       // the same in the letter case
     char16_t pendingLead_ =
         0;  // a lead surrogate at the end of the output, cased with what follows
     std::u16string result_;

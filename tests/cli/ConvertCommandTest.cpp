@@ -169,6 +169,36 @@ TEST_F(ConvertCommand, OneSyllablePerHanziInOrder) {
     EXPECT_EQ(got, expected);
 }
 
+// Tone numbers and v for ü in both layouts and every letter case; the 一/不 step comes first.
+TEST_F(ConvertCommand, ToneNumbersAndV) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string expected;
+    };
+    const std::string source = "女儿绿了，吕先生说：好吧。";
+    const Case cases[] = {
+        {{"--tone", "number"}, "Nü3 er2 Lü4 Le ，Lü3 Xian1 Sheng Shuo1 ：Hao3 Ba \n。"},
+        {{"--tone", "number", "--neutral", "5", "--u-as", "v", "--case", "lower"},
+         "nv3 er2 lv4 le5 ，lv3 xian1 sheng5 shuo1 ：hao3 ba5 \n。"},
+        {{"--tone", "number", "--neutral", "none", "--u-as", "u", "--case", "upper"},
+         "NÜ3 ER2 LÜ4 LE ，LÜ3 XIAN1 SHENG SHUO1 ：HAO3 BA \n。"},
+        {{"--tone", "plain", "--u-as", "v", "--case", "upper"},
+         "NV ER LV LE ，LV XIAN SHENG SHUO ：HAO BA \n。"},
+        {{"--tone", "marked", "--u-as", "u"}, "Nǚ ér Lǜ Le ，Lǚ Xiān Sheng Shuō ：Hǎo Ba \n。"},
+        {{"--tone", "number", "--u-as", "v", "--layout", "pinyin-hanzi"},
+         "Nv3\ter2\tLv4\tLe\t，Lv3\tXian1\tSheng\tShuo1\t：Hao3\tBa\n"
+         "女\t儿\t绿\t了\t，吕\t先\t生\t说\t：好\t吧\t\n。\n。"},
+    };
+    for (const Case& c : cases) {
+        const Outcome r = Run(c.args, source);
+        EXPECT_EQ(r.code, 0) << ::testing::PrintToString(c.args) << "\n" << r.err;
+        EXPECT_EQ(r.out, c.expected) << ::testing::PrintToString(c.args);
+    }
+    EXPECT_EQ(Run({"--tone", "number"}, "不去一趟").out, "Bu2 Qu4 Yi2 Tang4 ");
+    EXPECT_EQ(Run({"--tone", "number", "--yi-bu", "original"}, "不去一趟").out,
+              "Bu4 Qu4 Yi2 Tang4 ");
+}
+
 TEST_F(ConvertCommand, RefusesBadArgumentsAndInputWithAClearMessage) {
     fs::create_directory("folder");
     struct Case {
@@ -183,7 +213,7 @@ TEST_F(ConvertCommand, RefusesBadArgumentsAndInputWithAClearMessage) {
         {{"--per-line", "0"}, "中", 2, "--per-line"},
         {{"--per-line", "abc"}, "中", 2, "--per-line"},
         {{"--per-line", "1.5"}, "中", 2, "--per-line"},
-        {{"--tone", "loud"}, "中", 2, "--tone must be marked or plain, not \"loud\""},
+        {{"--tone", "loud"}, "中", 2, "--tone must be marked, plain or number, not \"loud\""},
         {{"--layout", "hanzi"}, "中", 2, "--layout must be pinyin or pinyin-hanzi, not \"hanzi\""},
         {{"--case", "Upper"}, "中", 2, "--case must be capital, upper or lower, not \"Upper\""},
         {{"--yi-bu", "none"}, "中", 2, "--yi-bu must be teaching or original, not \"none\""},
@@ -191,6 +221,15 @@ TEST_F(ConvertCommand, RefusesBadArgumentsAndInputWithAClearMessage) {
         {{"--format", "html", "--layout", "pinyin"}, "中", 2, "--layout applies to --format text"},
         {{"--per-line", "3", "--format", "json"}, "中", 2, "--per-line applies to --format text"},
         {{"--format", "tsv", "--title", "x"}, "中", 2, "--title applies to --format html"},
+        {{"--neutral", "0"}, "中", 2, "--neutral must be none or 5, not \"0\""},
+        {{"--u-as", "V"}, "中", 2, "--u-as must be u or v, not \"V\""},
+        {{"--neutral", "5"}, "中", 2, "--neutral 5 needs --tone number"},
+        {{"--neutral", "5", "--tone", "plain"}, "中", 2, "--neutral 5 needs --tone number"},
+        {{"--u-as", "v"}, "中", 2, "--u-as v needs --tone plain or --tone number"},
+        {{"--tone", "number", "--u-as", "v", "--tone", "marked"},
+         "中",
+         2,
+         "--u-as v needs --tone plain or --tone number"},
         {{"--layout"}, "中", 2, "--layout needs a value"},
         {{"--bogus"}, "中", 2, "unknown option --bogus"},
         {{"a.txt", "b.txt"}, "中", 2, "only one input file"},

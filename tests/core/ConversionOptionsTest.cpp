@@ -57,6 +57,12 @@ TEST(ConversionOptions, CommandKeywords) {
     EXPECT_EQ(FromKeyword(kCasingNames, "capital"), Casing::Capital);
     EXPECT_EQ(FromKeyword(kCasingNames, "upper"), Casing::Upper);
     EXPECT_EQ(FromKeyword(kCasingNames, "lower"), Casing::Lower);
+    // Tone numbers are the command's only: the window's list keeps its two tone texts.
+    EXPECT_EQ(FromKeyword(kCommandToneNames, "marked"), Tone::Marked);
+    EXPECT_EQ(FromKeyword(kCommandToneNames, "plain"), Tone::Plain);
+    EXPECT_EQ(FromKeyword(kCommandToneNames, "number"), Tone::Number);
+    EXPECT_EQ(FromKeyword(kToneNames, "number"), std::nullopt);
+    EXPECT_EQ(std::size(kToneNames), 2u);
     for (const std::string_view word :
          {"", "Plain", "plain ", "loud", "hanzi", "pinyin_hanzi", "title", "拼音无声调"}) {
         EXPECT_EQ(FromKeyword(kToneNames, word), std::nullopt) << word;

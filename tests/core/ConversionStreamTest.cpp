@@ -12,6 +12,7 @@
 #include "support/Fixtures.h"
 #include "support/LayoutOracle.h"
 #include "support/RandomText.h"
+#include "support/SyllableOracle.h"
 #include "support/YiBuOracle.h"
 
 namespace quillet {
@@ -19,13 +20,18 @@ namespace {
 
 std::u16string Reference(const MarkingPasses& passes, const ConversionOptions& o,
                          std::u16string_view text) {
-    const bool toned = o.ToneStyle == Tone::Marked;
-    const std::u16string converted =
+    const bool toned = o.ToneStyle != Tone::Plain;
+    std::u16string converted =
         !toned ? passes.ConvertCharsPY(passes.ConvertWordsPY(text))
         : o.YiBuTones == YiBu::Teaching
             ? oracle::ChangeYiBuTones(passes, text,
                                       passes.ConvertCharsPYSD(passes.ConvertWordsPYSD(text)))
             : passes.ConvertCharsPYSD(passes.ConvertWordsPYSD(text));
+    if (o.ToneStyle == Tone::Number || o.UAs == ULetter::V) {
+        const auto rewritten = oracle::RewriteSyllables(passes, text, converted, o);
+        EXPECT_TRUE(rewritten) << "the syllables do not pair up with the hanzi";
+        if (rewritten) converted = *rewritten;
+    }
     const std::u16string laidOut =
         o.DisplayMode == Display::PinyinOnly
             ? oracle::LayoutPinyinOnly(converted, o.ItemsPerLine)
@@ -49,8 +55,10 @@ std::u16string Streamed(const MarkingPasses& passes, const ConversionOptions& o,
     return out;
 }
 
-// Random texts (testing::RandomSourceText) with random options.
-void ExpectStreamedEqualsWhole(const PinyinDictionary& d, int rounds) {
+// Random texts (testing::RandomSourceText) with random options. With `syllableStyles` the
+// options include tone numbers and v for ü, which the oracle can only check on tables whose
+// readings pair up with their hanzi.
+void ExpectStreamedEqualsWhole(const PinyinDictionary& d, int rounds, bool syllableStyles) {
     const MarkingPasses passes(d);
     ASSERT_TRUE(passes.Problems().empty());
     std::mt19937 rng(12);
@@ -59,6 +67,11 @@ void ExpectStreamedEqualsWhole(const PinyinDictionary& d, int rounds) {
         const std::u16string text = testing::RandomSourceText(d, rng);
         ConversionOptions o;
         o.ToneStyle = rng() % 2 ? Tone::Marked : Tone::Plain;
+        if (syllableStyles) {
+            o.ToneStyle = std::array{Tone::Marked, Tone::Plain, Tone::Number}[rng() % 3];
+            o.NeutralTone = rng() % 2 ? NeutralDigit::Five : NeutralDigit::None;
+            o.UAs = rng() % 2 ? ULetter::V : ULetter::U;
+        }
         o.DisplayMode = rng() % 2 ? Display::PinyinHanzi : Display::PinyinOnly;
         o.LetterCase = std::array{Casing::Capital, Casing::Upper, Casing::Lower}[rng() % 3];
         o.ItemsPerLine = counts[rng() % std::size(counts)];
@@ -74,13 +87,14 @@ void ExpectStreamedEqualsWhole(const PinyinDictionary& d, int rounds) {
 
 TEST(ConversionStream, FedInPiecesEqualsTheWholeTextOnSmallTables) {
     PinyinDictionary d = testing::SmallDictionary();
+    ExpectStreamedEqualsWhole(d, 2000, true);
     // A word read with one syllable more than it has hanzi: the hanzi items fall behind the
     // pinyin items, and a line waits for hanzi that come with a later piece.
     d.MuchWord.push_back(u"再见");
     d.MuchWordPY.insert(d.MuchWordPY.end() - 1, u"Zai @$Jian @$Ba @$");
     d.MuchWordPYSD.insert(d.MuchWordPYSD.end() - 1, u"Zài @$Jiàn @$Ba @$");
     d.MuchWordLastIndex += 1;
-    ExpectStreamedEqualsWhole(d, 2000);  // the hanzi items read off the source
+    ExpectStreamedEqualsWhole(d, 2000, false);  // the hanzi items read off the source
 
     // A key beyond the Basic Multilingual Plane, so that a pair is a key of its own and the
     // hanzi items come from the marked text.
@@ -88,13 +102,13 @@ TEST(ConversionStream, FedInPiecesEqualsTheWholeTextOnSmallTables) {
     d.OnlyWordPY.push_back(u"Qiu");
     d.OnlyWordPYSD.push_back(u"Qiū");
     d.DistinctWordLastIndex += 1;
-    ExpectStreamedEqualsWhole(d, 2000);
+    ExpectStreamedEqualsWhole(d, 2000, false);
 }
 
 TEST(ConversionStream, FedInPiecesEqualsTheWholeTextOnTheShippedTables) {
     PinyinDictionary d;
     ASSERT_TRUE(LoadPinyinDictionary(d).empty());
-    ExpectStreamedEqualsWhole(d, 400);
+    ExpectStreamedEqualsWhole(d, 400, true);
 }
 
 TEST(ConversionStream, YieldCanAbandonTheRun) {
