@@ -64,6 +64,24 @@ bool AnnotatedStream::IsHanziSlow(char32_t c) {
     return it->second;
 }
 
+void AnnotatedStream::SkipOther(std::u16string_view converted, std::u16string_view other,
+                                std::size_t& pos) {
+    // The passes copy other text as it is. A step after them may still change what stands
+    // before a "@$" of it, which it takes for a marker as the layouts do; so the other text is
+    // passed marker by marker, and after its last marker by length.
+    const std::size_t last = other.rfind(kMarker);
+    if (last == std::u16string_view::npos) {
+        pos += other.size();
+        return;
+    }
+    for (std::size_t at = 0; at <= last; at += kMarker.size()) {
+        at = other.find(kMarker, at);
+        const std::size_t found = converted.find(kMarker, std::min(pos, converted.size()));
+        pos = found == std::u16string_view::npos ? converted.size() : found + kMarker.size();
+    }
+    pos += other.size() - (last + kMarker.size());
+}
+
 std::size_t AnnotatedStream::PutOther(std::u16string_view text, bool whole) {
     std::size_t done = 0;
     while (text.size() - done > kOtherRunUnits || (whole && done < text.size())) {
@@ -102,7 +120,7 @@ void AnnotatedStream::Annotate(std::u16string_view source, std::u16string_view c
         if (!hanzi) continue;
         if (at > start || !held_.empty()) {
             std::u16string_view other = source.substr(start, at - start);
-            pos += other.size();  // the passes copy other text as it is
+            SkipOther(converted, other, pos);
             if (!held_.empty()) {
                 // Only the first stretch of a chunk continues the last chunk's.
                 joined_.assign(held_);
