@@ -50,7 +50,7 @@ RubyPagePainter::RubyPagePainter(QPagedPaintDevice& device, double hanziPoints)
     const qreal hanziHeight = hanziMetrics_->ascent() + hanziMetrics_->descent();
     pinyinBase_ = pinyinMetrics_->ascent();
     hanziBase_ = pinyinHeight + hanziHeight * 0.05 + hanziMetrics_->ascent();
-    lineHeight_ = pinyinHeight + hanziHeight * 1.35;
+    lineHeight_ = pinyinHeight + hanziHeight * 1.6;
 }
 
 void RubyPagePainter::Put(std::span<const AnnotatedRun> runs) {
