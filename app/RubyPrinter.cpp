@@ -46,11 +46,12 @@ RubyPagePainter::RubyPagePainter(QPagedPaintDevice& device, double hanziPoints)
     pageWidth_ = device_.width();
     pageHeight_ = device_.height();
     cellGap_ = pinyinMetrics_->horizontalAdvance(QLatin1Char(' '));
-    const qreal pinyinHeight = pinyinMetrics_->ascent() + pinyinMetrics_->descent();
-    const qreal hanziHeight = hanziMetrics_->ascent() + hanziMetrics_->descent();
+    // The syllables sit close above the hanzi, whose font leaves room above its glyphs;
+    // the lines are set well apart, so that each line of pinyin goes with the hanzi below.
+    const qreal hanziTop = -hanziMetrics_->tightBoundingRect(QStringLiteral("国")).top();
     pinyinBase_ = pinyinMetrics_->ascent();
-    hanziBase_ = pinyinHeight + hanziHeight * 0.05 + hanziMetrics_->ascent();
-    lineHeight_ = pinyinHeight + hanziHeight * 1.6;
+    hanziBase_ = pinyinBase_ + pinyinMetrics_->descent() * 1.3 + hanziTop;
+    lineHeight_ = hanziBase_ + hanziMetrics_->descent() + hanziMetrics_->height() * 0.45;
 }
 
 void RubyPagePainter::Put(std::span<const AnnotatedRun> runs) {

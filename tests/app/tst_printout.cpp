@@ -292,12 +292,15 @@ class PrintoutTest : public QObject {
             const auto at = std::find_if(words.begin() + next, words.end(), isSyllable);
             QVERIFY2(at != words.end(), qPrintable(syllable));
             next = at - words.begin() + 1;
-            // The hanzi below: the word under the syllable's centre that holds it.
+            // The hanzi below: the word under the syllable's centre that holds it. The boxes
+            // are the fonts' (with the room they leave above and below the glyphs), so they
+            // may overlap a little; each one's middle is clear of the other.
             const QRectF above = at->box;
             const auto below = std::find_if(words.begin(), words.end(), [&](const PdfWord& w) {
                 return w.page == at->page && w.text.contains(text) &&
                        w.box.left() <= above.center().x() && w.box.right() >= above.center().x() &&
-                       w.box.top() >= above.bottom() - 1 && w.box.top() < above.bottom() + 20;
+                       above.center().y() < w.box.top() && w.box.center().y() > above.bottom() &&
+                       w.box.top() < above.bottom() + 10;
             });
             QVERIFY2(below != words.end(), qPrintable(text + QLatin1Char(' ') + syllable));
             if (below->text == text) {
