@@ -10,7 +10,7 @@ namespace quillet {
 namespace {
 
 constexpr std::u16string_view kSpacedMarker = u" @$";
-constexpr std::u16string_view kMarker = u"@$";
+constexpr std::u16string_view kMarker = u"@$";  // the marking pass puts it after a hanzi
 
 }  // namespace
 
@@ -29,8 +29,6 @@ AnnotatedStream::AnnotatedStream(const MarkingPasses& passes, const ConversionOp
               std::move(yield), chunkUnits) {}
 
 void AnnotatedStream::Feed(std::u16string_view piece) { stream_.Feed(piece); }
-
-void AnnotatedStream::Finish() { stream_.Finish(); }
 
 std::u16string_view AnnotatedStream::Syllable(std::u16string_view converted, std::size_t& pos) {
     // The passes write each syllable followed by " @$"; a syllable never holds '@'.
@@ -56,45 +54,86 @@ std::u16string_view AnnotatedStream::Syllable(std::u16string_view converted, std
     return std::u16string_view(syllables_).substr(from);
 }
 
+bool AnnotatedStream::IsHanziSlow(char32_t c) {
+    const auto [it, added] = hanzi_.try_emplace(c, false);
+    if (added) {
+        std::u16string one;
+        if (U_IS_BMP(c)) {
+            one.push_back(static_cast<char16_t>(c));
+        } else {
+            one.push_back(U16_LEAD(c));
+            one.push_back(U16_TRAIL(c));
+        }
+        it->second = passes_.MarkHanzi(one) == one + std::u16string(kMarker);
+    }
+    return it->second;
+}
+
+std::size_t AnnotatedStream::PutOther(std::u16string_view text, bool whole) {
+    std::size_t done = 0;
+    while (text.size() - done > kOtherRunUnits || (whole && done < text.size())) {
+        std::size_t size = std::min(kOtherRunUnits, text.size() - done);
+        if (size < text.size() - done) {
+            // Never between the halves of a pair or between CR and LF.
+            const char16_t before = text[done + size - 1], after = text[done + size];
+            if ((U16_IS_LEAD(before) && U16_IS_TRAIL(after)) || (before == u'\r' && after == u'\n'))
+                --size;
+        }
+        runs_.push_back({text.substr(done, size), {}});
+        done += size;
+    }
+    return done;
+}
+
 void AnnotatedStream::Annotate(std::u16string_view source, std::u16string_view converted) {
     runs_.clear();
     syllables_.clear();
     // A code point cases to at most two units per unit: no reallocation while views are out.
     syllables_.reserve(2 * converted.size());
-    std::size_t pos = 0;  // in converted
-    auto other = [&](std::u16string_view text) {
-        if (text.empty()) return;
-        runs_.push_back({text, {}});
-        pos += text.size();  // the passes copy other text as it is
-    };
-    if (const std::uint8_t* classes = passes_.MarkedChars()) {
-        // The marked characters of the source are its hanzi, each one code unit.
-        std::size_t start = 0;
-        for (std::size_t i = 0; i < source.size(); ++i) {
-            if (!(classes[source[i]] & MarkingPasses::kMarked)) continue;
-            other(source.substr(start, i - start));
-            runs_.push_back({source.substr(i, 1), Syllable(converted, pos)});
-            start = i + 1;
-            yield_.Step();
+    const std::uint8_t* classes = passes_.MarkedChars();
+    std::size_t start = 0;  // of the other text not yet in a run
+    std::size_t pos = 0;    // in converted
+    for (std::size_t i = 0; i < source.size();) {
+        const std::size_t at = i;
+        bool hanzi;
+        if (classes) {
+            // Every hanzi is one code unit, marked in the table.
+            hanzi = (classes[source[i++]] & MarkingPasses::kMarked) != 0;
+        } else {
+            UChar32 c;
+            U16_NEXT(source.data(), i, source.size(), c);
+            hanzi = IsHanziSlow(static_cast<char32_t>(c));
         }
-        other(source.substr(start));
-    } else {
-        // The marking pass written out: each item of its text split at "@$" ends with a hanzi.
-        marked_.clear();
-        passes_.MarkPass().RunInto(source, marked_, yield_);
-        const std::u16string_view marked = marked_.view();
-        std::size_t start = 0;
-        for (std::size_t end; (end = marked.find(kMarker, start)) != std::u16string_view::npos;
-             start = end + kMarker.size()) {
-            std::size_t hanzi = end;
-            if (hanzi > start) U16_BACK_1(marked.data(), start, hanzi);
-            other(marked.substr(start, hanzi - start));
-            runs_.push_back({marked.substr(hanzi, end - hanzi), Syllable(converted, pos)});
-            yield_.Step();
+        if (!hanzi) continue;
+        if (at > start || !held_.empty()) {
+            std::u16string_view other = source.substr(start, at - start);
+            pos += other.size();  // the passes copy other text as it is
+            if (!held_.empty()) {
+                // Only the first stretch of a chunk continues the last chunk's.
+                joined_.assign(held_);
+                joined_.append(other);
+                held_.clear();
+                other = joined_;
+            }
+            PutOther(other, true);
         }
-        other(marked.substr(start));
+        runs_.push_back({source.substr(at, i - at), Syllable(converted, pos)});
+        start = i;
+        yield_.Step();
     }
+    // Other text at the end waits for the rest of its stretch, but for whole runs of it.
+    held_.append(source.substr(start));
+    const std::size_t sent = PutOther(held_, false);
     if (!runs_.empty()) sink_(runs_);
+    held_.erase(0, sent);
+}
+
+void AnnotatedStream::Finish() {
+    stream_.Finish();
+    runs_.clear();
+    PutOther(held_, true);
+    if (!runs_.empty()) sink_(runs_);
+    held_.clear();
 }
 
 }  // namespace quillet

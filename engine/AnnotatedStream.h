@@ -5,13 +5,13 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/AnnotatedRun.h"
 #include "engine/ConversionOptions.h"
 #include "engine/ConversionStream.h"
 #include "engine/MarkingPasses.h"
-#include "engine/TextWriter.h"
 #include "engine/Yield.h"
 
 namespace quillet {
@@ -19,16 +19,24 @@ namespace quillet {
 // A conversion that gives its result as annotated runs instead of laid-out text. It is fed
 // like a ConversionStream and cuts and converts the source with one (the same chunks, passes
 // and 一/不 step), so each run's syllable is the one the text layouts write for that hanzi.
-// Each chunk's runs go to the sink in one call; other text between two hanzi is one run (a
-// stretch of other text may still be split where a chunk ends). The letter case applies to
+// Each chunk's runs go to the sink in one call. The other text between two hanzi is one run,
+// or, when it is longer than kOtherRunUnits, runs of that many characters (one fewer where
+// the cut would part a surrogate pair or CR LF): the runs do not depend on the chunks or on
+// the pieces fed, and no more than about one such run is held. The letter case applies to
 // the syllables only; the text of every run is the source as it was, line breaks (CR LF
-// included) and all. ItemsPerLine and DisplayMode play no part.
+// included) and all; marker characters in the source are other text too. ItemsPerLine and
+// DisplayMode play no part.
+//
+// A hanzi is a character the marking pass marks, so the syllables pair with the hanzi as the
+// pinyin-with-hanzi layout pairs them: the passes write each hanzi as its syllable and " @$"
+// and copy other text as it is.
 //
 // The views handed to the sink are valid during the call only. Throws RunAbandoned when the
 // yield function asks to stop; the stream is then of no further use.
 class AnnotatedStream {
   public:
     using Sink = std::function<void(std::span<const AnnotatedRun>)>;
+    static constexpr std::size_t kOtherRunUnits = 16384;
 
     AnnotatedStream(const MarkingPasses& passes, const ConversionOptions& options, Sink sink,
                     YieldFn yield = {}, std::size_t chunkUnits = ConversionStream::kChunkUnits);
@@ -36,7 +44,7 @@ class AnnotatedStream {
     AnnotatedStream& operator=(const AnnotatedStream&) = delete;
 
     void Feed(std::u16string_view piece);
-    // Converts what is held; nothing may be fed afterwards.
+    // Converts what is held and hands on the last runs; nothing may be fed afterwards.
     void Finish();
 
     // The source held back because no cut point follows it yet.
@@ -47,6 +55,10 @@ class AnnotatedStream {
     void Annotate(std::u16string_view source, std::u16string_view converted);
     // The syllable at `pos` of the converted text, in the letter case; moves pos past its marker.
     std::u16string_view Syllable(std::u16string_view converted, std::size_t& pos);
+    bool IsHanziSlow(char32_t c);
+    // Adds `text` as runs of other text, all of it with `whole`, else only while more than one
+    // run's worth is left; returns how much it added.
+    std::size_t PutOther(std::u16string_view text, bool whole);
 
     const MarkingPasses& passes_;
     const Casing letterCase_;
@@ -54,9 +66,13 @@ class AnnotatedStream {
     YieldFn yieldFn_;
     YieldPoint yield_;
     std::vector<AnnotatedRun> runs_;
+    std::u16string held_;       // other text at the end of the last chunk, not yet in a run
+    std::u16string joined_;     // held_ with the other text that continues it
     std::u16string syllables_;  // the chunk's syllables in the letter case, when it changes them
-    TextStore marked_;          // the chunk after the marking pass, when the source cannot tell
-    ConversionStream stream_;   // last: its chunks come back to Annotate
+    // Whether the marking pass marks c, for passes whose marked characters have no table
+    // (MarkingPasses::MarkedChars); remembered per code point.
+    std::unordered_map<char32_t, bool> hanzi_;
+    ConversionStream stream_;  // last: its chunks come back to Annotate
 };
 
 }  // namespace quillet

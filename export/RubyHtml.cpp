@@ -33,33 +33,31 @@ void AppendEscaped(std::string& out, std::u16string_view text) {
 
 // Pinyin above each hanzi at half size, in a dark blue that prints well on white. Spaces of the
 // source are kept (pre-wrap); a ruby is never split over two lines or two pages.
-constexpr std::string_view kHead1 =
-    "<!DOCTYPE html>\n"
-    "<html lang=\"zh-Hans\">\n"
-    "<head>\n"
-    "<meta charset=\"utf-8\">\n"
-    "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-    "<title>";
-constexpr std::string_view kHead2 =
-    "</title>\n"
-    "<style>\n"
-    "@page { margin: 20mm 18mm; }\n"
-    "html { background: #fff; color: #111; }\n"
-    "body { font-family: \"SimSun\", \"宋体\", \"Noto Serif CJK SC\", serif;\n"
-    "       font-size: 20px; line-height: 2.6; max-width: 46em; margin: 2em auto; padding: 0 1em; "
-    "}\n"
-    "p { margin: 0 0 1.2em; white-space: pre-wrap; }\n"
-    "ruby { ruby-position: over; ruby-align: center; white-space: nowrap;\n"
-    "       break-inside: avoid; page-break-inside: avoid; }\n"
-    "rt { font-size: 0.5em; line-height: 1.2; color: #1f4e8c; font-weight: normal; }\n"
-    "@media print {\n"
-    "  body { font-size: 14pt; max-width: none; margin: 0; padding: 0; }\n"
-    "  p { orphans: 2; widows: 2; }\n"
-    "  rt { color: #1f4e8c; print-color-adjust: exact; -webkit-print-color-adjust: exact; }\n"
-    "}\n"
-    "</style>\n"
-    "</head>\n"
-    "<body>\n";
+constexpr std::string_view kHead1 = R"(<!DOCTYPE html>
+<html lang="zh-Hans">
+<head>
+<meta charset="utf-8">
+<meta name="viewport" content="width=device-width, initial-scale=1">
+<title>)";
+constexpr std::string_view kHead2 = R"(</title>
+<style>
+@page { margin: 20mm 18mm; }
+html { background: #fff; color: #111; }
+body { font-family: "SimSun", "宋体", "Noto Serif CJK SC", serif;
+       font-size: 24px; line-height: 2.4; max-width: 40em; margin: 1.5em auto; padding: 0 1em; }
+p { margin: 0 0 1em; white-space: pre-wrap; }
+ruby { ruby-position: over; ruby-align: center; white-space: nowrap; padding: 0 0.12em;
+       break-inside: avoid; page-break-inside: avoid; }
+rt { font-size: 0.5em; line-height: 1.1; color: #1f4e8c; font-weight: normal; }
+@media print {
+  body { font-size: 18pt; max-width: none; margin: 0; padding: 0; }
+  p { orphans: 2; widows: 2; }
+  rt { color: #1f4e8c; print-color-adjust: exact; -webkit-print-color-adjust: exact; }
+}
+</style>
+</head>
+<body>
+)";
 
 }  // namespace
 

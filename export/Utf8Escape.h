@@ -19,6 +19,10 @@ void AppendUtf8(std::string& out, std::u16string_view text, Escape escape) {
         UChar32 c;
         U16_NEXT(text.data(), i, size, c);
         if (escape(c, out)) continue;
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+            continue;
+        }
         if (U_IS_SURROGATE(c)) c = 0xFFFD;
         char bytes[U8_MAX_LENGTH];
         std::int32_t length = 0;

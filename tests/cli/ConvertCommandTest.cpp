@@ -187,6 +187,10 @@ TEST_F(ConvertCommand, RefusesBadArgumentsAndInputWithAClearMessage) {
         {{"--layout", "hanzi"}, "中", 2, "--layout must be pinyin or pinyin-hanzi, not \"hanzi\""},
         {{"--case", "Upper"}, "中", 2, "--case must be capital, upper or lower, not \"Upper\""},
         {{"--yi-bu", "none"}, "中", 2, "--yi-bu must be teaching or original, not \"none\""},
+        {{"--format", "pdf"}, "中", 2, "--format must be text, html, tsv or json, not \"pdf\""},
+        {{"--format", "html", "--layout", "pinyin"}, "中", 2, "--layout applies to --format text"},
+        {{"--per-line", "3", "--format", "json"}, "中", 2, "--per-line applies to --format text"},
+        {{"--format", "tsv", "--title", "x"}, "中", 2, "--title applies to --format html"},
         {{"--layout"}, "中", 2, "--layout needs a value"},
         {{"--bogus"}, "中", 2, "unknown option --bogus"},
         {{"a.txt", "b.txt"}, "中", 2, "only one input file"},
@@ -216,12 +220,14 @@ TEST_F(ConvertCommand, TinyReadsAndChunksGiveTheSameBytes) {
                                   "\r", "\n",     "\r\n",   "𠀀",   "@$",   " ",  "\t"};
     const char* layouts[] = {"pinyin", "pinyin-hanzi"};
     const char* counts[] = {"1", "3", "-2"};
+    const char* formats[] = {"html", "tsv", "json"};
     for (int round = 0; round < 40; ++round) {
         std::string input = rng() % 4 == 0 ? "\xEF\xBB\xBF" : "";
         for (int i = 1 + static_cast<int>(rng() % 40); i > 0; --i)
             input += pieces[rng() % std::size(pieces)];
         std::vector<std::string> args = {"--layout", layouts[rng() % 2], "--per-line",
                                          counts[rng() % 3]};
+        if (rng() % 2) args = {"--format", formats[rng() % 3]};
         if (rng() % 2) args.push_back("--crlf");
         const Outcome whole = Run(args, input);
         ASSERT_EQ(whole.code, 0) << whole.err;
@@ -233,6 +239,59 @@ TEST_F(ConvertCommand, TinyReadsAndChunksGiveTheSameBytes) {
         ASSERT_EQ(pieced.out, whole.out) << "reads of " << sizes.readBytes << ", chunks of "
                                          << sizes.chunkUnits << " on " << input;
     }
+}
+
+// The formats of annotated runs on a fixture with a poem, a dialogue with quotes, Latin
+// letters and digits, empty lines and characters outside the tables.
+TEST_F(ConvertCommand, RunFormatsMatchTheirGoldenFiles) {
+    const fs::path golden = QUILLET_GOLDEN_DIR;
+    for (const std::string format : {"html", "tsv", "json"}) {
+        const Outcome r = Run({"--format", format, (golden / "annotated.txt").string()});
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.out, Slurp(golden / ("annotated." + format))) << format;
+    }
+}
+
+// The options of the syllables apply to the runs; a line break in the text of a run is an LF,
+// or CR LF with --crlf, as in the text format, and the lines of tsv end so too. The page is
+// the same either way.
+TEST_F(ConvertCommand, RunFormatsLineBreaksAndOptions) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string input, expected;
+    };
+    const Case cases[] = {
+        {{"--format", "tsv"}, "你\r\n好\r", "你\tNǐ\n\\n\t\n好\tHǎo\n\\n\t\n"},
+        {{"--format", "tsv", "--crlf"}, "你\n好", "你\tNǐ\r\n\\r\\n\t\r\n好\tHǎo\r\n"},
+        {{"--format", "json"},
+         "你\r\n",
+         "[\n{\"text\": \"你\", \"pinyin\": \"Nǐ\"},\n"
+         "{\"text\": \"\\n\", \"pinyin\": \"\"}\n]\n"},
+        {{"--format", "json", "--crlf"}, "\n", "[\n{\"text\": \"\\r\\n\", \"pinyin\": \"\"}\n]\n"},
+        {{"--format", "tsv", "--tone", "plain", "--case", "upper", "--yi-bu", "original"},
+         "不去a",
+         "不\tBU\n去\tQU\na\t\n"},
+        {{"--format", "tsv", "--case", "lower"}, "不去", "不\tbú\n去\tqù\n"},
+        {{"--format", "json"}, "", "[]\n"},
+        {{"--format", "tsv"}, "", ""},
+    };
+    for (const Case& c : cases) {
+        const Outcome r = Run(c.args, c.input);
+        EXPECT_EQ(r.code, 0) << ::testing::PrintToString(c.args) << "\n" << r.err;
+        EXPECT_EQ(r.out, c.expected) << ::testing::PrintToString(c.args) << " on " << c.input;
+    }
+    const std::string page = Run({"--format", "html"}, "你\r\n好\n").out;
+    EXPECT_NE(page.find("<ruby>你<rt>Nǐ</rt></ruby><br><ruby>好<rt>Hǎo</rt></ruby></p>"),
+              std::string::npos)
+        << page;
+    EXPECT_EQ(Run({"--format", "html", "--crlf"}, "你\r\n好\n").out, page);
+    // The title: the input file's name, or --title; escaped.
+    Write("a&b.txt", "你");
+    EXPECT_NE(Run({"--format", "html", "a&b.txt"}).out.find("<title>a&amp;b.txt</title>"),
+              std::string::npos);
+    EXPECT_NE(Run({"--format", "html", "--title", "<静夜思>"}, "")
+                  .out.find("<title>&lt;静夜思&gt;</title>"),
+              std::string::npos);
 }
 
 // A run with no character to cut at is refused once it grows past the limit, while reading;

@@ -11,6 +11,7 @@
 #include "engine/ConversionStream.h"
 #include "support/Fixtures.h"
 #include "support/LayoutOracle.h"
+#include "support/RandomText.h"
 #include "support/YiBuOracle.h"
 
 namespace quillet {
@@ -48,32 +49,14 @@ std::u16string Streamed(const MarkingPasses& passes, const ConversionOptions& o,
     return out;
 }
 
-// Random texts from the dictionary's hanzi and words and everything around them: Latin
-// letters, digits, punctuation, every kind of line break, surrogate pairs (one a key of its
-// own where the table has it, and the halves of a letter with case forms that items can
-// bring together), and marker characters in the source.
+// Random texts (testing::RandomSourceText) with random options.
 void ExpectStreamedEqualsWhole(const PinyinDictionary& d, int rounds) {
     const MarkingPasses passes(d);
     ASSERT_TRUE(passes.Problems().empty());
     std::mt19937 rng(12);
-    const std::u16string others[] = {
-        u"a",  u"Zb", u"7", u"，", u"。",  u" ",  u"\r\n",   u"\r",    u"\n",
-        u"𠀀", u"@$", u"@", u"$",  u" @$", u"\t", u"\xD801", u"\xDC28"};  // halves of a cased pair
     const std::int32_t counts[] = {1, 2, 3, 10, -1, -4, 2147483647};
     for (int round = 0; round < rounds; ++round) {
-        std::u16string text;
-        for (int i = 1 + static_cast<int>(rng() % 120); i > 0; --i) {
-            switch (rng() % 3) {
-                case 0:
-                    text += d.DistinctWord[rng() % d.DistinctWord.size()];
-                    break;
-                case 1:
-                    text += d.MuchWord[rng() % (d.MuchWordLastIndex + 1)];
-                    break;
-                default:
-                    text += others[rng() % std::size(others)];
-            }
-        }
+        const std::u16string text = testing::RandomSourceText(d, rng);
         ConversionOptions o;
         o.ToneStyle = rng() % 2 ? Tone::Marked : Tone::Plain;
         o.DisplayMode = rng() % 2 ? Display::PinyinHanzi : Display::PinyinOnly;

@@ -6,6 +6,7 @@
 // marks removed), repeated to length. QUILLET_PROSE overrides the file.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -14,10 +15,13 @@
 #include <stdexcept>
 
 #include "dictionary/LoadTable.h"
+#include "engine/AnnotatedStream.h"
 #include "engine/ConversionStream.h"
 #include "engine/ConvertText.h"
 #include "engine/MarkingPasses.h"
 #include "engine/TableImage.h"
+#include "export/RubyHtml.h"
+#include "export/RunLists.h"
 #include "support/LiteralOracle.h"
 #include "tables/ShippedTables.h"
 #include "text/Utf8.h"
@@ -146,6 +150,53 @@ void BM_ConversionStream(benchmark::State& state) {
     state.SetLabel("pinyin-hanzi, toned, in pieces of 32768");
 }
 BENCHMARK(BM_ConversionStream)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// A whole result as UTF-8 bytes, as quillet-convert writes it, in each format: the text
+// layouts, and the annotated runs as a page, JSON and TSV (only counted here).
+void BM_Export(benchmark::State& state) {
+    const auto text = ProseOfLength(static_cast<std::size_t>(state.range(0)));
+    enum { PinyinOnly, PinyinHanzi, Html, Json, Tsv };
+    const auto format = state.range(1);
+    ConversionOptions options;
+    options.DisplayMode = format == PinyinHanzi ? Display::PinyinHanzi : Display::PinyinOnly;
+    std::size_t written = 0;
+    const auto count = [&](std::string_view bytes) { written += bytes.size(); };
+    auto feed = [&](auto& stream) {
+        for (std::size_t i = 0; i < text.size(); i += 32768)
+            stream.Feed(std::u16string_view(text).substr(i, 32768));
+        stream.Finish();
+    };
+    auto runs = [&](auto& writer) {
+        AnnotatedStream stream(Passes(), options,
+                               [&](std::span<const AnnotatedRun> r) { writer.Put(r); });
+        feed(stream);
+        writer.Finish();
+    };
+    for (auto _ : state) {
+        written = 0;
+        if (format == Html) {
+            RubyHtmlWriter writer(count, u"");
+            runs(writer);
+        } else if (format == Json) {
+            JsonRunWriter writer(count);
+            runs(writer);
+        } else if (format == Tsv) {
+            TsvRunWriter writer(count);
+            runs(writer);
+        } else {
+            ConversionStream stream(Passes(), options, [&](std::u16string_view piece) {
+                count(EncodeUtf8WithReplacement(piece));
+            });
+            feed(stream);
+        }
+        benchmark::DoNotOptimize(written);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.counters["bytes"] = static_cast<double>(written);
+    state.SetLabel(std::array{"text, pinyin only", "text, pinyin-hanzi", "html", "json",
+                              "tsv"}[static_cast<std::size_t>(format)]);
+}
+BENCHMARK(BM_Export)->ArgsProduct({{1000000}, {0, 1, 2, 3, 4}})->Unit(benchmark::kMillisecond);
 
 // The row-by-row definition, for the ratio: one whole-text replace per table row.
 void BM_LiteralRowByRow(benchmark::State& state) {
