@@ -104,16 +104,18 @@ void RubyPagePainter::PutCharacter(char32_t c, QStringView units) {
     const bool alone = closing || opening || IsIdeographic(c);
     if (!alone && wordOpen_) {
         Atom& word = group_.back();
-        word.text += units;
-        word.width = hanziMetrics_->horizontalAdvance(word.text);
-        // A word as wide as the line is cut where it reaches the edge.
-        if (word.width >= pageWidth_) wordOpen_ = false;
-    } else {
-        Atom piece{units.toString(), QString()};
-        piece.width = hanziMetrics_->horizontalAdvance(piece.text);
-        AddAtom(std::move(piece), !closing && !afterOpening_);
-        wordOpen_ = !alone;
+        const qreal width = hanziMetrics_->horizontalAdvance(word.text + units.toString());
+        // A word wider than the line is cut where it would pass the edge.
+        if (width <= pageWidth_) {
+            word.text += units;
+            word.width = width;
+            return;  // a letter of a word: no opening punctuation
+        }
     }
+    Atom piece{units.toString(), QString()};
+    piece.width = hanziMetrics_->horizontalAdvance(piece.text);
+    AddAtom(std::move(piece), !closing && !afterOpening_);
+    wordOpen_ = !alone;
     afterOpening_ = opening;
 }
 

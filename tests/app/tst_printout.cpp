@@ -379,6 +379,13 @@ class PrintoutTest : public QObject {
             });
         };
         QCOMPARE(hanziCount(printed), hanziCount(source));
+        // Nothing is printed in the 20 mm margins of the A4 pages (595 × 842 points).
+        const std::optional<QByteArray> boxes = RunTool("pdftotext", {"-bbox", p.pdf, "-"});
+        QVERIFY(boxes);
+        const QRectF inside(56.7 - 0.5, 56.7 - 0.5, 595 - 2 * 56.7 + 1, 842 - 2 * 56.7 + 1);
+        for (const PdfWord& word : ParseBoxes(*boxes)) {
+            QVERIFY2(inside.contains(word.box), qPrintable(word.text));
+        }
         // The word wider than a line is cut, not lost.
         QString letters = printed;
         letters.remove(QRegularExpression(QStringLiteral("[^A-Z]")));
