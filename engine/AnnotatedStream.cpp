@@ -44,12 +44,10 @@ std::u16string_view AnnotatedStream::Syllable(std::u16string_view converted, std
         UChar32 c;
         U16_NEXT(syllable.data(), i, syllable.size(), c);
         c = letterCase_ == Casing::Upper ? u_toupper(c) : u_tolower(c);
-        if (U_IS_BMP(c)) {
-            syllables_.push_back(static_cast<char16_t>(c));
-        } else {
-            syllables_.push_back(static_cast<char16_t>(U16_LEAD(c)));
-            syllables_.push_back(static_cast<char16_t>(U16_TRAIL(c)));
-        }
+        char16_t units[U16_MAX_LENGTH];
+        std::int32_t length = 0;
+        U16_APPEND_UNSAFE(units, length, c);
+        syllables_.append(units, static_cast<std::size_t>(length));
     }
     return std::u16string_view(syllables_).substr(from);
 }
@@ -57,16 +55,31 @@ std::u16string_view AnnotatedStream::Syllable(std::u16string_view converted, std
 bool AnnotatedStream::IsHanziSlow(char32_t c) {
     const auto [it, added] = hanzi_.try_emplace(c, false);
     if (added) {
-        std::u16string one;
-        if (U_IS_BMP(c)) {
-            one.push_back(static_cast<char16_t>(c));
-        } else {
-            one.push_back(U16_LEAD(c));
-            one.push_back(U16_TRAIL(c));
-        }
+        char16_t units[U16_MAX_LENGTH];
+        std::int32_t length = 0;
+        U16_APPEND_UNSAFE(units, length, static_cast<UChar32>(c));
+        const std::u16string one(units, static_cast<std::size_t>(length));
         it->second = passes_.MarkHanzi(one) == one + std::u16string(kMarker);
     }
     return it->second;
+}
+
+void AnnotatedStream::SkipOther(std::u16string_view converted, std::u16string_view other,
+                                std::size_t& pos) {
+    // The passes copy other text as it is. A step after them may still change what stands
+    // before a "@$" of it, which it takes for a marker as the layouts do; so the other text is
+    // passed marker by marker, and after its last marker by length.
+    const std::size_t last = other.rfind(kMarker);
+    if (last == std::u16string_view::npos) {
+        pos += other.size();
+        return;
+    }
+    for (std::size_t at = 0; at <= last; at += kMarker.size()) {
+        at = other.find(kMarker, at);
+        const std::size_t found = converted.find(kMarker, std::min(pos, converted.size()));
+        pos = found == std::u16string_view::npos ? converted.size() : found + kMarker.size();
+    }
+    pos += other.size() - (last + kMarker.size());
 }
 
 std::size_t AnnotatedStream::PutOther(std::u16string_view text, bool whole) {
@@ -107,7 +120,7 @@ void AnnotatedStream::Annotate(std::u16string_view source, std::u16string_view c
         if (!hanzi) continue;
         if (at > start || !held_.empty()) {
             std::u16string_view other = source.substr(start, at - start);
-            pos += other.size();  // the passes copy other text as it is
+            SkipOther(converted, other, pos);
             if (!held_.empty()) {
                 // Only the first stretch of a chunk continues the last chunk's.
                 joined_.assign(held_);

@@ -56,6 +56,9 @@ class AnnotatedStream {
     // The syllable at `pos` of the converted text, in the letter case; moves pos past its marker.
     std::u16string_view Syllable(std::u16string_view converted, std::size_t& pos);
     bool IsHanziSlow(char32_t c);
+    // Moves pos past the other text `other` in the converted text.
+    static void SkipOther(std::u16string_view converted, std::u16string_view other,
+                          std::size_t& pos);
     // Adds `text` as runs of other text, all of it with `whole`, else only while more than one
     // run's worth is left; returns how much it added.
     std::size_t PutOther(std::u16string_view text, bool whole);
