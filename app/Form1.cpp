@@ -25,6 +25,7 @@
 #include "app/Fonts.h"
 #include "app/ResultView.h"
 #include "app/RichTextBox.h"
+#include "app/RubyPrinter.h"
 #include "app/Twips.h"
 #include "engine/ConversionRun.h"
 #include "resources/EmbeddedResources.h"
@@ -62,6 +63,7 @@ Form1::Environment Form1::DefaultEnvironment() {
     };
     environment.showFileDialog = &ShowFileDialog;
     environment.clipboard = SystemClipboard();
+    environment.print = &ShowPrintPreview;
     return environment;
 }
 
@@ -77,6 +79,7 @@ Form1::Form1(Environment environment, QWidget* parent)
     if (!environment_.clipboard.clear) environment_.clipboard.clear = defaults.clipboard.clear;
     if (!environment_.clipboard.put) environment_.clipboard.put = defaults.clipboard.put;
     if (!environment_.clipboard.read) environment_.clipboard.read = defaults.clipboard.read;
+    if (!environment_.print) environment_.print = defaults.print;
 
     CreateWindow();
     CreateOptionRow();
@@ -91,6 +94,7 @@ Form1::Form1(Environment environment, QWidget* parent)
 Form1::~Form1() {
     worker_.Abandon();
     worker_.Wait();
+    exports_.waitForFinished();
     if (!shutDown_) Form_QueryUnload();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFutureSynchronizer>
 #include <QStringList>
 #include <QWidget>
 #include <cstdint>
@@ -18,6 +19,7 @@
 #include "engine/MarkingPasses.h"
 
 class QComboBox;
+class QPagedPaintDevice;
 class QFrame;
 class QGroupBox;
 class QKeyEvent;
@@ -43,16 +45,22 @@ class Form1 : public QWidget {
     // Where the window finds its program folder, its dictionary, its converter, its file
     // dialog and its clipboard. The defaults are the folder of the running program, the
     // tables compiled into it when it was built (opened in place), the engine's
-    // FinishConversion, ShowFileDialog and the system clipboard; tests put other pieces in
-    // their place. A loadDictionary, when given, fills the tables instead, and the window
-    // compiles them.
+    // FinishConversion, ShowFileDialog, the system clipboard and ShowPrintPreview; tests put
+    // other pieces in their place. A loadDictionary, when given, fills the tables instead,
+    // and the window compiles them.
     using ConvertFn = ConversionWorker::ConvertFn;
+    // Paints the printout onto a printer (or a PDF file); returns the reason on failure.
+    using PaintFn = std::function<std::optional<QString>(QPagedPaintDevice&)>;
+    // Lets the user print what `paint` paints; returns the reason when it could not be
+    // painted.
+    using PrintFn = std::function<std::optional<QString>(QWidget* owner, const PaintFn& paint)>;
     struct Environment {
         std::function<QString()> programFolder;
         std::function<std::vector<std::string>(quillet::PinyinDictionary&)> loadDictionary;
         ConvertFn convert;
         FileDialogFn showFileDialog;
         ClipboardAccess clipboard;
+        PrintFn print;
     };
     static Environment DefaultEnvironment();
 
@@ -81,6 +89,10 @@ class Form1 : public QWidget {
     void seltext_Click();  // paste over the selection
     void ImpTxt_Click();   // import a text file into the source box
     void ToTxt_Click();    // export the result box to a text file
+    // The last conversion's source, with the pinyin above each hanzi, as a web page and on
+    // paper.
+    void ToHtml_Click();
+    void Print_Click();
 
     // --- Conversion steps -----------------------------------------------------------------
     // Normalises the count box; false when the source box is empty.
@@ -95,6 +107,13 @@ class Form1 : public QWidget {
     bool IsConverting() const { return converting_; }
     // Why conversions are refused: the dictionary could not be loaded. Empty when all is well.
     const QStringList& DictionaryProblems() const { return dictionaryProblems_; }
+    // The source and the options of the last run that gave a result (null before the
+    // first). The printout and the web page are made from them.
+    struct LastConversion {
+        std::u16string source;
+        ConversionOptions options;
+    };
+    const std::shared_ptr<const LastConversion>& Last() const { return last_; }
     // The text of the last message the window showed (empty when none).
     const QString& LastMessage() const { return lastMessage_; }
     int BeepCount() const { return beepCount_; }
@@ -172,6 +191,8 @@ class Form1 : public QWidget {
     QAction* copy = nullptr;     // "复制"
     QAction* cut = nullptr;      // "剪切"
     QAction* seltext = nullptr;  // "粘贴"
+    QAction* ToHtml = nullptr;   // "导出网页", offered by the result box only
+    QAction* Print = nullptr;    // "打印…", offered by the result box only
 
     Environment environment_;
     QStringList dictionaryProblems_;
@@ -184,6 +205,10 @@ class Form1 : public QWidget {
     bool pressedDuringRun_ = false;  // the convert button went down while a run was going
     bool shownOnce_ = false;
     ConversionWorker worker_;
+    ConversionOptions runOptions_;  // the options of the run in progress
+    std::shared_ptr<const LastConversion> last_;
+    // Web pages being written on worker threads; the window waits for them when it goes.
+    QFutureSynchronizer<std::optional<QString>> exports_;
 };
 
 }  // namespace quillet

@@ -62,6 +62,7 @@ void Form1::StartConversionWorker() {
     // content is neither edited nor replaced, and the window's thread only reads it (to
     // paint), so the run may copy it out.
     RichTextBox* source = text4;
+    runOptions_ = options;
     worker_.Start(
         *Passes, options,
         [this, source]() -> std::u16string_view {
@@ -76,8 +77,15 @@ void Form1::ConversionDone() {
     ConversionWorker::Outcome outcome = worker_.TakeOutcome();
     // The result lives in the result box only; the run's copies of the source go first, so
     // that the result box's release of the old text hands their pages back too.
-    WorkText = std::u16string();
+    // The source of a run that gave a result is kept (one copy) for the printout and the
+    // web page.
     SourceText = std::u16string();
+    if (outcome.content && !outcome.abandoned) {
+        last_.reset();
+        last_ = std::make_shared<const LastConversion>(
+            LastConversion{std::exchange(WorkText, std::u16string()), runOptions_});
+    }
+    WorkText = std::u16string();
     // A result that arrives after the window has closed is dropped. A new result opens at
     // its start, top-left.
     if (outcome.content && !shutDown_) text5->SetPrepared(std::move(*outcome.content));

@@ -1,6 +1,7 @@
 // The context menu of the two boxes: opening it, the clipboard commands, import and export.
 #include <QDir>
 #include <QFileInfo>
+#include <QFutureSynchronizer>
 #include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QMenu>
@@ -11,8 +12,10 @@
 #include "app/Clipboard.h"
 #include "app/Fonts.h"
 #include "app/Form1.h"
+#include "app/HtmlFile.h"
 #include "app/ResultView.h"
 #include "app/RichTextBox.h"
+#include "app/RubyPrinter.h"
 #include "app/TextFile.h"
 #include "app/Twips.h"
 
@@ -24,6 +27,10 @@ namespace {
 constexpr char16_t kTextFileFilter[] = u"文本文件(*.txt)\0*.txt\0";
 QString TextFileFilter() {
     return QString::fromUtf16(kTextFileFilter, std::size(kTextFileFilter) - 1);
+}
+constexpr char16_t kHtmlFileFilter[] = u"网页文件(*.html)\0*.html\0";
+QString HtmlFileFilter() {
+    return QString::fromUtf16(kHtmlFileFilter, std::size(kHtmlFileFilter) - 1);
 }
 
 // Files and results above these sizes are read or written on a worker thread, so that the
@@ -61,6 +68,8 @@ void Form1::CreateMenu() {
     copy = item("copy", QStringLiteral("复制"), &Form1::copy_Click);
     cut = item("cut", QStringLiteral("剪切"), &Form1::cut_Click);
     seltext = item("seltext", QStringLiteral("粘贴"), &Form1::seltext_Click);
+    ToHtml = item("ToHtml", QStringLiteral("导出网页"), &Form1::ToHtml_Click);
+    Print = item("Print", QStringLiteral("打印…"), &Form1::Print_Click);
 }
 
 void Form1::text4_MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers, double x, double y) {
@@ -80,6 +89,8 @@ void Form1::BoxMouseUp(TextBox* box, std::int16_t source, Qt::MouseButton button
     MenuSource = source;
     const bool fromResult = box == text5;
     ToTxt->setVisible(fromResult);
+    ToHtml->setVisible(fromResult);
+    Print->setVisible(fromResult);
     ImpTxt->setVisible(!fromResult);
     PopUpMenu(box, x, y);
 }
@@ -207,6 +218,70 @@ void Form1::ToTxt_Click() {
         if (problem) ShowMessage(ExportProblem(path, *problem));
     });
     watcher->setFuture(text5->SaveFileInBackground(path));
+}
+
+}  // namespace quillet
+
+namespace quillet {
+
+namespace {
+
+const QString kNothingConverted =
+    QStringLiteral("还没有转换过。请先在上面的框里输入或导入汉字，按“转换”，再%1。");
+
+QString PrintProblem(const QString& reason) {
+    return QStringLiteral("无法打印。\n\n%1\n\n转换后内容仍在窗口里。").arg(reason);
+}
+
+}  // namespace
+
+void Form1::ToHtml_Click() {
+    if (!last_ || !Passes) {
+        ShowMessage(kNothingConverted.arg(QStringLiteral("导出网页")));
+        return;
+    }
+    const QString path =
+        environment_.showFileDialog(this, 2, QStringLiteral("导出网页"), QStringLiteral("转换成果"),
+                                    HtmlFileFilter(), QString(), QStringLiteral("html"));
+    if (path.isEmpty()) return;
+    // The page is made from the conversion that was last done, whatever runs meanwhile: the
+    // source is shared with the worker, and the passes stay as long as the window.
+    std::shared_ptr<const LastConversion> last = last_;
+    const std::u16string title = QFileInfo(path).completeBaseName().toStdU16String();
+    const MarkingPasses* passes = Passes;
+    auto write = [last, passes, path, title] {
+        return WriteRubyHtmlFile(path, *passes, last->options, last->source, title);
+    };
+    if (last->source.size() < static_cast<std::size_t>(kExportInBackgroundChars)) {
+        if (const std::optional<QString> problem = write()) {
+            ShowMessage(ExportProblem(path, *problem));
+        }
+        return;
+    }
+    using Watcher = QFutureWatcher<std::optional<QString>>;
+    auto* watcher = new Watcher(this);
+    connect(watcher, &Watcher::finished, this, [this, watcher, path] {
+        const std::optional<QString> problem = watcher->result();
+        watcher->deleteLater();
+        if (problem && !shutDown_) ShowMessage(ExportProblem(path, *problem));
+    });
+    QFuture<std::optional<QString>> future = QtConcurrent::run(std::move(write));
+    exports_.addFuture(future);
+    watcher->setFuture(future);
+}
+
+void Form1::Print_Click() {
+    if (!last_ || !Passes) {
+        ShowMessage(kNothingConverted.arg(QStringLiteral("打印")));
+        return;
+    }
+    std::shared_ptr<const LastConversion> last = last_;
+    const MarkingPasses* passes = Passes;
+    const std::optional<QString> problem =
+        environment_.print(this, [last, passes](QPagedPaintDevice& device) {
+            return PrintRuby(device, *passes, last->options, last->source);
+        });
+    if (problem) ShowMessage(PrintProblem(*problem));
 }
 
 }  // namespace quillet

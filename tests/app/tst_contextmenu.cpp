@@ -24,19 +24,22 @@ class ContextMenuTest : public QObject {
 
         const QStringList common{QStringLiteral("全选"), QStringLiteral("复制"),
                                  QStringLiteral("剪切"), QStringLiteral("粘贴")};
+        // The result box adds its two annotated outputs at the end.
+        const QStringList annotated{QStringLiteral("导出网页"), QStringLiteral("打印…")};
         const struct {
             TextBox* box;
             std::int16_t source;
             QString fileItem;
-        } cases[] = {{ui.text4, 1, QStringLiteral("导入Txt")},
-                     {ui.text5, 2, QStringLiteral("导出Txt")},
-                     {ui.text4, 1, QStringLiteral("导入Txt")}};
+            QStringList extra;
+        } cases[] = {{ui.text4, 1, QStringLiteral("导入Txt"), {}},
+                     {ui.text5, 2, QStringLiteral("导出Txt"), annotated},
+                     {ui.text4, 1, QStringLiteral("导入Txt"), {}}};
         for (const auto& c : cases) {
             const QPoint at(30, 15);
             ClickBox(c.box, Qt::RightButton, at);
             QVERIFY(ui.file->isVisible());
             QCOMPARE(f.MenuSource, c.source);
-            QCOMPARE(ShownItems(ui.file), QStringList{c.fileItem} + common);
+            QCOMPARE(ShownItems(ui.file), QStringList{c.fileItem} + common + c.extra);
             // The menu's corner is at the pointer.
             QCOMPARE(ui.file->pos(), Viewport(c.box)->mapToGlobal(at));
             ui.file->hide();

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/ConversionOptions.h"
+#include "engine/MarkingPasses.h"
+
+namespace quillet {
+
+// Converts `source` with `passes` and `options` into annotated runs and writes them to
+// `path` as a web page with the pinyin above each hanzi, titled `title`. The page goes
+// through a temporary file in the same folder that replaces the target only once it is
+// complete, so an earlier file survives any failure. The source is converted in chunks and
+// the page written as it is produced: memory stays flat however long the text. Returns the
+// reason on failure.
+std::optional<QString> WriteRubyHtmlFile(const QString& path, const MarkingPasses& passes,
+                                         const ConversionOptions& options,
+                                         std::u16string_view source, std::u16string_view title);
+
+}  // namespace quillet
