@@ -50,7 +50,10 @@ std::vector<OwnedRun> Annotate(const MarkingPasses& passes, const ConversionOpti
     return runs;
 }
 
-void ExpectRunsAgreeWithLayout(const PinyinDictionary& d, int rounds) {
+// With `syllableStyles` the options include tone numbers and v for ü on texts without marker
+// characters (the syllable step reads a source "@$" as a marker, as the layouts do, while the
+// runs keep it as text), on tables whose readings pair up with their hanzi.
+void ExpectRunsAgreeWithLayout(const PinyinDictionary& d, int rounds, bool syllableStyles) {
     const MarkingPasses passes(d);
     ASSERT_TRUE(passes.Problems().empty());
     std::mt19937 rng(14);
@@ -59,6 +62,12 @@ void ExpectRunsAgreeWithLayout(const PinyinDictionary& d, int rounds) {
         const std::u16string text = testing::RandomSourceText(d, rng);
         ConversionOptions o;
         o.ToneStyle = rng() % 2 ? Tone::Marked : Tone::Plain;
+        if (syllableStyles && text.find(u"@$") == std::u16string::npos) {
+            o.ToneStyle = std::array{Tone::Marked, Tone::Plain, Tone::Number}[rng() % 3];
+            o.NeutralTone =
+                o.ToneStyle == Tone::Number && rng() % 2 ? NeutralDigit::Five : NeutralDigit::None;
+            o.UAs = o.ToneStyle != Tone::Marked && rng() % 2 ? ULetter::V : ULetter::U;
+        }
         o.YiBuTones = rng() % 2 ? YiBu::Teaching : YiBu::Original;
         o.LetterCase = std::array{Casing::Capital, Casing::Upper, Casing::Lower,
                                   Casing::Unrecognised}[rng() % 4];
@@ -98,7 +107,7 @@ void ExpectRunsAgreeWithLayout(const PinyinDictionary& d, int rounds) {
 
 TEST(AnnotatedStream, RunsAgreeWithThePinyinOnlyLayoutOnSmallTables) {
     PinyinDictionary d = testing::SmallDictionary();
-    ExpectRunsAgreeWithLayout(d, 2000);  // the hanzi read off the source
+    ExpectRunsAgreeWithLayout(d, 2000, true);  // the hanzi read off the source
 
     // A key beyond the Basic Multilingual Plane: the hanzi come from the marked text.
     d.DistinctWord.push_back(u"𠀀");
@@ -106,13 +115,13 @@ TEST(AnnotatedStream, RunsAgreeWithThePinyinOnlyLayoutOnSmallTables) {
     d.OnlyWordPYSD.push_back(u"Qiū");
     d.DistinctWordLastIndex += 1;
     ASSERT_EQ(MarkingPasses(d).MarkedChars(), nullptr);
-    ExpectRunsAgreeWithLayout(d, 2000);
+    ExpectRunsAgreeWithLayout(d, 2000, false);
 }
 
 TEST(AnnotatedStream, RunsAgreeWithThePinyinOnlyLayoutOnTheShippedTables) {
     PinyinDictionary d;
     ASSERT_TRUE(LoadPinyinDictionary(d).empty());
-    ExpectRunsAgreeWithLayout(d, 400);
+    ExpectRunsAgreeWithLayout(d, 400, true);
 }
 
 // Other text between two hanzi is one run, line breaks and marker characters kept as they
