@@ -48,7 +48,7 @@ body { font-family: "SimSun", "宋体", "Noto Serif CJK SC", serif;
 p { margin: 0 0 1em; white-space: pre-wrap; }
 ruby { ruby-position: over; ruby-align: center; white-space: nowrap; padding: 0 0.12em;
        break-inside: avoid; page-break-inside: avoid; }
-rt { font-size: 0.5em; line-height: 1.1; color: #1f4e8c; font-weight: normal; }
+rt { font-size: 0.58em; line-height: 1.1; padding: 0 0.2em; color: #1f4e8c; font-weight: normal; }
 @media print {
   body { font-size: 18pt; max-width: none; margin: 0; padding: 0; }
   p { orphans: 2; widows: 2; }
