@@ -1,0 +1,93 @@
+#!/bin/sh
+# Cross-builds the Windows programs on Debian with mingw-w64: quillet-convert.exe, unwinder.exe
+# and the Windows unit tests into build-windows/, then dist/Quillet-windows-x64.zip.
+# Installs the Debian packages it needs when missing. ICU has no Windows build in Debian, so
+# its source package is cross-built once into ~/.cache/quillet-windows/icu-<version> (static,
+# with only the data the programs use) and reused from there; GoogleTest is built from
+# /usr/src/googletest by the project build itself.
+#   --deps-only   install the packages and build the third-party pieces, nothing else
+set -eu
+cd "$(dirname "$0")/../.."
+ROOT="$(pwd)"
+JOBS="${JOBS:-$(nproc)}"
+CACHE="${QUILLET_WINDOWS_CACHE:-$HOME/.cache/quillet-windows}"
+DEPS_ONLY=0
+for arg in "$@"; do
+    case "$arg" in
+    --deps-only) DEPS_ONLY=1 ;;
+    *) echo "usage: $0 [--deps-only]" >&2; exit 2 ;;
+    esac
+done
+
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+log() { echo "== $(date -u +%H:%M:%S) $*"; }
+
+# --- Packages -------------------------------------------------------------------------------
+PACKAGES="g++-mingw-w64-x86-64-posix wine wine64 cmake make python3 dpkg-dev zip locales
+googletest libicu-dev icu-devtools"
+missing=""
+for p in $PACKAGES; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+if [ -n "$missing" ]; then
+    log "installing:$missing"
+    $SUDO apt-get -o DPkg::Lock::Timeout=900 update -qq
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends $missing
+fi
+# Wine takes its ANSI code page from the locale: zh_CN.UTF-8 gives 936, which the uninstall
+# script is written in.
+if ! locale -a 2>/dev/null | grep -qi '^zh_CN\.utf-\?8$'; then
+    log "generating the zh_CN.UTF-8 locale"
+    $SUDO localedef -i zh_CN -f UTF-8 zh_CN.UTF-8
+fi
+
+# --- ICU for Windows ------------------------------------------------------------------------
+ICU_VERSION="$(dpkg-query -W -f='${Version}' libicu-dev | sed 's/-.*//')"
+ICU_PREFIX="$CACHE/icu-$ICU_VERSION"
+if [ ! -f "$ICU_PREFIX/.complete" ]; then
+    log "cross-building ICU $ICU_VERSION into $ICU_PREFIX"
+    work="$CACHE/icu-$ICU_VERSION-build"
+    rm -rf "$work" "$ICU_PREFIX"
+    mkdir -p "$work"
+    if ! grep -rqs '^Types:.*deb-src\|^deb-src ' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+        log "adding a deb-src source for apt-get source"
+        printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: bookworm bookworm-updates\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' |
+            $SUDO tee /etc/apt/sources.list.d/quillet-deb-src.sources >/dev/null
+        $SUDO apt-get -o DPkg::Lock::Timeout=900 update -qq
+    fi
+    (cd "$work" && apt-get source -qq --download-only "icu=$(dpkg-query -W -f='${Version}' libicu-dev)" &&
+        dpkg-source -x icu_*.dsc src >/dev/null)
+    # Only the converter aliases and the two Chinese code pages: case mapping and the Unicode
+    # properties are compiled into the common library.
+    cat >"$work/filter.json" <<'JSON'
+{
+  "strategy": "additive",
+  "featureFilters": {
+    "cnvalias": "include",
+    "conversion_mappings": { "includelist": ["windows-936-2000", "gb18030"] }
+  }
+}
+JSON
+    export ICU_DATA_FILTER_FILE="$work/filter.json"
+    common="--disable-tests --disable-samples --disable-extras --disable-icuio --disable-layoutex"
+    # The data tools run on the build machine: a native build first.
+    mkdir -p "$work/native"
+    (cd "$work/native" && "$work/src/source/configure" -q $common --disable-renaming >/dev/null &&
+        make -s -j"$JOBS" >/dev/null)
+    log "native ICU tools built"
+    mkdir -p "$work/cross"
+    (cd "$work/cross" &&
+        CFLAGS="-O2" CXXFLAGS="-O2 -std=c++17" "$work/src/source/configure" -q $common \
+            --host=x86_64-w64-mingw32 --with-cross-build="$work/native" --prefix="$ICU_PREFIX" \
+            --enable-static --disable-shared --disable-tools --with-data-packaging=static \
+            CC=x86_64-w64-mingw32-gcc-posix CXX=x86_64-w64-mingw32-g++-posix >/dev/null &&
+        make -s -j"$JOBS" -C stubdata >/dev/null && make -s -j"$JOBS" -C common >/dev/null &&
+        make -s -j"$JOBS" -C data >/dev/null &&
+        make -s -C common install >/dev/null && make -s -C data install >/dev/null)
+    cp "$work/src/LICENSE" "$ICU_PREFIX/LICENSE"
+    touch "$ICU_PREFIX/.complete"
+    rm -rf "$work"
+    log "ICU for Windows done"
+fi
+[ "$DEPS_ONLY" = 1 ] && exit 0
