@@ -109,22 +109,33 @@ UninstallScript BuildUninstallScript(std::u16string_view programFolder,
     }
 
     const RemovalTargets targets = FindRemovalTargets(programFolder);
+    // Each line that deletes repeats the cd before it and runs only when that cd succeeds:
+    // where a folder is missing (no Start-menu folder, say), a plain "rd /s/q Quillet" would
+    // act in whatever folder is current and remove a folder of that name there.
+    const std::u16string system32 = u"cd %systemroot%\\system32";
+    const std::u16string desktop = u"cd %userprofile%\\桌面";
+    const std::u16string startMenu = u"cd %userprofile%\\「开始」菜单\\程序";
+    const std::u16string product(ProductName);
     UninstallScript script;
     script.lines = {
         ScriptArgument(systemDrive, true),
-        u"cd %systemroot%\\system32",
-        u"del /q actskn43.ocx",
-        u"cd %userprofile%\\桌面",
-        u"del /q " + std::u16string(ProductName) + u".lnk",
-        u"cd %userprofile%\\「开始」菜单\\程序",
-        u"rd /s/q " + std::u16string(ProductName),
+        system32,
+        system32 + u" && del /q actskn43.ocx",
+        desktop,
+        desktop + u" && del /q " + product + u".lnk",
+        startMenu,
+        startMenu + u" && rd /s/q " + product,
         u"cd\\",
         ScriptArgument(FirstTwo(programFolder), true),
     };
+    const std::u16string removal = u"rd /s/q " + ScriptArgument(targets.RdTarget, true);
     if (!targets.CdTarget.empty()) {
-        script.lines.push_back(u"cd " + ScriptArgument(targets.CdTarget, false));
+        const std::u16string cd = u"cd " + ScriptArgument(targets.CdTarget, false);
+        script.lines.push_back(cd);
+        script.lines.push_back(cd + u" && " + removal);
+    } else {
+        script.lines.push_back(removal);
     }
-    script.lines.push_back(u"rd /s/q " + ScriptArgument(targets.RdTarget, true));
 
     for (const std::u16string& line : script.lines) {
         if (line.find(u'!') != std::u16string::npos) {

@@ -22,7 +22,7 @@ TEST(UninstallScript, InstallFolderExampleBytes) {
     const std::string expected = std::string("C:\r\n") + std::string(kFixedLinesCp936) +
                                  "D:\r\n"
                                  "cd D:\\Program Files\\\r\n"
-                                 "rd /s/q Quillet\r\n";
+                                 "cd D:\\Program Files\\ && rd /s/q Quillet\r\n";
     EXPECT_EQ(script.bytes, expected);
     EXPECT_EQ(script.lines.size(), 11u);
 }
@@ -34,7 +34,7 @@ struct LinesCase {
     std::u16string_view line1;
     std::u16string_view line9;
     std::u16string_view line10;  // empty: the script has no line 10
-    std::u16string_view line11;
+    std::u16string_view line11;  // after "<line 10> && " when there is a line 10
 };
 
 // Lines 1, 9, 10 and 11 depend on the folder and the system directory; lines 2 to 8 never
@@ -85,14 +85,22 @@ TEST(UninstallScript, LinesForProgramFolders) {
     for (const LinesCase& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<std::u16string> expected = {
-            std::u16string(c.line1), u"cd %systemroot%\\system32",
-            u"del /q actskn43.ocx",  u"cd %userprofile%\\桌面",
-            u"del /q Quillet.lnk",   u"cd %userprofile%\\「开始」菜单\\程序",
-            u"rd /s/q Quillet",      u"cd\\",
+            std::u16string(c.line1),
+            u"cd %systemroot%\\system32",
+            u"cd %systemroot%\\system32 && del /q actskn43.ocx",
+            u"cd %userprofile%\\桌面",
+            u"cd %userprofile%\\桌面 && del /q Quillet.lnk",
+            u"cd %userprofile%\\「开始」菜单\\程序",
+            u"cd %userprofile%\\「开始」菜单\\程序 && rd /s/q Quillet",
+            u"cd\\",
             std::u16string(c.line9),
         };
-        if (!c.line10.empty()) expected.emplace_back(c.line10);
-        expected.emplace_back(c.line11);
+        if (c.line10.empty()) {
+            expected.emplace_back(c.line11);
+        } else {
+            expected.emplace_back(c.line10);
+            expected.push_back(std::u16string(c.line10) + u" && " + std::u16string(c.line11));
+        }
 
         const UninstallScript script = BuildUninstallScript(c.folder, c.systemDirectory);
         EXPECT_EQ(script.problem, "");

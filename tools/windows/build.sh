@@ -91,3 +91,35 @@ JSON
     log "ICU for Windows done"
 fi
 [ "$DEPS_ONLY" = 1 ] && exit 0
+
+# --- The programs -----------------------------------------------------------------------
+export WINEPREFIX="${WINEPREFIX:-$ROOT/build-windows/wine}" WINEDEBUG="${WINEDEBUG:--all}"
+export WINEDLLOVERRIDES="mscoree,mshtml=" # no Mono or Gecko prompts in a new prefix
+log "building into build-windows"
+cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+    -DQUILLET_WINDOWS_DEPS="$ICU_PREFIX" -DCMAKE_BUILD_TYPE=Release -DQUILLET_BUILD_APP=OFF \
+    -DBUILD_TESTING=ON -DQUILLET_WERROR=ON >/dev/null
+cmake --build build-windows -j "$JOBS" --target quillet-convert unwinder quillet_text_tests \
+    quillet_core_tests quillet_cli_tests unwinder_tests
+
+# --- The zip ----------------------------------------------------------------------------
+log "packing dist/Quillet-windows-x64.zip"
+stage="build-windows/dist/Quillet"
+rm -rf "$stage" && mkdir -p "$stage/licenses" dist
+cp build-windows/cli/quillet-convert.exe build-windows/unwinder/unwinder.exe "$stage/"
+x86_64-w64-mingw32-strip "$stage"/*.exe
+cp "$ICU_PREFIX/LICENSE" "$stage/licenses/ICU.txt"
+cp /usr/share/doc/mingw-w64-common/copyright "$stage/licenses/mingw-w64-runtime.txt"
+cp /usr/share/doc/gcc-mingw-w64-base/copyright "$stage/licenses/gcc-runtime.txt"
+cat >"$stage/README.txt" <<'TXT'
+Quillet for Windows (64-bit)
+
+quillet-convert.exe  converts hanzi text to Hanyu Pinyin: quillet-convert.exe --help
+unwinder.exe         writes the uninstall script 卸载.bat into its own folder
+
+Both programs need nothing but Windows itself. licenses\ holds the licences of the
+libraries linked into them: ICU, and the GCC and mingw-w64 runtimes.
+TXT
+rm -f dist/Quillet-windows-x64.zip
+(cd build-windows/dist && zip -qr "$ROOT/dist/Quillet-windows-x64.zip" Quillet)
+log "done: dist/Quillet-windows-x64.zip"
