@@ -3,7 +3,8 @@
 # and the Windows unit tests into build-windows/, then dist/Quillet-windows-x64.zip.
 # Installs the Debian packages it needs when missing. ICU has no Windows build in Debian, so
 # its source package is cross-built once into ~/.cache/quillet-windows/icu-<version> (static,
-# with only the data the programs use) and reused from there; GoogleTest is built from
+# with only the data the programs use) and reused from there (about 20-30 minutes on two
+# cores); GoogleTest is built from
 # /usr/src/googletest by the project build itself.
 #   --deps-only   install the packages and build the third-party pieces, nothing else
 set -eu
@@ -47,41 +48,52 @@ ICU_VERSION="$(dpkg-query -W -f='${Version}' libicu-dev | sed 's/-.*//')"
 ICU_PREFIX="$CACHE/icu-$ICU_VERSION"
 if [ ! -f "$ICU_PREFIX/.complete" ]; then
     log "cross-building ICU $ICU_VERSION into $ICU_PREFIX"
+    # Each step leaves a stamp, so an interrupted build goes on where it stopped.
     work="$CACHE/icu-$ICU_VERSION-build"
-    rm -rf "$work" "$ICU_PREFIX"
     mkdir -p "$work"
-    if ! grep -rqs '^Types:.*deb-src\|^deb-src ' /etc/apt/sources.list /etc/apt/sources.list.d/; then
-        log "adding a deb-src source for apt-get source"
-        printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: bookworm bookworm-updates\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' |
-            $SUDO tee /etc/apt/sources.list.d/quillet-deb-src.sources >/dev/null
-        $SUDO apt-get -o DPkg::Lock::Timeout=900 update -qq
+    if [ ! -f "$work/src/.unpacked" ]; then
+        if ! grep -rqs '^Types:.*deb-src\|^deb-src ' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+            log "adding a deb-src source for apt-get source"
+            printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: bookworm bookworm-updates\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' |
+                $SUDO tee /etc/apt/sources.list.d/quillet-deb-src.sources >/dev/null
+            $SUDO apt-get -o DPkg::Lock::Timeout=900 update -qq
+        fi
+        rm -rf "$work/src"
+        (cd "$work" && apt-get source -qq --download-only "icu=$(dpkg-query -W -f='${Version}' libicu-dev)" &&
+            dpkg-source -x icu_*.dsc src >/dev/null)
+        touch "$work/src/.unpacked"
     fi
-    (cd "$work" && apt-get source -qq --download-only "icu=$(dpkg-query -W -f='${Version}' libicu-dev)" &&
-        dpkg-source -x icu_*.dsc src >/dev/null)
-    # Only the converter aliases and the two Chinese code pages: case mapping and the Unicode
-    # properties are compiled into the common library.
-    cat >"$work/filter.json" <<'JSON'
-{
-  "strategy": "additive",
-  "featureFilters": {
-    "cnvalias": "include",
-    "conversion_mappings": { "includelist": ["windows-936-2000", "gb18030"] }
-  }
-}
-JSON
-    export ICU_DATA_FILTER_FILE="$work/filter.json"
     common="--disable-tests --disable-samples --disable-extras --disable-icuio --disable-layoutex"
-    # The data tools run on the build machine: a native build first.
-    mkdir -p "$work/native"
-    (cd "$work/native" && "$work/src/source/configure" -q $common --disable-renaming >/dev/null &&
-        make -s -j"$JOBS" >/dev/null)
-    log "native ICU tools built"
-    mkdir -p "$work/cross"
+    # The data tools run on the build machine: a native build of the libraries and tools.
+    if [ ! -f "$work/native/.built" ]; then
+        rm -rf "$work/native" && mkdir -p "$work/native"
+        (cd "$work/native" && "$work/src/source/configure" -q $common >/dev/null &&
+            for dir in stubdata common i18n tools; do make -s -j"$JOBS" -C "$dir" >/dev/null; done &&
+            make -s config/icucross.mk config/icucross.inc >/dev/null)
+        touch "$work/native/.built"
+        log "native ICU tools built"
+    fi
+    # Only the data the programs use: the converter aliases and the two Chinese code pages
+    # (windows-936-2000 extends ibm-1386). Case mapping and the character properties are
+    # compiled into the common library. 420 KB instead of 30 MB.
+    data_name="icudt${ICU_VERSION%%.*}l.dat"
+    data="$work/src/source/data/in/$data_name"
+    if [ ! -f "$work/full/$data_name" ]; then
+        mkdir -p "$work/full"
+        mv "$data" "$work/full/$data_name"
+    fi
+    items="$work/data-items"
+    rm -rf "$items" "$data" && mkdir -p "$items"
+    printf '%s\n' cnvalias.icu gb18030.cnv windows-936-2000.cnv ibm-1386_P100-2001.cnv >"$work/full/list.txt"
+    LD_LIBRARY_PATH="$work/native/lib" "$work/native/bin/icupkg" -x "$work/full/list.txt" -d "$items" "$work/full/$data_name"
+    LD_LIBRARY_PATH="$work/native/lib" "$work/native/bin/icupkg" -tl -a "$work/full/list.txt" -s "$items" new "$data"
+    rm -rf "$work/cross" && mkdir -p "$work/cross"
     (cd "$work/cross" &&
-        CFLAGS="-O2" CXXFLAGS="-O2 -std=c++17" "$work/src/source/configure" -q $common \
-            --host=x86_64-w64-mingw32 --with-cross-build="$work/native" --prefix="$ICU_PREFIX" \
-            --enable-static --disable-shared --disable-tools --with-data-packaging=static \
-            CC=x86_64-w64-mingw32-gcc-posix CXX=x86_64-w64-mingw32-g++-posix >/dev/null &&
+        "$work/src/source/configure" -q $common --host=x86_64-w64-mingw32 \
+            --with-cross-build="$work/native" --prefix="$ICU_PREFIX" --enable-static \
+            --disable-shared --disable-tools --with-data-packaging=static \
+            CC=x86_64-w64-mingw32-gcc-posix CXX=x86_64-w64-mingw32-g++-posix \
+            CFLAGS=-O2 CXXFLAGS=-O2 >/dev/null &&
         make -s -j"$JOBS" -C stubdata >/dev/null && make -s -j"$JOBS" -C common >/dev/null &&
         make -s -j"$JOBS" -C data >/dev/null &&
         make -s -C common install >/dev/null && make -s -C data install >/dev/null)
