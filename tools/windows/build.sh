@@ -3,8 +3,7 @@
 # and the Windows unit tests into build-windows/, then dist/Quillet-windows-x64.zip.
 # Installs the Debian packages it needs when missing. ICU has no Windows build in Debian, so
 # its source package is cross-built once into ~/.cache/quillet-windows/icu-<version> (static,
-# with only the data the programs use) and reused from there (about 20-30 minutes on two
-# cores); GoogleTest is built from
+# with only the data the programs use) and reused from there; GoogleTest is built from
 # /usr/src/googletest by the project build itself.
 #   --deps-only   install the packages and build the third-party pieces, nothing else
 set -eu
@@ -48,7 +47,7 @@ ICU_VERSION="$(dpkg-query -W -f='${Version}' libicu-dev | sed 's/-.*//')"
 ICU_PREFIX="$CACHE/icu-$ICU_VERSION"
 if [ ! -f "$ICU_PREFIX/.complete" ]; then
     log "cross-building ICU $ICU_VERSION into $ICU_PREFIX"
-    # Each step leaves a stamp, so an interrupted build goes on where it stopped.
+    # The unpacked source stays until the end, so a rerun after a failure reuses it.
     work="$CACHE/icu-$ICU_VERSION-build"
     mkdir -p "$work"
     if [ ! -f "$work/src/.unpacked" ]; then
@@ -64,15 +63,17 @@ if [ ! -f "$ICU_PREFIX/.complete" ]; then
         touch "$work/src/.unpacked"
     fi
     common="--disable-tests --disable-samples --disable-extras --disable-icuio --disable-layoutex"
-    # The data tools run on the build machine: a native build of the libraries and tools.
-    if [ ! -f "$work/native/.built" ]; then
-        rm -rf "$work/native" && mkdir -p "$work/native"
-        (cd "$work/native" && "$work/src/source/configure" -q $common >/dev/null &&
-            for dir in stubdata common i18n tools; do make -s -j"$JOBS" -C "$dir" >/dev/null; done &&
-            make -s config/icucross.mk config/icucross.inc >/dev/null)
-        touch "$work/native/.built"
-        log "native ICU tools built"
-    fi
+    # The cross build runs ICU's data tools on this machine. Debian's icu-devtools are those
+    # tools at the same version, so a folder that points at them stands in for the native ICU
+    # build the cross build otherwise needs (which takes longer than the cross build itself).
+    tools="$work/tools"
+    rm -rf "$tools" && mkdir -p "$tools/bin" "$tools/lib" "$tools/config"
+    for tool in icupkg pkgdata genccode gencmn; do
+        ln -s "$(PATH="$PATH:/usr/sbin:/sbin" command -v "$tool")" "$tools/bin/$tool"
+    done
+    printf '%s\n' "CROSS_ICU_VERSION=$ICU_VERSION" 'TOOLEXEEXT=' 'TOOLBINDIR=$(cross_buildroot)/bin' \
+        'TOOLLIBDIR=$(cross_buildroot)/lib' 'INVOKE=' 'PKGDATA_INVOKE=' >"$tools/config/icucross.mk"
+    printf '%s\n' "CURR_FULL_DIR?=\$(shell pwd | sed 's/ /\\\\ /g')" >"$tools/config/icucross.inc"
     # Only the data the programs use: the converter aliases and the two Chinese code pages
     # (windows-936-2000 extends ibm-1386). Case mapping and the character properties are
     # compiled into the common library. 420 KB instead of 30 MB.
@@ -85,16 +86,17 @@ if [ ! -f "$ICU_PREFIX/.complete" ]; then
     items="$work/data-items"
     rm -rf "$items" "$data" && mkdir -p "$items"
     printf '%s\n' cnvalias.icu gb18030.cnv windows-936-2000.cnv ibm-1386_P100-2001.cnv >"$work/full/list.txt"
-    LD_LIBRARY_PATH="$work/native/lib" "$work/native/bin/icupkg" -x "$work/full/list.txt" -d "$items" "$work/full/$data_name"
-    LD_LIBRARY_PATH="$work/native/lib" "$work/native/bin/icupkg" -tl -a "$work/full/list.txt" -s "$items" new "$data"
+    "$tools/bin/icupkg" -x "$work/full/list.txt" -d "$items" "$work/full/$data_name"
+    "$tools/bin/icupkg" -tl -a "$work/full/list.txt" -s "$items" new "$data"
     rm -rf "$work/cross" && mkdir -p "$work/cross"
     (cd "$work/cross" &&
         "$work/src/source/configure" -q $common --host=x86_64-w64-mingw32 \
-            --with-cross-build="$work/native" --prefix="$ICU_PREFIX" --enable-static \
+            --with-cross-build="$tools" --prefix="$ICU_PREFIX" --enable-static \
             --disable-shared --disable-tools --with-data-packaging=static \
             CC=x86_64-w64-mingw32-gcc-posix CXX=x86_64-w64-mingw32-g++-posix \
             CFLAGS=-O2 CXXFLAGS=-O2 >/dev/null &&
         make -s -j"$JOBS" -C stubdata >/dev/null && make -s -j"$JOBS" -C common >/dev/null &&
+        mkdir -p lib &&
         make -s -j"$JOBS" -C data >/dev/null &&
         make -s -C common install >/dev/null && make -s -C data install >/dev/null)
     cp "$work/src/LICENSE" "$ICU_PREFIX/LICENSE"
