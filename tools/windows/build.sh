@@ -88,7 +88,7 @@ if [ ! -f "$ICU_PREFIX/.complete" ]; then
     printf '%s\n' cnvalias.icu gb18030.cnv windows-936-2000.cnv ibm-1386_P100-2001.cnv >"$work/full/list.txt"
     "$tools/bin/icupkg" -x "$work/full/list.txt" -d "$items" "$work/full/$data_name"
     "$tools/bin/icupkg" -tl -a "$work/full/list.txt" -s "$items" new "$data"
-    rm -rf "$work/cross" && mkdir -p "$work/cross"
+    rm -rf "$work/cross" && mkdir -p "$work/cross/lib"
     (cd "$work/cross" &&
         "$work/src/source/configure" -q $common --host=x86_64-w64-mingw32 \
             --with-cross-build="$tools" --prefix="$ICU_PREFIX" --enable-static \
@@ -96,9 +96,10 @@ if [ ! -f "$ICU_PREFIX/.complete" ]; then
             CC=x86_64-w64-mingw32-gcc-posix CXX=x86_64-w64-mingw32-g++-posix \
             CFLAGS=-O2 CXXFLAGS=-O2 >/dev/null &&
         make -s -j"$JOBS" -C stubdata >/dev/null && make -s -j"$JOBS" -C common >/dev/null &&
-        mkdir -p lib &&
         make -s -j"$JOBS" -C data >/dev/null &&
-        make -s -C common install >/dev/null && make -s -C data install >/dev/null)
+        make -s -C common install >/dev/null)
+    # The data library's own install step wants a bin/ folder; it is one file.
+    cp "$work/cross/lib/sicudt.a" "$ICU_PREFIX/lib/"
     cp "$work/src/LICENSE" "$ICU_PREFIX/LICENSE"
     touch "$ICU_PREFIX/.complete"
     rm -rf "$work"
