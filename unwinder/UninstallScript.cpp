@@ -109,32 +109,28 @@ UninstallScript BuildUninstallScript(std::u16string_view programFolder,
     }
 
     const RemovalTargets targets = FindRemovalTargets(programFolder);
-    // Each line that deletes repeats the cd before it and runs only when that cd succeeds:
-    // where a folder is missing (no Start-menu folder, say), a plain "rd /s/q Quillet" would
-    // act in whatever folder is current and remove a folder of that name there.
-    const std::u16string system32 = u"cd %systemroot%\\system32";
-    const std::u16string desktop = u"cd %userprofile%\\桌面";
-    const std::u16string startMenu = u"cd %userprofile%\\「开始」菜单\\程序";
+    // Each line that deletes names what it deletes by its full path: after a cd that fails
+    // (no Start-menu folder, say) a plain "rd /s/q Quillet" would act in whatever folder is
+    // current and remove a folder of that name there. The cd lines stay as they were.
     const std::u16string product(ProductName);
     UninstallScript script;
     script.lines = {
         ScriptArgument(systemDrive, true),
-        system32,
-        system32 + u" && del /q actskn43.ocx",
-        desktop,
-        desktop + u" && del /q " + product + u".lnk",
-        startMenu,
-        startMenu + u" && rd /s/q " + product,
+        u"cd %systemroot%\\system32",
+        u"del /q \"%systemroot%\\system32\\actskn43.ocx\"",
+        u"cd %userprofile%\\桌面",
+        u"del /q \"%userprofile%\\桌面\\" + product + u".lnk\"",
+        u"cd %userprofile%\\「开始」菜单\\程序",
+        u"rd /s/q \"%userprofile%\\「开始」菜单\\程序\\" + product + u"\"",
         u"cd\\",
         ScriptArgument(FirstTwo(programFolder), true),
     };
-    const std::u16string removal = u"rd /s/q " + ScriptArgument(targets.RdTarget, true);
     if (!targets.CdTarget.empty()) {
-        const std::u16string cd = u"cd " + ScriptArgument(targets.CdTarget, false);
-        script.lines.push_back(cd);
-        script.lines.push_back(cd + u" && " + removal);
+        script.lines.push_back(u"cd " + ScriptArgument(targets.CdTarget, false));
+        script.lines.push_back(u"rd /s/q " +
+                               ScriptArgument(targets.CdTarget + targets.RdTarget, true));
     } else {
-        script.lines.push_back(removal);
+        script.lines.push_back(u"rd /s/q " + ScriptArgument(targets.RdTarget, true));
     }
 
     for (const std::u16string& line : script.lines) {

@@ -110,6 +110,15 @@ fi
 # --- The programs -----------------------------------------------------------------------
 export WINEPREFIX="${WINEPREFIX:-$ROOT/build-windows/wine}" WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="mscoree,mshtml=" # no Mono or Gecko prompts in a new prefix
+# Wine's server and services start with the first Windows program and outlive it, holding
+# whatever output it had: started here on /dev/null, they cannot keep open a pipe the build
+# reads (the test listings the build runs under Wine would never end).
+start_wine() {
+    wineserver -p 600 >/dev/null 2>&1 </dev/null || true
+    wineboot -i >/dev/null 2>&1 </dev/null
+}
+start_wine
+trap 'wineserver -k 2>/dev/null || true' EXIT
 log "building into build-windows"
 cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
     -DQUILLET_WINDOWS_DEPS="$ICU_PREFIX" -DCMAKE_BUILD_TYPE=Release -DQUILLET_BUILD_APP=OFF \

@@ -9,13 +9,17 @@
 #  4. unwinder.exe in a fake installation on Wine's C: drive, then the 卸载.bat it writes run
 #     by Wine's cmd in a fresh Wine prefix: it must remove exactly the installation, the
 #     desktop shortcut, the Start-menu folder and system32\actskn43.ocx, and nothing else.
+# Arguments pick parts: units, cli, unwinder (default: all three).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+PARTS=" ${*:-units cli unwinder} "
+part() { [[ "$PARTS" == *" $1 "* ]]; }
 ROOT="$(pwd)"
 JOBS="${JOBS:-$(nproc)}"
 export LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 # Wine's ANSI code page becomes 936
 export WINEPREFIX="${WINEPREFIX:-$ROOT/build-windows/wine}" WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="mscoree,mshtml="
+BUILD_PREFIX="$WINEPREFIX"
 EXE="$ROOT/build-windows/cli/quillet-convert.exe"
 UNWINDER="$ROOT/build-windows/unwinder/unwinder.exe"
 LINUX="$ROOT/build/cli/quillet-convert"
@@ -29,17 +33,26 @@ fail() {
 TMP="$(mktemp -d /tmp/quillet-windows-check.XXXXXX)"
 cleanup() {
     WINEPREFIX="$TMP/prefix" wineserver -k 2>/dev/null || true
-    wineserver -k 2>/dev/null || true
+    WINEPREFIX="$BUILD_PREFIX" wineserver -k 2>/dev/null || true
     rm -rf "$TMP"
 }
 trap cleanup EXIT
-wineserver -p 60 # one server for all the runs below
+# Wine's server and services outlive the program that starts them and keep its output open:
+# started on /dev/null, one server serves every run below.
+start_wine() {
+    wineserver -p 600 >/dev/null 2>&1 </dev/null || true
+    wineboot -i >/dev/null 2>&1 </dev/null
+}
+start_wine
 
 # --- 1. Unit suites --------------------------------------------------------------------------
-log "Windows unit suites under Wine"
-ctest --test-dir build-windows --output-on-failure -j "$JOBS" || fail "Windows unit suites"
+if part units; then
+    log "Windows unit suites under Wine"
+    ctest --test-dir build-windows --output-on-failure -j "$JOBS" || fail "Windows unit suites"
+fi
 
 # --- 2. Same bytes as the Linux build --------------------------------------------------------
+if part cli; then
 if [ ! -x "$LINUX" ]; then
     log "building the Linux quillet-convert"
     cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -108,12 +121,13 @@ fi
 wine "$EXE" 缺少的文件.txt 2>err.txt && fail "a missing input was read"
 grep -q "cannot read 缺少的文件.txt" err.txt || fail "message with a Chinese name: $(cat err.txt)"
 cd "$ROOT"
+fi
 
 # --- 4. unwinder and its script --------------------------------------------------------------
+if part unwinder; then
 log "unwinder.exe and 卸载.bat in a fresh Wine prefix"
 export WINEPREFIX="$TMP/prefix"
-wineboot -i >/dev/null 2>&1
-wineserver -p 60
+start_wine
 C="$WINEPREFIX/drive_c"
 USERDIR="$C/users/$(whoami)"
 DESKTOP="$USERDIR/桌面"
@@ -135,11 +149,12 @@ make_tree() {
         "$PROGRAMS/Other/Other.lnk" "$SYS32/actskn43.ocx" "$SYS32/actskn44.ocx"
 }
 snapshot() {
-    (cd "$C" && find "Program Files" Velkor工作室 Other "users/$(whoami)/桌面" \
-        "users/$(whoami)/「开始」菜单" windows/system32 2>/dev/null | sort)
+    # Some of these are missing in some runs.
+    (cd "$C" && { find "Program Files" Velkor工作室 Other "users/$(whoami)/桌面" \
+        "users/$(whoami)/「开始」菜单" windows/system32 2>/dev/null || true; } | sort)
 }
 # $1: the situation, $2: the program folder under C:, $3: the folder removed as the
-# installation, $4: the Unix folder cmd starts in; QUILLET_NO_START_MENU=1 removes the
+# installation, $4: the Windows folder cmd starts in; QUILLET_NO_START_MENU=1 removes the
 # Start-menu folder first.
 run_script() {
     local name="$1" program="$2" installation="$3" start="$4"
@@ -152,8 +167,15 @@ run_script() {
         return
     fi
     cp "$C/$program/卸载.bat" "$TMP/$name.bat"
+    # Wine's cmd holds the batch file open while it runs, so the folder that holds it cannot
+    # be removed (cmd.exe on Windows opens it anew for every line): a byte-identical copy
+    # outside the snapshot runs instead.
+    mkdir -p "$C/run" && cp "$C/$program/卸载.bat" "$C/run/卸载.bat"
     snapshot >"$TMP/before"
-    (cd "$start" && wine cmd /c "$win_program\\卸载.bat" >"$TMP/$name.cmd.log" 2>&1) || true
+    # cmd starts in $start through "cd /d": a Wine process started in a folder keeps it open
+    # (its console host does) as long as it runs, which no cmd.exe on Windows does.
+    (cd "$C" && wine cmd /c "cd /d $start && C:\\run\\卸载.bat" >"$TMP/$name.cmd.log" 2>&1) ||
+        true
     snapshot >"$TMP/after"
     # Exactly these go: the installation, the shortcut, the Start-menu folder, the control file.
     grep -v -e "^$installation\(/\|\$\)" -e "^users/$(whoami)/桌面/Quillet.lnk\$" \
@@ -166,15 +188,16 @@ run_script() {
     fi
 }
 run_script from-program-folder "Program Files/Quillet/Velkor工作室" "Program Files/Quillet" \
-    "$C/Program Files/Quillet/Velkor工作室"
+    "C:\\Program Files\\Quillet\\Velkor工作室"
 run_script from-another-folder "Program Files/Quillet/Velkor工作室" "Program Files/Quillet" \
-    "$C/Other"
+    'C:\Other'
 QUILLET_NO_START_MENU=1 run_script no-start-menu "Program Files/Quillet/Velkor工作室" \
-    "Program Files/Quillet" "$C/Other"
-run_script drive-root "Velkor工作室" "Velkor工作室" "$C/Other"
+    "Program Files/Quillet" 'C:\Other'
+run_script drive-root "Velkor工作室" "Velkor工作室" 'C:\Other'
 # The program folder inside the studio folder: the studio folder goes.
 run_script inside-studio-folder "Program Files/Velkor工作室/Quillet" "Program Files/Velkor工作室" \
-    "$C/Other"
+    'C:\Other'
+fi
 
 if [ "$failures" -ne 0 ]; then
     log "$failures check(s) failed"
