@@ -53,10 +53,10 @@ fi
 
 # --- 2. Same bytes as the Linux build --------------------------------------------------------
 if part cli; then
-if [ ! -x "$LINUX" ]; then
-    log "building the Linux quillet-convert"
-    cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-    cmake --build build -j "$JOBS" --target quillet-convert
+    if [ ! -x "$LINUX" ]; then
+        log "building the Linux quillet-convert"
+        cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+        cmake --build build -j "$JOBS" --target quillet-convert
 fi
 log "quillet-convert.exe against the Linux build"
 cd "$TMP"
@@ -125,78 +125,78 @@ fi
 
 # --- 4. unwinder and its script --------------------------------------------------------------
 if part unwinder; then
-log "unwinder.exe and 卸载.bat in a fresh Wine prefix"
-export WINEPREFIX="$TMP/prefix"
-start_wine
-C="$WINEPREFIX/drive_c"
-USERDIR="$C/users/$(whoami)"
-DESKTOP="$USERDIR/桌面"
-PROGRAMS="$USERDIR/「开始」菜单/程序"
-SYS32="$C/windows/system32"
+    log "unwinder.exe and 卸载.bat in a fresh Wine prefix"
+    export WINEPREFIX="$TMP/prefix"
+    start_wine
+    C="$WINEPREFIX/drive_c"
+    USERDIR="$C/users/$(whoami)"
+    DESKTOP="$USERDIR/桌面"
+    PROGRAMS="$USERDIR/「开始」菜单/程序"
+    SYS32="$C/windows/system32"
 
-# The installation and its neighbours. $1: the program folder (holding unwinder.exe) under C:.
-make_tree() {
-    local program="$C/$1"
-    rm -rf "$C/Program Files/Quillet" "$C/Program Files/Velkor工作室" "$C/Program Files/Other" \
-        "$C/Velkor工作室" "$C/Other" \
-        "$DESKTOP" "$USERDIR/「开始」菜单"
-    mkdir -p "$program/skin" "$C/Program Files/Other" "$C/Other" "$DESKTOP/Quillet" \
-        "$PROGRAMS/Quillet" "$PROGRAMS/Other"
-    cp "$UNWINDER" "$program/"
-    touch "$program/quillet.exe" "$program/velkor1.dll" "$program/skin/skin.dat" \
-        "$C/Program Files/Other/other.exe" "$C/Other/keep.txt" "$DESKTOP/Quillet.lnk" \
-        "$DESKTOP/Other.lnk" "$DESKTOP/Quillet/my notes.txt" "$PROGRAMS/Quillet/Quillet.lnk" \
-        "$PROGRAMS/Other/Other.lnk" "$SYS32/actskn43.ocx" "$SYS32/actskn44.ocx"
-}
-snapshot() {
-    # Some of these are missing in some runs.
-    (cd "$C" && { find "Program Files" Velkor工作室 Other "users/$(whoami)/桌面" \
-        "users/$(whoami)/「开始」菜单" windows/system32 2>/dev/null || true; } | sort)
-}
-# $1: the situation, $2: the program folder under C:, $3: the folder removed as the
-# installation, $4: the Windows folder cmd starts in; QUILLET_NO_START_MENU=1 removes the
-# Start-menu folder first.
-run_script() {
-    local name="$1" program="$2" installation="$3" start="$4"
-    make_tree "$program"
-    [ "${QUILLET_NO_START_MENU:-0}" = 1 ] && rm -rf "$USERDIR/「开始」菜单"
-    local win_program="C:\\${program//\//\\}"
-    (cd "$C/$program" && wine "$win_program\\unwinder.exe") || fail "$name: unwinder.exe failed"
-    if [ ! -f "$C/$program/卸载.bat" ]; then
-        fail "$name: no 卸载.bat written"
-        return
-    fi
-    cp "$C/$program/卸载.bat" "$TMP/$name.bat"
-    # Wine's cmd holds the batch file open while it runs, so the folder that holds it cannot
-    # be removed (cmd.exe on Windows opens it anew for every line): a byte-identical copy
-    # outside the snapshot runs instead.
-    mkdir -p "$C/run" && cp "$C/$program/卸载.bat" "$C/run/卸载.bat"
-    snapshot >"$TMP/before"
-    # cmd starts in $start through "cd /d": a Wine process started in a folder keeps it open
-    # (its console host does) as long as it runs, which no cmd.exe on Windows does.
-    (cd "$C" && wine cmd /c "cd /d $start && C:\\run\\卸载.bat" >"$TMP/$name.cmd.log" 2>&1) ||
-        true
-    snapshot >"$TMP/after"
-    # Exactly these go: the installation, the shortcut, the Start-menu folder, the control file.
-    grep -v -e "^$installation\(/\|\$\)" -e "^users/$(whoami)/桌面/Quillet.lnk\$" \
-        -e "^users/$(whoami)/「开始」菜单/程序/Quillet\(/\|\$\)" \
-        -e "^windows/system32/actskn43.ocx\$" "$TMP/before" >"$TMP/expected"
-    if ! diff -u "$TMP/expected" "$TMP/after" >"$TMP/$name.diff"; then
-        fail "$name: the script removed the wrong things (- removed, + left):"
-        cat "$TMP/$name.diff" >&2
-        sed 's/^/    /' "$TMP/$name.cmd.log" >&2
-    fi
-}
-run_script from-program-folder "Program Files/Quillet/Velkor工作室" "Program Files/Quillet" \
-    "C:\\Program Files\\Quillet\\Velkor工作室"
-run_script from-another-folder "Program Files/Quillet/Velkor工作室" "Program Files/Quillet" \
-    'C:\Other'
-QUILLET_NO_START_MENU=1 run_script no-start-menu "Program Files/Quillet/Velkor工作室" \
-    "Program Files/Quillet" 'C:\Other'
-run_script drive-root "Velkor工作室" "Velkor工作室" 'C:\Other'
-# The program folder inside the studio folder: the studio folder goes.
-run_script inside-studio-folder "Program Files/Velkor工作室/Quillet" "Program Files/Velkor工作室" \
-    'C:\Other'
+    # The installation and its neighbours. $1: the program folder (holding unwinder.exe) under C:.
+    make_tree() {
+        local program="$C/$1"
+        rm -rf "$C/Program Files/Quillet" "$C/Program Files/Velkor工作室" "$C/Program Files/Other" \
+            "$C/Velkor工作室" "$C/Other" \
+            "$DESKTOP" "$USERDIR/「开始」菜单"
+        mkdir -p "$program/skin" "$C/Program Files/Other" "$C/Other" "$DESKTOP/Quillet" \
+            "$PROGRAMS/Quillet" "$PROGRAMS/Other"
+        cp "$UNWINDER" "$program/"
+        touch "$program/quillet.exe" "$program/velkor1.dll" "$program/skin/skin.dat" \
+            "$C/Program Files/Other/other.exe" "$C/Other/keep.txt" "$DESKTOP/Quillet.lnk" \
+            "$DESKTOP/Other.lnk" "$DESKTOP/Quillet/my notes.txt" "$PROGRAMS/Quillet/Quillet.lnk" \
+            "$PROGRAMS/Other/Other.lnk" "$SYS32/actskn43.ocx" "$SYS32/actskn44.ocx"
+    }
+    snapshot() {
+        # Some of these are missing in some runs.
+        (cd "$C" && { find "Program Files" Velkor工作室 Other "users/$(whoami)/桌面" \
+            "users/$(whoami)/「开始」菜单" windows/system32 2>/dev/null || true; } | sort)
+    }
+    # $1: the situation, $2: the program folder under C:, $3: the folder removed as the
+    # installation, $4: the Windows folder cmd starts in; QUILLET_NO_START_MENU=1 removes the
+    # Start-menu folder first.
+    run_script() {
+        local name="$1" program="$2" installation="$3" start="$4"
+        make_tree "$program"
+        [ "${QUILLET_NO_START_MENU:-0}" = 1 ] && rm -rf "$USERDIR/「开始」菜单"
+        local win_program="C:\\${program//\//\\}"
+        (cd "$C/$program" && wine "$win_program\\unwinder.exe") || fail "$name: unwinder.exe failed"
+        if [ ! -f "$C/$program/卸载.bat" ]; then
+            fail "$name: no 卸载.bat written"
+            return
+        fi
+        cp "$C/$program/卸载.bat" "$TMP/$name.bat"
+        # Wine's cmd holds the batch file open while it runs, so the folder that holds it cannot
+        # be removed (cmd.exe on Windows opens it anew for every line): a byte-identical copy
+        # outside the snapshot runs instead.
+        mkdir -p "$C/run" && cp "$C/$program/卸载.bat" "$C/run/卸载.bat"
+        snapshot >"$TMP/before"
+        # cmd starts in $start through "cd /d": a Wine process started in a folder keeps it open
+        # (its console host does) as long as it runs, which no cmd.exe on Windows does.
+        (cd "$C" && wine cmd /c "cd /d $start && C:\\run\\卸载.bat" >"$TMP/$name.cmd.log" 2>&1) ||
+            true
+        snapshot >"$TMP/after"
+        # Exactly these go: the installation, the shortcut, the Start-menu folder, the control file.
+        grep -v -e "^$installation\(/\|\$\)" -e "^users/$(whoami)/桌面/Quillet.lnk\$" \
+            -e "^users/$(whoami)/「开始」菜单/程序/Quillet\(/\|\$\)" \
+            -e "^windows/system32/actskn43.ocx\$" "$TMP/before" >"$TMP/expected"
+        if ! diff -u "$TMP/expected" "$TMP/after" >"$TMP/$name.diff"; then
+            fail "$name: the script removed the wrong things (- removed, + left):"
+            cat "$TMP/$name.diff" >&2
+            sed 's/^/    /' "$TMP/$name.cmd.log" >&2
+        fi
+    }
+    run_script from-program-folder "Program Files/Quillet/Velkor工作室" "Program Files/Quillet" \
+        "C:\\Program Files\\Quillet\\Velkor工作室"
+    run_script from-another-folder "Program Files/Quillet/Velkor工作室" "Program Files/Quillet" \
+        'C:\Other'
+    QUILLET_NO_START_MENU=1 run_script no-start-menu "Program Files/Quillet/Velkor工作室" \
+        "Program Files/Quillet" 'C:\Other'
+    run_script drive-root "Velkor工作室" "Velkor工作室" 'C:\Other'
+    # The program folder inside the studio folder: the studio folder goes.
+    run_script inside-studio-folder "Program Files/Velkor工作室/Quillet" "Program Files/Velkor工作室" \
+        'C:\Other'
 fi
 
 if [ "$failures" -ne 0 ]; then
