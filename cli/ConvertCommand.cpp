@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <functional>
 #include <iostream>
@@ -13,10 +12,12 @@
 #include <optional>
 #include <ostream>
 #include <span>
+#include <sstream>
 #include <stdexcept>
 #include <vector>
 
 #include "cli/OutputFile.h"
+#include "cli/Platform.h"
 #include "cli/TextCodec.h"
 #include "engine/AnnotatedStream.h"
 #include "engine/ConversionOptions.h"
@@ -35,7 +36,8 @@ constexpr const char* kUsage =
     R"(Usage: quillet-convert [OPTIONS] [FILE]
 
 Converts Chinese text in hanzi to Hanyu Pinyin. Reads FILE, or standard input when FILE
-is missing or "-", as UTF-8 and writes UTF-8 to standard output.
+is missing or "-", as UTF-8 (or as GB18030 with --input-encoding) and writes UTF-8 to
+standard output.
 
 Options:
   --format text|html|tsv|json  text: the pinyin laid out in lines (default);
@@ -65,6 +67,9 @@ Options:
   --crlf                       text, tsv, json: write line breaks as CR LF instead of LF
                                (the input's line breaks, and the lines of text and tsv);
                                html is the same either way
+  --input-encoding utf-8|gb18030
+                               how the input is encoded (default utf-8); gb18030 also
+                               reads code page 936 (GBK) text
   -o, --output FILE            write to FILE instead of standard output ("-" is standard
                                output); FILE is replaced only when the whole result is
                                written, keeping its permissions; a symbolic link is
@@ -95,6 +100,7 @@ struct Request {
     std::optional<std::string> layoutOption;  // --layout or --per-line, which only text takes
     std::optional<std::string> title;
     bool crlf = false;
+    bool gb18030Input = false;
     std::optional<std::string> inputPath;   // nullopt: standard input
     std::optional<std::string> outputPath;  // nullopt: standard output
 };
@@ -178,6 +184,11 @@ Request ParseArguments(const std::vector<std::string>& args) {
             request.layoutOption = a;
         } else if (a == "--crlf") {
             request.crlf = true;
+        } else if (a == "--input-encoding") {
+            const std::string& v = valueOf(i);
+            if (v != "utf-8" && v != "gb18030")
+                throw UsageError{a + " must be utf-8 or gb18030, not \"" + v + "\""};
+            request.gb18030Input = v == "gb18030";
         } else if (a == "-o" || a == "--output") {
             const std::string& v = valueOf(i);
             if (v.empty()) throw UsageError{a + " needs a file name (\"-\" for standard output)"};
@@ -217,7 +228,7 @@ int WriteInfo(std::string_view text, std::ostream& out, std::ostream& err) {
 // message.
 int OpenInput(const std::optional<std::string>& path, int stdinFd, std::ostream& err) {
     if (!path) return stdinFd;
-    const int fd = ::open(path->c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    const int fd = platform::OpenForReading(*path);
     if (fd < 0)
         err << "quillet-convert: cannot read " << *path << ": " << std::strerror(errno) << "\n";
     return fd;
@@ -240,7 +251,8 @@ template <typename Stream>
 int FeedInput(const Request& request, int fd, Stream& stream, std::ostream& err,
               const StreamSizes& sizes) {
     const std::string name = request.inputPath ? *request.inputPath : "standard input";
-    Utf8Reader reader;
+    Utf8Reader utf8;
+    Gb18030Reader gb18030;
     std::string buffer(std::max<std::size_t>(sizes.readBytes, 1), '\0');
     std::u16string_view text;
     for (;;) {
@@ -256,10 +268,15 @@ int FeedInput(const Request& request, int fd, Stream& stream, std::ostream& err,
             return kExitFailure;
         }
         const bool last = n == 0;
-        if (!reader.Decode(std::string_view(buffer.data(), static_cast<std::size_t>(n)), last,
-                           text)) {
-            err << "quillet-convert: " << name << " is not valid UTF-8 (bad byte at offset "
-                << reader.BadOffset() << ")\n";
+        const std::string_view bytes(buffer.data(), static_cast<std::size_t>(n));
+        if (request.gb18030Input ? !gb18030.Decode(bytes, last, text)
+                                 : !utf8.Decode(bytes, last, text)) {
+            if (request.gb18030Input)
+                err << "quillet-convert: " << name << " is not valid GB18030 (bad byte at offset "
+                    << gb18030.BadOffset() << ")\n";
+            else
+                err << "quillet-convert: " << name << " is not valid UTF-8 (bad byte at offset "
+                    << utf8.BadOffset() << ")" << platform::NotUtf8Hint() << "\n";
             return kExitFailure;
         }
         stream.Feed(text);
@@ -409,19 +426,6 @@ int Run(const std::vector<std::string>& args, int input, std::ostream& out, std:
     return kExitSuccess;
 }
 
-// Opens /dev/null on a closed standard descriptor, for the other direction: reads from a
-// closed standard input and writes to a closed standard output still fail, and no file the
-// command opens gets the number.
-void HoldClosedStandardDescriptors() {
-    const int wrongWay[] = {O_WRONLY, O_RDONLY, O_RDONLY};
-    for (int fd = 0; fd <= 2; ++fd) {
-        if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
-            const int held = ::open("/dev/null", wrongWay[fd]);
-            if (held != fd && held >= 0) ::close(held);
-        }
-    }
-}
-
 }  // namespace
 
 int RunConvertCommand(const std::vector<std::string>& args, int input, std::ostream& out,
@@ -441,11 +445,15 @@ int RunConvertCommand(const std::vector<std::string>& args, int input, std::ostr
 }
 
 int ConvertCommandMain(int argc, char** argv) {
-    HoldClosedStandardDescriptors();
-    std::signal(SIGXFSZ, SIG_IGN);
+    platform::PrepareProcess();
     std::ios::sync_with_stdio(false);
-    return RunConvertCommand(std::vector<std::string>(argv + 1, argv + argc), STDIN_FILENO,
-                             std::cout, std::cerr);
+    // Messages come only at the end of a run, and go out in one piece, so that a Windows
+    // console can be given them as UTF-16.
+    std::ostringstream messages;
+    const int status =
+        RunConvertCommand(platform::Arguments(argc, argv), STDIN_FILENO, std::cout, messages);
+    platform::WriteMessages(messages.str());
+    return status;
 }
 
 }  // namespace quillet::cli

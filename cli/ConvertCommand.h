@@ -33,10 +33,8 @@ struct StreamSizes {
 int RunConvertCommand(const std::vector<std::string>& args, int input, std::ostream& out,
                       std::ostream& err, const StreamSizes& sizes = {});
 
-// The program's main: prepares the process (a closed standard descriptor is held by
-// /dev/null opened the wrong way round, so it cannot be taken by a file the command opens
-// and still fails like a closed one; SIGXFSZ is ignored, so a file size limit is an
-// ordinary write error) and runs the command on the standard streams.
+// The program's main: prepares the process (platform::PrepareProcess in cli/Platform.h) and
+// runs the command on the standard streams with the arguments in UTF-8.
 int ConvertCommandMain(int argc, char** argv);
 
 }  // namespace quillet::cli

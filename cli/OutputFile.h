@@ -1,7 +1,9 @@
 #pragma once
 
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <sys/types.h>
+#endif
 
 #include <string>
 #include <string_view>
@@ -23,6 +25,12 @@ namespace quillet::cli {
 // A regular file the user may not write is refused, as an editor would, even where the folder
 // would let it be replaced. Until Commit() succeeds the target is untouched, and a failed or
 // abandoned file leaves no temporary file behind. Messages name the target.
+//
+// On Windows (OutputFileWindows.cpp) the target is named in UTF-8 and opened by its UTF-16
+// name. A disk file, or a new one, is written to a temporary file created exclusively in the
+// same folder, flushed and moved over the target in one step (MoveFileExW with
+// MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH); a read-only file is refused; a device
+// (NUL, CON, a pipe) is written in place.
 class OutputFile {
   public:
     OutputFile() = default;
@@ -40,6 +48,16 @@ class OutputFile {
 
   private:
     enum class Kind { Closed, Replace, Rewrite, Stream };
+#ifdef _WIN32
+    bool Fail(const std::string& step, unsigned long windowsError);
+    void Abandon();
+
+    Kind kind_ = Kind::Closed;
+    std::string target_;
+    void* handle_ = nullptr;  // the temporary file, or the device written in place
+    std::wstring targetPath_, tempPath_;
+    std::string error_;
+#else
 
     bool OpenTemporary();
     bool OpenRewrite(const struct stat& seen);
@@ -65,6 +83,7 @@ class OutputFile {
     off_t oldSize_ = 0;    // Rewrite: the size of the file before
     std::string pending_;  // Rewrite: the new content, written at Commit
     std::string error_;
+#endif
 };
 
 }  // namespace quillet::cli

@@ -1,10 +1,12 @@
 #include "cli/TextCodec.h"
 
+#include <unicode/ucnv.h>
 #include <unicode/ustring.h>
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "text/Utf8.h"
 
@@ -24,6 +26,28 @@ std::size_t CutShortTail(std::string_view bytes) {
         return length > back ? back : 0;
     }
     return 0;
+}
+
+// Copies n units to `to`, every line break (CR LF, a lone CR or a lone LF) as CR LF; afterCr
+// says whether the unit before from[0] was a CR. `to` needs room for 2 * n units.
+void AppendWithCrLf(const char16_t* from, std::size_t n, char16_t*& to, bool& afterCr) {
+    for (std::size_t i = 0; i < n; ++i) {
+        const char16_t c = from[i];
+        if (c > u'\r') {
+            *to++ = c;
+        } else if (c == u'\r') {
+            *to++ = u'\r';
+            *to++ = u'\n';
+        } else if (c == u'\n') {
+            if (!afterCr) {
+                *to++ = u'\r';
+                *to++ = u'\n';
+            }
+        } else {
+            *to++ = c;
+        }
+        afterCr = c == u'\r';
+    }
 }
 
 }  // namespace
@@ -67,28 +91,63 @@ bool Utf8Reader::Decode(std::string_view bytes, bool last, std::u16string_view& 
     }
     offset_ += now.size();
 
-    const char16_t* from = decoded_.get();
     char16_t* to = text_.get();
-    for (std::int32_t i = 0; i < length; ++i) {
-        const char16_t c = from[i];
-        if (c > u'\r') {
-            *to++ = c;
-        } else if (c == u'\r') {
-            *to++ = u'\r';
-            *to++ = u'\n';
-        } else if (c == u'\n') {
-            if (!afterCr_) {
-                *to++ = u'\r';
-                *to++ = u'\n';
-            }
-        } else {
-            *to++ = c;
-        }
-        afterCr_ = c == u'\r';
-    }
+    AppendWithCrLf(decoded_.get(), static_cast<std::size_t>(length), to, afterCr_);
     text = std::u16string_view(text_.get(), static_cast<std::size_t>(to - text_.get()));
     std::string rest(in.substr(now.size()));
     pending_ = std::move(rest);
+    return true;
+}
+
+void Gb18030Reader::ConverterCloser::operator()(UConverter* c) const { ucnv_close(c); }
+
+Gb18030Reader::Gb18030Reader() = default;
+Gb18030Reader::~Gb18030Reader() = default;
+
+bool Gb18030Reader::Decode(std::string_view bytes, bool last, std::u16string_view& text) {
+    text = {};
+    UErrorCode status = U_ZERO_ERROR;
+    if (!converter_) {
+        converter_.reset(ucnv_open("gb18030", &status));
+        if (U_SUCCESS(status))
+            ucnv_setToUCallBack(converter_.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr,
+                                nullptr, &status);
+        if (U_FAILURE(status)) throw std::runtime_error("the GB18030 converter is missing");
+    }
+    // One unit at most for each byte, and two for a four-byte sequence begun in the last piece.
+    const std::size_t need = bytes.size() + 4;
+    if (capacity_ < need) {
+        capacity_ = std::max(need, std::size_t{1} << 16);
+        decoded_.reset(new char16_t[capacity_]);
+        text_.reset(new char16_t[2 * capacity_]);
+    }
+    UChar* dst = reinterpret_cast<UChar*>(decoded_.get());
+    const char* src = bytes.data();
+    ucnv_toUnicode(converter_.get(), &dst, dst + capacity_, &src, bytes.data() + bytes.size(),
+                   nullptr, last, &status);
+    const auto consumed = static_cast<std::uint64_t>(src - bytes.data());
+    if (U_FAILURE(status)) {
+        char bad[32];
+        std::int8_t badLength = sizeof bad;
+        UErrorCode invalidStatus = U_ZERO_ERROR;
+        ucnv_getInvalidChars(converter_.get(), bad, &badLength, &invalidStatus);
+        if (U_FAILURE(invalidStatus)) badLength = 0;
+        badOffset_ = offset_ + consumed - static_cast<std::uint64_t>(badLength);
+        return false;
+    }
+    offset_ += consumed;
+    const char16_t* from = decoded_.get();
+    auto length = static_cast<std::size_t>(reinterpret_cast<char16_t*>(dst) - from);
+    if (!started_ && length > 0) {
+        started_ = true;
+        if (from[0] == u'\uFEFF') {  // a byte-order mark
+            ++from;
+            --length;
+        }
+    }
+    char16_t* to = text_.get();
+    AppendWithCrLf(from, length, to, afterCr_);
+    text = std::u16string_view(text_.get(), static_cast<std::size_t>(to - text_.get()));
     return true;
 }
 

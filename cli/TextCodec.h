@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+struct UConverter;
+
 namespace quillet::cli {
 
 // Decodes UTF-8 read in pieces of any size: a byte-order mark at the very start is skipped, a
@@ -31,6 +33,28 @@ class Utf8Reader {
     std::uint64_t badOffset_ = 0;
     bool started_ = false;  // the start was checked for a byte-order mark
     bool afterCr_ = false;  // the last character decoded was a CR
+};
+
+// Decodes GB18030 (which includes every code page 936 / GBK sequence) read in pieces of any
+// size, with the same line breaks, byte-order mark and strictness as Utf8Reader.
+class Gb18030Reader {
+  public:
+    Gb18030Reader();
+    ~Gb18030Reader();
+    bool Decode(std::string_view bytes, bool last, std::u16string_view& text);
+    std::uint64_t BadOffset() const { return badOffset_; }
+
+  private:
+    struct ConverterCloser {
+        void operator()(UConverter* c) const;
+    };
+    std::unique_ptr<UConverter, ConverterCloser> converter_;  // keeps a cut sequence
+    std::unique_ptr<char16_t[]> decoded_, text_;
+    std::size_t capacity_ = 0;
+    std::uint64_t offset_ = 0;  // bytes the converter has taken
+    std::uint64_t badOffset_ = 0;
+    bool started_ = false;
+    bool afterCr_ = false;
 };
 
 // Encodes text written in pieces to UTF-8, every line break (CR LF, a lone CR or a lone LF)

@@ -2,7 +2,8 @@
 # Checks and tests Quillet: the formatting of every C++ file, then a release build in which a
 # compiler warning is an error and the whole test suite, then the same under AddressSanitizer
 # and UBSan. Installs missing Debian packages first.
-# QUILLET_SKIP_SANITIZE=1 skips the second build (quicker while developing).
+# QUILLET_SKIP_SANITIZE=1 skips the second build, QUILLET_SKIP_WINDOWS=1 the Windows build
+# and its checks under Wine (quicker while developing).
 set -eu
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
@@ -27,4 +28,11 @@ if [ "${QUILLET_SKIP_SANITIZE:-0}" != "1" ]; then
     cmake --build build-sanitize -j "$JOBS"
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
         ctest --test-dir build-sanitize --output-on-failure -j "$JOBS"
+fi
+
+# The Windows programs, cross-built with mingw-w64 and checked under Wine (the first run
+# cross-builds ICU into ~/.cache/quillet-windows). QUILLET_SKIP_WINDOWS=1 skips them.
+if [ "${QUILLET_SKIP_WINDOWS:-0}" != "1" ]; then
+    tools/windows/build.sh
+    tools/windows/check.sh
 fi

@@ -109,22 +109,29 @@ UninstallScript BuildUninstallScript(std::u16string_view programFolder,
     }
 
     const RemovalTargets targets = FindRemovalTargets(programFolder);
+    // Each line that deletes names what it deletes by its full path: after a cd that fails
+    // (no Start-menu folder, say) a plain "rd /s/q Quillet" would act in whatever folder is
+    // current and remove a folder of that name there. The cd lines stay as they were.
+    const std::u16string product(ProductName);
     UninstallScript script;
     script.lines = {
         ScriptArgument(systemDrive, true),
         u"cd %systemroot%\\system32",
-        u"del /q actskn43.ocx",
+        u"del /q \"%systemroot%\\system32\\actskn43.ocx\"",
         u"cd %userprofile%\\桌面",
-        u"del /q " + std::u16string(ProductName) + u".lnk",
+        u"del /q \"%userprofile%\\桌面\\" + product + u".lnk\"",
         u"cd %userprofile%\\「开始」菜单\\程序",
-        u"rd /s/q " + std::u16string(ProductName),
+        u"rd /s/q \"%userprofile%\\「开始」菜单\\程序\\" + product + u"\"",
         u"cd\\",
         ScriptArgument(FirstTwo(programFolder), true),
     };
     if (!targets.CdTarget.empty()) {
         script.lines.push_back(u"cd " + ScriptArgument(targets.CdTarget, false));
+        script.lines.push_back(u"rd /s/q " +
+                               ScriptArgument(targets.CdTarget + targets.RdTarget, true));
+    } else {
+        script.lines.push_back(u"rd /s/q " + ScriptArgument(targets.RdTarget, true));
     }
-    script.lines.push_back(u"rd /s/q " + ScriptArgument(targets.RdTarget, true));
 
     for (const std::u16string& line : script.lines) {
         if (line.find(u'!') != std::u16string::npos) {

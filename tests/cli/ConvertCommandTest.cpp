@@ -155,6 +155,15 @@ TEST_F(ConvertCommand, InputAndOutputLineBreaks) {
     }
 }
 
+// GBK text read with --input-encoding gb18030 converts as the same text in UTF-8 does.
+TEST_F(ConvertCommand, ReadsGb18030Input) {
+    const Outcome utf8 = Run({"--layout", "pinyin-hanzi"}, "中文\r\n银行");
+    const Outcome gbk = Run({"--layout", "pinyin-hanzi", "--input-encoding", "gb18030"},
+                            "\xD6\xD0\xCE\xC4\r\n\xD2\xF8\xD0\xD0");
+    ASSERT_EQ(gbk.code, 0) << gbk.err;
+    EXPECT_EQ(gbk.out, utf8.out);
+}
+
 // One syllable per line, in the order of the hanzi; the polyphones 行, 长 and 了 take the
 // reading of the word they stand in.
 TEST_F(ConvertCommand, OneSyllablePerHanziInOrder) {
@@ -240,6 +249,11 @@ TEST_F(ConvertCommand, RefusesBadArgumentsAndInputWithAClearMessage) {
          1,
          "cannot read /nonexistent/input.txt: No such file or directory"},
         {{"folder"}, "", 1, "cannot read folder: Is a directory"},
+        {{"--input-encoding", "gbk"}, "中", 2, "--input-encoding must be utf-8 or gb18030"},
+        {{"--input-encoding", "gb18030"},
+         "\xD6\xD0\x80",
+         1,
+         "standard input is not valid GB18030 (bad byte at offset 2)"},
     };
     for (const Case& c : cases) {
         const Outcome r = Run(c.args, c.input);

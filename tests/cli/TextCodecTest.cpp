@@ -64,6 +64,49 @@ TEST(TextCodec, ReadsUtf8InPiecesOfAnySize) {
     }
 }
 
+// GB18030 (and so GBK) the same way: two- and four-byte sequences across piece edges, the
+// byte-order mark, line breaks, and bad or cut-short sequences found at their offsets.
+TEST(TextCodec, ReadsGb18030InPiecesOfAnySize) {
+    struct Case {
+        std::string input;
+        std::u16string text;
+        int badOffset = -1;
+    };
+    const Case cases[] = {
+        {"\x84\x31\x95\x33\xD6\xD0\xCE\xC4"
+         "a\r\nb\rc\nd",
+         u"中文a\r\nb\r\nc\r\nd"},
+        {"\x95\x32\x82\x36\xA2\xE3"
+         "x",
+         u"𠀀€x"},
+        {"a\x84\x31\x95\x33", u"a\uFEFF"},  // a mark past the start is text
+        {"", u""},
+        {"\xD6\xD0\xD6", u"", 2},  // cut short at the end
+        {"ab\xFF", u"", 2},
+        {"\xD6\xD0\x95\x32\x82", u"", 2},
+    };
+    for (const Case& c : cases) {
+        for (std::size_t size : {0, 1, 2, 3, 5}) {
+            Gb18030Reader reader;
+            std::u16string out;
+            bool ok = true;
+            std::u16string_view text;
+            for (const std::string& piece : Pieces(c.input, size)) {
+                if (ok) ok = reader.Decode(piece, false, text);
+                if (ok) out += text;
+            }
+            if (ok) ok = reader.Decode({}, true, text);
+            if (ok) out += text;
+            const std::string what = c.input + " in pieces of " + std::to_string(size);
+            ASSERT_EQ(ok, c.badOffset < 0) << what;
+            if (ok)
+                EXPECT_EQ(out, c.text) << what;
+            else
+                EXPECT_EQ(reader.BadOffset(), static_cast<std::uint64_t>(c.badOffset)) << what;
+        }
+    }
+}
+
 TEST(TextCodec, WritesTheSameBytesWhateverThePieceSize) {
     // Surrogate pairs and CR LF pairs fall across piece edges for the small sizes.
     const std::u16string text = u"a\r\n𠀀中\r\r\n\n𠀀\rb𠀀\r";

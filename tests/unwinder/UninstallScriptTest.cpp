@@ -22,7 +22,7 @@ TEST(UninstallScript, InstallFolderExampleBytes) {
     const std::string expected = std::string("C:\r\n") + std::string(kFixedLinesCp936) +
                                  "D:\r\n"
                                  "cd D:\\Program Files\\\r\n"
-                                 "rd /s/q Quillet\r\n";
+                                 "rd /s/q \"D:\\Program Files\\Quillet\"\r\n";
     EXPECT_EQ(script.bytes, expected);
     EXPECT_EQ(script.lines.size(), 11u);
 }
@@ -43,52 +43,60 @@ TEST(UninstallScript, LinesForProgramFolders) {
     const std::u16string longSystemDirectory = u"C:\\" + std::u16string(117, u'w');
     const LinesCase cases[] = {
         {"install folder under Program Files on D:", u"D:\\Program Files\\Quillet\\Velkor工作室",
-         kSystem32, u"C:", u"D:", u"cd D:\\Program Files\\", u"rd /s/q Quillet"},
+         kSystem32, u"C:", u"D:", u"cd D:\\Program Files\\",
+         u"rd /s/q \"D:\\Program Files\\Quillet\""},
         {"program inside the studio folder", u"D:\\Program Files\\Quillet\\Velkor工作室\\bin",
-         kSystem32, u"C:", u"D:", u"cd D:\\Program Files\\", u"rd /s/q Quillet"},
+         kSystem32, u"C:", u"D:", u"cd D:\\Program Files\\",
+         u"rd /s/q \"D:\\Program Files\\Quillet\""},
         {"studio folder under the drive root", u"D:\\Velkor工作室", kSystem32, u"C:", u"D:",
-         u"cd D:\\", u"rd /s/q Velkor工作室"},
+         u"cd D:\\", u"rd /s/q D:\\Velkor工作室"},
         {"product folder under the drive root", u"E:\\Quillet\\Velkor工作室", kSystem32, u"C:",
-         u"E:", u"cd E:\\", u"rd /s/q Quillet"},
+         u"E:", u"cd E:\\", u"rd /s/q E:\\Quillet"},
         {"no studio component", u"D:\\Quillet", kSystem32, u"C:", u"D:", u"", u"rd /s/q "},
         {"studio name only part of a component", u"D:\\My Velkor工作室 Files", kSystem32, u"C:",
          u"D:", u"", u"rd /s/q "},
         {"holding folder with another name", u"D:\\Tools\\Velkor工作室", kSystem32, u"C:", u"D:",
-         u"cd D:\\Tools\\", u"rd /s/q Velkor工作室"},
+         u"cd D:\\Tools\\", u"rd /s/q D:\\Tools\\Velkor工作室"},
         {"holding folder named in another letter case", u"D:\\Apps\\quillet\\Velkor工作室",
-         kSystem32, u"C:", u"D:", u"cd D:\\Apps\\quillet\\", u"rd /s/q Velkor工作室"},
+         kSystem32, u"C:", u"D:", u"cd D:\\Apps\\quillet\\",
+         u"rd /s/q D:\\Apps\\quillet\\Velkor工作室"},
         {"holding folder's name also higher up", u"D:\\Quillet\\Apps\\Quillet\\Velkor工作室",
-         kSystem32, u"C:", u"D:", u"cd D:\\Quillet\\Apps\\", u"rd /s/q Quillet"},
+         kSystem32, u"C:", u"D:", u"cd D:\\Quillet\\Apps\\", u"rd /s/q D:\\Quillet\\Apps\\Quillet"},
         {"studio name twice", u"D:\\Velkor工作室\\Quillet\\Velkor工作室", kSystem32, u"C:", u"D:",
-         u"cd D:\\Velkor工作室\\", u"rd /s/q Quillet"},
+         u"cd D:\\Velkor工作室\\", u"rd /s/q D:\\Velkor工作室\\Quillet"},
         {"network path", u"\\\\server\\share\\Quillet\\Velkor工作室", kSystem32, u"C:", u"\\\\",
          u"", u"rd /s/q "},
         {"space in the path", u"D:\\My Apps\\Quillet\\Velkor工作室", kSystem32, u"C:", u"D:",
-         u"cd D:\\My Apps\\", u"rd /s/q Quillet"},
+         u"cd D:\\My Apps\\", u"rd /s/q \"D:\\My Apps\\Quillet\""},
         {"ampersand in the path", u"D:\\R&D\\Quillet\\Velkor工作室", kSystem32, u"C:", u"D:",
-         u"cd \"D:\\R&D\\\"", u"rd /s/q Quillet"},
+         u"cd \"D:\\R&D\\\"", u"rd /s/q \"D:\\R&D\\Quillet\""},
         {"parentheses in the path", u"D:\\Program Files (x86)\\Quillet\\Velkor工作室", kSystem32,
-         u"C:", u"D:", u"cd \"D:\\Program Files (x86)\\\"", u"rd /s/q Quillet"},
+         u"C:", u"D:", u"cd \"D:\\Program Files (x86)\\\"",
+         u"rd /s/q \"D:\\Program Files (x86)\\Quillet\""},
         {"percent signs in the path", u"D:\\%TEMP%\\100%\\Velkor工作室", kSystem32, u"C:", u"D:",
-         u"cd D:\\%%TEMP%%\\100%%\\", u"rd /s/q Velkor工作室"},
+         u"cd D:\\%%TEMP%%\\100%%\\", u"rd /s/q D:\\%%TEMP%%\\100%%\\Velkor工作室"},
         {"special characters at the start of a non-Windows path", u"/&x/unwinder", u"", u"",
          u"\"/&\"", u"", u"rd /s/q "},
         {"Linux folder, no system directory", u"/tmp/unwinder", u"", u"", u"/t", u"", u"rd /s/q "},
         {"exclamation mark only below the studio folder",
          u"D:\\Program Files\\Quillet\\Velkor工作室\\new!", kSystem32, u"C:", u"D:",
-         u"cd D:\\Program Files\\", u"rd /s/q Quillet"},
+         u"cd D:\\Program Files\\", u"rd /s/q \"D:\\Program Files\\Quillet\""},
         {"system directory unavailable", u"D:\\Velkor工作室", u"", u"", u"D:", u"cd D:\\",
-         u"rd /s/q Velkor工作室"},
+         u"rd /s/q D:\\Velkor工作室"},
         {"system directory of more than 100 characters", u"D:\\Velkor工作室", longSystemDirectory,
-         u"C:", u"D:", u"cd D:\\", u"rd /s/q Velkor工作室"},
+         u"C:", u"D:", u"cd D:\\", u"rd /s/q D:\\Velkor工作室"},
     };
     for (const LinesCase& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<std::u16string> expected = {
-            std::u16string(c.line1), u"cd %systemroot%\\system32",
-            u"del /q actskn43.ocx",  u"cd %userprofile%\\桌面",
-            u"del /q Quillet.lnk",   u"cd %userprofile%\\「开始」菜单\\程序",
-            u"rd /s/q Quillet",      u"cd\\",
+            std::u16string(c.line1),
+            u"cd %systemroot%\\system32",
+            u"del /q \"%systemroot%\\system32\\actskn43.ocx\"",
+            u"cd %userprofile%\\桌面",
+            u"del /q \"%userprofile%\\桌面\\Quillet.lnk\"",
+            u"cd %userprofile%\\「开始」菜单\\程序",
+            u"rd /s/q \"%userprofile%\\「开始」菜单\\程序\\Quillet\"",
+            u"cd\\",
             std::u16string(c.line9),
         };
         if (!c.line10.empty()) expected.emplace_back(c.line10);
