@@ -114,6 +114,7 @@ export WINEDLLOVERRIDES="mscoree,mshtml=" # no Mono or Gecko prompts in a new pr
 # whatever output it had: started here on /dev/null, they cannot keep open a pipe the build
 # reads (the test listings the build runs under Wine would never end).
 start_wine() {
+    mkdir -p "$(dirname "$WINEPREFIX")"
     wineserver -p 600 >/dev/null 2>&1 </dev/null || true
     wineboot -i >/dev/null 2>&1 </dev/null
 }
@@ -124,7 +125,7 @@ cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake 
     -DQUILLET_WINDOWS_DEPS="$ICU_PREFIX" -DCMAKE_BUILD_TYPE=Release -DQUILLET_BUILD_APP=OFF \
     -DBUILD_TESTING=ON -DQUILLET_WERROR=ON >/dev/null
 cmake --build build-windows -j "$JOBS" --target quillet-convert unwinder quillet_text_tests \
-    quillet_core_tests quillet_cli_tests unwinder_tests
+    quillet_core_tests quillet_cli_tests quillet_export_tests unwinder_tests
 
 # --- The zip ----------------------------------------------------------------------------
 log "packing dist/Quillet-windows-x64.zip"
