@@ -15,7 +15,6 @@ import { Converter } from "./lib/engine.mjs";
 import { loadCpp } from "./lib/cpp.mjs";
 import { buildRecipe, RECIPE } from "./lib/recipe.mjs";
 import { loadProse, scoreProse, PROSE_FIXTURE } from "./lib/prose.mjs";
-import { writeReport } from "./lib/report.mjs";
 import { SYLLABLES } from "./lib/syllable.mjs";
 import { OPENCC_FILES, OPENCC_BUILD, openccFilesExist } from "./lib/traditional.mjs";
 
@@ -126,7 +125,14 @@ async function main() {
   measure(`+ a learned default with fewer than ${RECIPE.pinluStrong} sentences is refused where kHanyuPinlu counts its reading less than ${RECIPE.pinluGuard} times the current one`, withPinlu);
   const withShadows = { ...withPinlu, shadowPhrases: RECIPE.shadowPhrases, shadowFreq: RECIPE.shadowFreq };
   measure(`+ shadow words left out: words that >= ${RECIPE.shadowPhrases} phrases of the word sources read otherwise (>= ${base.shadowShare} of their frequency), and rare words (below ${RECIPE.shadowFreq}) reading a most common hanzi in a reading under 1 % of its kHanyuPinlu uses`, withShadows);
-  const finalOpt = { ...withShadows, traditional: true };
+  // Evidence against learned rows on the frequent polyphones (frames.mjs and recipe.mjs).
+  const withStrong = { ...withShadows, everydayStrong: RECIPE.everydayStrong, everydayCommon: RECIPE.everydayCommon };
+  measure(`+ strong evidence: a learned default replaces an everyday default that kHanyuPinlu counts at least ${RECIPE.everydayCommon} times only with at least ${RECIPE.everydayStrong} sentences (地 keeps de)`, withStrong);
+  const withComplements = { ...withStrong, complementWords: true };
+  measure(`+ verb + 得 + complement: two-hanzi complete.json words "X得" read dé left out where complete.json gives them no use, or they are below ${RECIPE.shadowFreq} and a phrase reads X得 + complement with de`, withComplements);
+  const withFrames = { ...withComplements, frames: true };
+  measure(`+ frame rows for the frequent polyphones (frames.mjs; kept where the word sources' phrases and the training sentences do not read them otherwise)`, withFrames);
+  const finalOpt = { ...withFrames, traditional: true };
   const finalCv = measure(`+ traditional rows (OpenCC spellings of the word rows; complete.json words from frequency ${base.traditionalFreq}) = shipped recipe`, finalOpt);
   const loose = { ...finalOpt, keepNeutral: false };
   const looseCv = measure("not shipped: context rows may override the word sources' neutral tones", loose);
@@ -150,6 +156,7 @@ async function main() {
     { name: "not shipped: no everyday evidence, no traditional rows", ...proseOf(withPhrases) },
     { name: "not shipped: context rows may override the word sources' neutral tones", ...proseOf(loose) },
     { name: "not shipped: the kHanyuPinlu guard on learned defaults however many sentences support them", ...proseOf(strictEveryday) },
+    { name: "not shipped: no strong-evidence rule, no 得 complement words left out, no frame rows", ...proseOf({ ...withShadows, traditional: true }) },
   ];
   for (const v of proseVariants) console.log(`prose, ${v.name}: ${pctOf(v.plain.accuracy)} % (一/不 counted: ${pctOf(v.yiBu.accuracy)} %)`);
   if (proseShipped.plain.ok < proseFirst.plain.ok) throw new Error("the shipped tables do worse on the prose fixture than the first recipe");
@@ -166,9 +173,11 @@ async function main() {
     ["prose fixture tests/tables/prose.txt", PROSE_FIXTURE],
   ].map(([name, file]) => ({ name, hash: sha256(file) }));
 
+  // loaded here, after the long cross-validation, so the report's layout can be worked on meanwhile
+  const { writeReport } = await import("./lib/report.mjs");
   writeReport(path.join(HERE, "REPORT.md"), {
     tables, bytes, inputs, stats, unspellable, looseCv, charSource, steps, grid, grids, chosen, finalCv, recipe, proseFirst, proseShipped, proseVariants, K, tolerance: RECIPE.tolerance,
-    baseline: RECIPE.baseline,
+    baseline: RECIPE.baseline, previous: RECIPE.previous, everydayStrong: RECIPE.everydayStrong, everydayCommon: RECIPE.everydayCommon,
   });
   for (const [name, b] of Object.entries(bytes)) console.log(`${name}.txt: ${tables[name].length} items, ${b.length} bytes`);
 }

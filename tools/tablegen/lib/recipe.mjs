@@ -28,6 +28,7 @@
 //    holds (玩得很 de, 静静地 de); see phraseRows below.
 import { Converter } from "./engine.mjs";
 import { selectWords } from "./base.mjs";
+import { frameCandidates, checkFrameRows } from "./frames.mjs";
 
 // The recipe's settings. `base` is the full recipe; `grid` the context-row thresholds tried by
 // cross-validation; `tolerance` how far below the best k-fold accuracy the chosen thresholds may
@@ -41,16 +42,22 @@ export const RECIPE = {
     guard: "frequent", dropRare: 0, dropSupport: 5, dropPurity: 0.9, shieldFreq: 0,
     sameHanzi: false, innerFolds: 0, innerMargin: 2, innerStride: 5,
     phrases: false, phraseSupport: 3, phrasePurity: 0.9, phraseShieldFreq: 1e-9,
-    everyday: false, everydayShare: 0.5, pinluGuard: 0, pinluStrong: Infinity,
+    everyday: false, everydayShare: 0.5, pinluGuard: 0, pinluStrong: Infinity, everydayStrong: 0, everydayCommon: 1000,
+    frames: false, frameShare: 0.5, complementWords: false, complementFloor: 3e-12,
     guardFreq: 0, guardSupport: 2, shadowPhrases: 0, shadowShare: 0.9, shadowFreq: 0, shadowCommon: 10000, traditional: false, traditionalFreq: 1e-11,
   },
   grid: { support: [1, 2, 3], purity: [0.6, 0.75, 1.0], defaultPurity: [0.4, 0.5, 0.6, 0.7, 0.8], keepSupport: [0, 2, 3, 5], dropRare: [0, 1e-11, 1e-10], shieldFreq: [0, 1e-9, 1e-10], innerFolds: [0, 3, 4, 5] },
   tolerance: 0.0005,
   // fixed by single comparisons with try.mjs (cross-validated), see REPORT.md
   guardFreq: 1e-9, pinluGuard: 0.5, pinluStrong: 3, shadowPhrases: 3, shadowFreq: 1e-9,
+  // strong evidence against an everyday default: at least this many annotated sentences, for an
+  // everyday reading kHanyuPinlu counts at least everydayCommon times (set by hand, see REPORT.md)
+  everydayStrong: 10, everydayCommon: 1000,
   proseFloor: 0.99,
   // the tables before everyday evidence, guard and shadow words and traditional rows
   baseline: { wordRows: 52062, bytes: 3027455 },
+  // the tables before the frames for the frequent polyphones
+  previous: { wordRows: 61710, bytes: 3536337 },
   maxWordRows: 62474, // 1.2 times the word rows before everyday evidence and traditional rows
 };
 export const DEFAULT_OPTIONS = RECIPE.base;
@@ -174,7 +181,7 @@ export function addShieldWords(entries, words, chars, opt) {
 // frequency `phraseShieldFreq`, where they overlap a row at all (将为天气: not 为天), so a row
 // cannot take a stretch across a word boundary. Pairs with 一 or 不 are left out: their tone
 // changes stay inside the words that write them.
-export function phraseRows(entries, words, chars, opt) {
+export function phraseRows(entries, words, chars, opt, frames = []) {
   const two = new Map(entries.filter((e) => e.word.length === 2).map((e) => [e.word, e]));
   const pairs = new Map(), after = new Map();
   const count = (map, key, reading, freq) => {
@@ -202,7 +209,9 @@ export function phraseRows(entries, words, chars, opt) {
   };
   const have = new Set(words.map((w) => w.word));
   const rows = [];
-  const add = (word, syls, at) => { if (!have.has(word)) { have.add(word); rows.push({ word, syls, at, freq: 0, curated: false, phrase: true }); } };
+  const add = (word, syls, at, frame) => { if (!have.has(word)) { have.add(word); rows.push({ word, syls, at, freq: 0, curated: false, phrase: true, ...(frame ? { frame } : {}) }); } };
+  // frame rows (frames.mjs) first: a pair of the phrases does not replace them
+  for (const f of frames) add(f.word, f.syls, f.at, f.frame);
   for (const key of [...pairs.keys()].sort()) {
     const [g, a] = key.split(":");
     const best = pick(pairs.get(key));
@@ -408,10 +417,35 @@ export function everydayChars(baseChars, lexicon, opt) {
   return result;
 }
 
+// Verb + 得 + complement (`complementWords`): complete.json lists hundreds of two-hanzi words
+// "X得" read dé (喝得, 累得, 打得) that ordinary text writes as a verb or adjective with the
+// complement particle de (喝得很多, 累得要死). Where kHanyuPinlu counts 得 mostly as that
+// particle, such a word is left out (得 then takes its everyday default) if it is not curated and
+// either complete.json gives it no use (its lowest frequency, `complementFloor`) or it is below
+// `shadowFreq` and a phrase of the word sources reads "X得" + complement with de (打得火热).
+export function complementWords(words, entries, lexicon, opt) {
+  const pinlu = lexicon.pinlu?.get("得");
+  if (!pinlu || majority(pinlu).best !== "de5") return [];
+  const withParticle = new Set();
+  for (const e of entries) {
+    for (let k = 1; k + 1 < e.word.length; k++) if (e.word[k] === "得" && e.syls[k] === "de5") withParticle.add(e.word[k - 1]);
+  }
+  return words.filter((w) => w.word.length === 2 && w.word[1] === "得" && w.syls[1] === "de2" && !w.curated &&
+    (w.freq <= opt.complementFloor || (w.freq < opt.shadowFreq && withParticle.has(w.word[0]))));
+}
+
 // The everyday guard (`pinluGuard`): a learned default with fewer than `pinluStrong` sentences
 // behind it is refused where kHanyuPinlu counts the hanzi and the learned reading there less than
 // `pinluGuard` times the current one (咋 zé, learned from a single sentence, against zǎ).
-function pinluRefuses(lexicon, opt, ch, now, to, support) {
+//
+// Strong evidence (`everydayStrong`): where the current reading is the hanzi's everyday default
+// (kHanyuPinlu, see everydayChars: 地 de, 得 de) and kHanyuPinlu counts it at least
+// `everydayCommon` times (a reading of everyday text, not a rare word's), a learned default needs at least
+// `everydayStrong` annotated sentences behind it, whatever kHanyuPinlu counts for it. The
+// sentences are encyclopedia text, where a free 地 is mostly a place (等地, 两地); in ordinary
+// text it is mostly the adverbial particle (慢慢地走).
+function pinluRefuses(lexicon, opt, ch, now, to, support, everyday) {
+  if (opt.everydayStrong && everyday?.get(ch) === now && support < opt.everydayStrong && (lexicon.pinlu?.get(ch)?.get(now) || 0) >= opt.everydayCommon) return "strong";
   if (!opt.pinluGuard || support >= opt.pinluStrong) return false;
   const m = lexicon.pinlu?.get(ch);
   if (!m) return false;
@@ -422,6 +456,8 @@ function pinluRefuses(lexicon, opt, ch, now, to, support) {
 export function buildRecipe(sentences, baseChars, entries, opt, lexicon = {}) {
   let everyday = [];
   if (opt.everyday) ({ chars: baseChars, changes: everyday } = everydayChars(baseChars, lexicon, opt));
+  const everydayTo = new Map(everyday.map((c) => [c.ch, c.to]));
+  const strongRefused = [];
   if (opt.innerFolds && !opt.heldOutDefaults) return withHeldOutDefaults(sentences, baseChars, entries, opt, lexicon);
   let chars = baseChars;
   const frequent = new Set((lexicon.charsByFrequency || []).slice(0, opt.keepFrequent || 0));
@@ -429,7 +465,11 @@ export function buildRecipe(sentences, baseChars, entries, opt, lexicon = {}) {
   let words = selectWords(entries, chars, opt.wordOrder, opt.minWordFreq || 0);
   let changes = [];
   if (opt.defaults) {
-    const r = learnDefaults(sentences, chars, new Converter(words, chars), opt, frequent, usual, (ch, now, to, n) => pinluRefuses(lexicon, opt, ch, now, to, n));
+    const r = learnDefaults(sentences, chars, new Converter(words, chars), opt, frequent, usual, (ch, now, to, n) => {
+      const why = pinluRefuses(lexicon, opt, ch, now, to, n, everydayTo);
+      if (why === "strong") strongRefused.push({ ch, now, to, support: n });
+      return why;
+    });
     chars = r.chars; changes = r.changes;
     if (opt.heldOutDefaults) {
       for (const [ch, to] of opt.heldOutDefaults) {
@@ -442,6 +482,12 @@ export function buildRecipe(sentences, baseChars, entries, opt, lexicon = {}) {
     words = selectWords(entries, chars, opt.wordOrder, opt.minWordFreq || 0);
   }
   if (opt.dropRare) words = dropContraryWords(sentences, words, chars, opt);
+  let complements = [];
+  if (opt.complementWords) {
+    complements = complementWords(words, entries, lexicon, opt);
+    const left = new Set(complements.map((w) => w.word));
+    words = words.filter((w) => !left.has(w.word));
+  }
   let shadows = new Set();
   if (opt.shadowPhrases) {
     shadows = shadowWords(words, entries, opt, lexicon);
@@ -450,7 +496,8 @@ export function buildRecipe(sentences, baseChars, entries, opt, lexicon = {}) {
   if (opt.shieldFreq) words = addShieldWords(entries, words, chars, opt);
   let phrases = [];
   if (opt.phrases) {
-    phrases = phraseRows(entries, words, chars, opt);
+    const frames = opt.frames ? checkFrameRows(frameCandidates(entries, chars, lexicon, opt), sentences) : [];
+    phrases = phraseRows(entries, words, chars, opt, frames);
     words = placePhraseRows(words, phrases);
   }
   let fixes = [];
@@ -467,7 +514,7 @@ export function buildRecipe(sentences, baseChars, entries, opt, lexicon = {}) {
   const taken = new Set(front.map((r) => r.word));
   let rows = [...front, ...words.filter((w) => !taken.has(w.word))];
   if (opt.traditional) rows = withTraditionalRows(rows, chars, opt, lexicon.traditionalSpellings);
-  return { chars, rows, contextRows, words, defaults: changes, fixes, phrases, guards, shadows, everyday };
+  return { chars, rows, contextRows, words, defaults: changes, fixes, phrases, guards, shadows, everyday, complements, strongRefused };
 }
 
 // Step 3. Defaults chosen on held-out sentences: the sentences are split into `innerFolds` parts;
@@ -497,16 +544,21 @@ function withHeldOutDefaults(sentences, baseChars, entries, opt, lexicon) {
   }
   const frequent = new Set((lexicon.charsByFrequency || []).slice(0, opt.keepFrequent || 0));
   const usual = usualReadings(baseChars, lexicon);
-  const chosen = new Map();
+  const everydayTo = new Map(opt.everyday ? everydayChars(baseChars, lexicon, opt).changes.map((c) => [c.ch, c.to]) : []);
+  const chosen = new Map(), heldRefused = [];
   for (const ch of [...counts.keys()].sort()) {
     const m = counts.get(ch), now = first.chars.get(ch);
     const { best, n } = majority(m, now);
     if (best === now || n - (m.get(now) || 0) < opt.innerMargin) continue;
     if (frequent.has(ch) && usual.get(ch) !== best) continue;
-    if (pinluRefuses(lexicon, opt, ch, now, best, n)) continue;
+    const why = pinluRefuses(lexicon, opt, ch, now, best, n, everydayTo);
+    if (why === "strong") heldRefused.push({ ch, now, to: best, support: n, heldOut: true });
+    if (why) continue;
     chosen.set(ch, best);
   }
-  return buildRecipe(sentences, baseChars, entries, { ...plain, heldOutDefaults: chosen }, lexicon);
+  const result = buildRecipe(sentences, baseChars, entries, { ...plain, heldOutDefaults: chosen }, lexicon);
+  result.strongRefused = [...result.strongRefused, ...heldRefused.filter((h) => !result.strongRefused.some((f) => f.ch === h.ch))];
+  return result;
 }
 
 // Traditional rows (`traditional`): after each word row, the row's traditional spellings

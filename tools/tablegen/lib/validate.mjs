@@ -13,6 +13,7 @@ export const SHIPPED = {
   dropRare: 1e-11, shieldFreq: 1e-9, sameHanzi: true, innerFolds: 3, phrases: true,
   everyday: true, guardFreq: RECIPE.guardFreq, pinluGuard: RECIPE.pinluGuard, pinluStrong: RECIPE.pinluStrong,
   shadowPhrases: RECIPE.shadowPhrases, shadowFreq: RECIPE.shadowFreq, traditional: true,
+  everydayStrong: RECIPE.everydayStrong, everydayCommon: RECIPE.everydayCommon, complementWords: true, frames: true,
 };
 
 export function totalBytes(r) {
