@@ -2,7 +2,8 @@
 # Checks the Windows programs built by tools/windows/build.sh, under Wine:
 #  1. the Windows unit suites (ctest in build-windows);
 #  2. quillet-convert.exe against the Linux build, byte for byte, on tests/windows/mixed.txt
-#     over every combination of the conversion options, from standard input and with -o;
+#     over every combination of the conversion options and each output format with the
+#     syllable styles, from standard input and with -o;
 #  3. what only Windows gets wrong: a Ctrl-Z byte in the input, LF and --crlf line ends on
 #     standard output, file names outside code page 936, GBK input, messages with a Chinese
 #     name;
@@ -80,6 +81,23 @@ for tone in marked plain; do
                     done
                 done
             done
+        done
+    done
+done
+# The run formats and the syllable styles quillet-convert offers besides the window's options.
+for format in text html tsv json; do
+    for style in "--tone marked" "--tone plain --u-as v" "--tone number" \
+        "--tone number --neutral 5 --u-as v --case lower"; do
+        for crlf in "" --crlf; do
+            args=(--format "$format" $style $crlf)
+            [ "$format" = html ] && args+=(--title "混合 mixed")
+            "$LINUX" "${args[@]}" <in.txt >linux.out
+            wine "$EXE" "${args[@]}" <in.txt >stdin.out || true
+            rm -f o.out
+            wine "$EXE" "${args[@]}" in.txt -o o.out || true
+            cmp -s linux.out stdin.out || fail "standard output differs: ${args[*]}"
+            cmp -s linux.out o.out || fail "-o file differs: ${args[*]}"
+            runs=$((runs + 2))
         done
     done
 done
