@@ -63,6 +63,17 @@ log "quillet-convert.exe against the Linux build"
 cd "$TMP"
 cp "$FIXTURE" in.txt
 runs=0
+# The Linux build and quillet-convert.exe with the options in args, from standard input and
+# with -o: the same bytes.
+compare_runs() {
+    "$LINUX" "${args[@]}" <in.txt >linux.out
+    wine "$EXE" "${args[@]}" <in.txt >stdin.out || true
+    rm -f o.out
+    wine "$EXE" "${args[@]}" in.txt -o o.out || true
+    cmp -s linux.out stdin.out || fail "standard output differs: ${args[*]}"
+    cmp -s linux.out o.out || fail "-o file differs: ${args[*]}"
+    runs=$((runs + 2))
+}
 for tone in marked plain; do
     for layout in pinyin pinyin-hanzi; do
         for casing in capital upper lower; do
@@ -71,13 +82,7 @@ for tone in marked plain; do
                     for crlf in "" --crlf; do
                         args=(--tone "$tone" --layout "$layout" --case "$casing" --yi-bu "$yibu"
                             --per-line "$count" $crlf)
-                        "$LINUX" "${args[@]}" <in.txt >linux.out
-                        wine "$EXE" "${args[@]}" <in.txt >stdin.out || true
-                        rm -f o.out
-                        wine "$EXE" "${args[@]}" in.txt -o o.out || true
-                        cmp -s linux.out stdin.out || fail "standard output differs: ${args[*]}"
-                        cmp -s linux.out o.out || fail "-o file differs: ${args[*]}"
-                        runs=$((runs + 2))
+                        compare_runs
                     done
                 done
             done
@@ -91,13 +96,7 @@ for format in text html tsv json; do
         for crlf in "" --crlf; do
             args=(--format "$format" $style $crlf)
             [ "$format" = html ] && args+=(--title "混合 mixed")
-            "$LINUX" "${args[@]}" <in.txt >linux.out
-            wine "$EXE" "${args[@]}" <in.txt >stdin.out || true
-            rm -f o.out
-            wine "$EXE" "${args[@]}" in.txt -o o.out || true
-            cmp -s linux.out stdin.out || fail "standard output differs: ${args[*]}"
-            cmp -s linux.out o.out || fail "-o file differs: ${args[*]}"
-            runs=$((runs + 2))
+            compare_runs
         done
     done
 done
