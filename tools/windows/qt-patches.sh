@@ -1,0 +1,15 @@
+#!/bin/sh
+# Build fixes for Debian's qt6-base source when cross-built for Windows without OpenGL
+# (tools/windows/build.sh --with-window). Argument: the unpacked source folder.
+set -eu
+src="$1"
+# Qt 6.4's configure leaves the dynamicgl feature on when OpenGL is off, and
+# qwindowswindow.cpp then uses the OpenGL context classes that are not compiled.
+file="$src/src/plugins/platforms/windows/qwindowswindow.cpp"
+if ! grep -q 'QT_CONFIG(opengl) && QT_CONFIG(dynamicgl)' "$file"; then
+    sed -i '/^static inline bool isSoftwareGl()$/,/^}$/ s/^#if QT_CONFIG(dynamicgl)$/#if QT_CONFIG(opengl) \&\& QT_CONFIG(dynamicgl)/' "$file"
+    grep -q 'QT_CONFIG(opengl) && QT_CONFIG(dynamicgl)' "$file" || {
+        echo "qt-patches.sh: qwindowswindow.cpp has changed; the OpenGL guard was not applied" >&2
+        exit 1
+    }
+fi
