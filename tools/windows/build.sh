@@ -135,14 +135,14 @@ if [ "$WINDOW" = 1 ]; then
         fi
         # Only what the window uses. Qt's own copies of zlib, libpng, FreeType, HarfBuzz and
         # PCRE2 are built in (Debian ships none of them for Windows). No OpenGL: the window
-        # paints with the raster engine.
+        # paints with the raster engine. GIF stays on: the progress animation is one.
         cmake -S "$work/src" -B "$work/build" -G Ninja \
             -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" \
             -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
             -DCMAKE_INSTALL_PREFIX="$QT_PREFIX" -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON \
             -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
             -DFEATURE_opengl=OFF -DFEATURE_vulkan=OFF -DFEATURE_sql=OFF -DFEATURE_network=OFF \
-            -DFEATURE_dbus=OFF -DFEATURE_xml=OFF -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF \
+            -DFEATURE_dbus=OFF -DFEATURE_xml=OFF -DFEATURE_jpeg=OFF \
             -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_pcre2=OFF \
             -DFEATURE_system_freetype=OFF -DFEATURE_system_harfbuzz=OFF \
             -DFEATURE_system_doubleconversion=OFF >"$work/configure.log" 2>&1 ||
