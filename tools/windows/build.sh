@@ -31,7 +31,7 @@ googletest libicu-dev icu-devtools"
 # The window: Debian's Qt tools (moc, rcc, uic) serve the cross build, its Chinese Qt
 # translations go into the zip as they are; Xvfb and openbox for check-window.sh.
 [ "$WINDOW" = 1 ] && PACKAGES="$PACKAGES qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
-ninja-build xvfb xauth openbox"
+ninja-build libwine-dev xvfb xauth openbox"
 missing=""
 for p in $PACKAGES; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
