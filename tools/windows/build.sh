@@ -232,8 +232,9 @@ The window uses Qt 6 (https://www.qt.io), under the GNU LGPL version 3
 (licenses\Qt\LGPL-3.0-only.txt, which refers to licenses\Qt\GPL-3.0-only.txt).
 Qt is linked dynamically: Qt6*.dll and the plugins in platforms\ and styles\ may be
 replaced by other builds of the same Qt version. The source is Debian's qt6-base
-package (version in licenses\Qt\VERSION.txt), built without changes but a
-one-line build fix; licenses\Qt\ also holds the licences of the libraries
+package (version in licenses\Qt\VERSION.txt), built without changes but two
+build fixes (a missing OpenGL guard; Wine's Wintab headers, which Debian's
+source leaves out); licenses\Qt\ also holds the licences of the libraries
 built into Qt (FreeType, HarfBuzz, libpng, zlib, PCRE2 and others).
 The Qt DLLs need the GCC runtime DLLs libstdc++-6.dll, libgcc_s_seh-1.dll and
 libwinpthread-1.dll, shipped beside them.
