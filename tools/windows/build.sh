@@ -142,7 +142,7 @@ if [ "$WINDOW" = 1 ]; then
             -DCMAKE_INSTALL_PREFIX="$QT_PREFIX" -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON \
             -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
             -DFEATURE_opengl=OFF -DFEATURE_vulkan=OFF -DFEATURE_sql=OFF -DFEATURE_network=OFF \
-            -DFEATURE_dbus=OFF -DFEATURE_xml=OFF -DFEATURE_jpeg=OFF \
+            -DFEATURE_dbus=OFF -DFEATURE_xml=OFF -DFEATURE_jpeg=OFF -DFEATURE_direct2d=OFF \
             -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_pcre2=OFF \
             -DFEATURE_system_freetype=OFF -DFEATURE_system_harfbuzz=OFF \
             -DFEATURE_system_doubleconversion=OFF >"$work/configure.log" 2>&1 ||
