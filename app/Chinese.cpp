@@ -47,7 +47,9 @@ QString ExplainFileError(const QString& reason) {
         {ENOTDIR, nullptr, "路径中有一段不是文件夹"},
         {EISDIR, nullptr, "这是一个文件夹"},
         {ENOSPC, "No space left on device", "磁盘已满"},
+#ifdef EDQUOT  // not in Windows' C library
         {EDQUOT, nullptr, "超出了磁盘配额"},
+#endif
         {EROFS, nullptr, "文件系统是只读的"},
         {EFBIG, nullptr, "文件太大"},
     };

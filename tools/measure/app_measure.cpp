@@ -4,10 +4,14 @@
 //   quillet_app_measure screenshot OUT.png
 //   quillet_app_measure screenshot-busy OUT.png
 //   quillet_app_measure measure SENTENCES.txt [CHARS]
+//   quillet_app_measure convert IN.txt OUT.txt
 //
 // "measure" builds a source of CHARS characters (default 1,000,000) from a file of
 // sentences (U+2581 marks removed), converts it in both layouts, and prints the time from
 // the button press to the result shown and the longest gap between two event-loop turns.
+// "convert" puts a UTF-8 file into the source box, presses the button and writes the result
+// box as UTF-8 (tools/windows/check-window.sh compares it between the Linux and Windows
+// builds).
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -78,6 +82,23 @@ int Screenshot(const QString& out, bool busy) {
     return shot.save(out) ? 0 : 1;
 }
 
+int Convert(const QString& in, const QString& out) {
+    QFile input(in);
+    if (!input.open(QIODevice::ReadOnly)) return 1;
+    QTemporaryDir dir;
+    auto form = MakeForm(dir.path());
+    form->show();
+    Settle(300);
+    Box(*form, "text4")->SetText(QString::fromUtf8(input.readAll()));
+    QSignalSpy ended(form.get(), &Form1::ConversionEnded);
+    Control<QPushButton>(*form, "Command1")->click();
+    if (!ended.wait(60000)) return 1;
+    QFile output(out);
+    if (!output.open(QIODevice::WriteOnly)) return 1;
+    const QByteArray result = Box(*form, "text5")->Text().toUtf8();
+    return output.write(result) == result.size() && output.flush() ? 0 : 1;
+}
+
 int Measure(const QString& sentences, qsizetype chars) {
     QFile file(sentences);
     if (!file.open(QIODevice::ReadOnly)) return 1;
@@ -144,11 +165,13 @@ int main(int argc, char* argv[]) {
     const QStringList args = app.arguments();
     if (args.size() >= 3 && args[1] == "screenshot") return Screenshot(args[2], false);
     if (args.size() >= 3 && args[1] == "screenshot-busy") return Screenshot(args[2], true);
+    if (args.size() >= 4 && args[1] == "convert") return Convert(args[2], args[3]);
     if (args.size() >= 3 && args[1] == "measure") {
         return Measure(args[2], args.size() >= 4 ? args[3].toLongLong() : 1000000);
     }
     std::fprintf(stderr,
-                 "usage: %s screenshot|screenshot-busy OUT.png | measure SENTENCES.txt [CHARS]\n",
+                 "usage: %s screenshot|screenshot-busy OUT.png | measure SENTENCES.txt [CHARS] | "
+                 "convert IN.txt OUT.txt\n",
                  argv[0]);
     return 2;
 }

@@ -12,10 +12,12 @@ ROOT="$(pwd)"
 JOBS="${JOBS:-$(nproc)}"
 CACHE="${QUILLET_WINDOWS_CACHE:-$HOME/.cache/quillet-windows}"
 DEPS_ONLY=0
+WINDOW=0
 for arg in "$@"; do
     case "$arg" in
     --deps-only) DEPS_ONLY=1 ;;
-    *) echo "usage: $0 [--deps-only]" >&2; exit 2 ;;
+    --with-window) WINDOW=1 ;;
+    *) echo "usage: $0 [--with-window] [--deps-only]" >&2; exit 2 ;;
     esac
 done
 
@@ -26,6 +28,10 @@ log() { echo "== $(date -u +%H:%M:%S) $*"; }
 # --- Packages -------------------------------------------------------------------------------
 PACKAGES="g++-mingw-w64-x86-64-posix wine wine64 cmake make python3 dpkg-dev zip locales
 googletest libicu-dev icu-devtools"
+# The window: Debian's Qt tools (moc, rcc, uic) serve the cross build, its Chinese Qt
+# translations go into the zip as they are; Xvfb and openbox for check-window.sh.
+[ "$WINDOW" = 1 ] && PACKAGES="$PACKAGES qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
+ninja-build libwine-dev xvfb xauth openbox"
 missing=""
 for p in $PACKAGES; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
@@ -42,6 +48,16 @@ if ! locale -a 2>/dev/null | grep -qi '^zh_CN\.utf-\?8$'; then
     $SUDO localedef -i zh_CN -f UTF-8 zh_CN.UTF-8
 fi
 
+# apt-get source needs a deb-src line.
+ensure_deb_src() {
+    if ! grep -rqs '^Types:.*deb-src\|^deb-src ' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+        log "adding a deb-src source for apt-get source"
+        printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: bookworm bookworm-updates\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' |
+            $SUDO tee /etc/apt/sources.list.d/quillet-deb-src.sources >/dev/null
+        $SUDO apt-get -o DPkg::Lock::Timeout=900 update -qq
+    fi
+}
+
 # --- ICU for Windows ------------------------------------------------------------------------
 ICU_VERSION="$(dpkg-query -W -f='${Version}' libicu-dev | sed 's/-.*//')"
 ICU_PREFIX="$CACHE/icu-$ICU_VERSION"
@@ -51,12 +67,7 @@ if [ ! -f "$ICU_PREFIX/.complete" ]; then
     work="$CACHE/icu-$ICU_VERSION-build"
     mkdir -p "$work"
     if [ ! -f "$work/src/.unpacked" ]; then
-        if ! grep -rqs '^Types:.*deb-src\|^deb-src ' /etc/apt/sources.list /etc/apt/sources.list.d/; then
-            log "adding a deb-src source for apt-get source"
-            printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: bookworm bookworm-updates\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' |
-                $SUDO tee /etc/apt/sources.list.d/quillet-deb-src.sources >/dev/null
-            $SUDO apt-get -o DPkg::Lock::Timeout=900 update -qq
-        fi
+        ensure_deb_src
         rm -rf "$work/src"
         (cd "$work" && apt-get source -qq --download-only "icu=$(dpkg-query -W -f='${Version}' libicu-dev)" &&
             dpkg-source -x icu_*.dsc src >/dev/null)
@@ -105,6 +116,47 @@ if [ ! -f "$ICU_PREFIX/.complete" ]; then
     rm -rf "$work"
     log "ICU for Windows done"
 fi
+# --- Qt for Windows --------------------------------------------------------------------------
+if [ "$WINDOW" = 1 ]; then
+    QT_VERSION="$(dpkg-query -W -f='${Version}' qt6-base-dev-tools)" # e.g. 6.4.2+dfsg-10
+    QT_PREFIX="$CACHE/qt-$(echo "$QT_VERSION" | sed 's/[+-].*//')"
+    if [ ! -f "$QT_PREFIX/.complete" ]; then
+        log "cross-building Qt $QT_VERSION into $QT_PREFIX"
+        started=$(date +%s)
+        work="$QT_PREFIX-build"
+        mkdir -p "$work"
+        if [ ! -f "$work/src/.unpacked" ]; then
+            ensure_deb_src
+            rm -rf "$work/src"
+            (cd "$work" && apt-get source -qq --download-only "qt6-base=$QT_VERSION" &&
+                dpkg-source -x qt6-base_*.dsc src >/dev/null)
+            "$ROOT/tools/windows/qt-patches.sh" "$work/src"
+            touch "$work/src/.unpacked"
+        fi
+        # Only what the window uses. Qt's own copies of zlib, libpng, FreeType, HarfBuzz and
+        # PCRE2 are built in (Debian ships none of them for Windows). No OpenGL: the window
+        # paints with the raster engine. GIF stays on: the progress animation is one.
+        cmake -S "$work/src" -B "$work/build" -G Ninja \
+            -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" \
+            -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+            -DCMAKE_INSTALL_PREFIX="$QT_PREFIX" -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON \
+            -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
+            -DFEATURE_opengl=OFF -DFEATURE_vulkan=OFF -DFEATURE_sql=OFF -DFEATURE_network=OFF \
+            -DFEATURE_dbus=OFF -DFEATURE_xml=OFF -DFEATURE_jpeg=OFF -DFEATURE_direct2d=OFF \
+            -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_pcre2=OFF \
+            -DFEATURE_system_freetype=OFF -DFEATURE_system_harfbuzz=OFF \
+            -DFEATURE_system_doubleconversion=OFF >"$work/configure.log" 2>&1 ||
+            { tail -40 "$work/configure.log" >&2; exit 1; }
+        cmake --build "$work/build" --parallel "$JOBS"
+        cmake --install "$work/build" >/dev/null
+        # Qt's licences and those of the libraries built into it (FreeType, HarfBuzz, zlib,
+        # libpng, PCRE2, ...).
+        cp -r "$work/src/LICENSES" "$QT_PREFIX/LICENSES"
+        touch "$QT_PREFIX/.complete"
+        rm -rf "$work"
+        log "Qt for Windows done in $(($(date +%s) - started)) s"
+    fi
+fi
 [ "$DEPS_ONLY" = 1 ] && exit 0
 
 # --- The programs -----------------------------------------------------------------------
@@ -121,11 +173,20 @@ start_wine() {
 start_wine
 trap 'wineserver -k 2>/dev/null || true' EXIT
 log "building into build-windows"
+DEPS="$ICU_PREFIX"
+TARGETS="quillet-convert unwinder quillet_text_tests quillet_core_tests quillet_cli_tests
+quillet_export_tests unwinder_tests"
+if [ "$WINDOW" = 1 ]; then
+    # The window, and the helper that drives it for check-window.sh and the screenshot.
+    DEPS="$ICU_PREFIX;$QT_PREFIX"
+    TARGETS="$TARGETS quillet quillet_app_measure"
+fi
 cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-    -DQUILLET_WINDOWS_DEPS="$ICU_PREFIX" -DCMAKE_BUILD_TYPE=Release -DQUILLET_BUILD_APP=OFF \
+    -DQUILLET_WINDOWS_DEPS="$DEPS" -DCMAKE_BUILD_TYPE=Release -DQUILLET_BUILD_APP="$WINDOW" \
+    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DBUILD_TESTING=ON -DQUILLET_WERROR=ON >/dev/null
-cmake --build build-windows -j "$JOBS" --target quillet-convert unwinder quillet_text_tests \
-    quillet_core_tests quillet_cli_tests quillet_export_tests unwinder_tests
+# shellcheck disable=SC2086 # one target a word
+cmake --build build-windows -j "$JOBS" --target $TARGETS
 
 # --- The zip ----------------------------------------------------------------------------
 log "packing dist/Quillet-windows-x64.zip"
@@ -145,6 +206,41 @@ unwinder.exe         writes the uninstall script 卸载.bat into its own folder
 Both programs need nothing but Windows itself. licenses\ holds the licences of the
 libraries linked into them: ICU, and the GCC and mingw-w64 runtimes.
 TXT
+if [ "$WINDOW" = 1 ]; then
+    # The window with Qt's DLLs beside it, the platform and style plugins in the folders Qt
+    # looks for them in, and qt.conf pointing Qt at the translations folder (its default
+    # would be the folder above). Qt's DLLs use the GCC runtime DLLs.
+    cp build-windows/app/quillet.exe "$stage/"
+    x86_64-w64-mingw32-strip "$stage/quillet.exe"
+    for lib in Core Gui Widgets Concurrent PrintSupport; do
+        cp "$QT_PREFIX/bin/Qt6$lib.dll" "$stage/"
+    done
+    mkdir -p "$stage/platforms" "$stage/styles" "$stage/translations" "$stage/licenses/Qt"
+    cp "$QT_PREFIX/plugins/platforms/qwindows.dll" "$stage/platforms/"
+    cp "$QT_PREFIX/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
+    cp /usr/lib/gcc/x86_64-w64-mingw32/*-posix/libstdc++-6.dll \
+        /usr/lib/gcc/x86_64-w64-mingw32/*-posix/libgcc_s_seh-1.dll \
+        /usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll "$stage/"
+    cp /usr/share/qt6/translations/qtbase_zh_CN.qm "$stage/translations/"
+    printf '[Paths]\r\nPrefix = .\r\nPlugins = .\r\nTranslations = translations\r\n' >"$stage/qt.conf"
+    cp "$QT_PREFIX"/LICENSES/*.txt "$stage/licenses/Qt/"
+    cat >>"$stage/README.txt" <<'TXT'
+
+quillet.exe          the window
+
+The window uses Qt 6 (https://www.qt.io), under the GNU LGPL version 3
+(licenses\Qt\LGPL-3.0-only.txt, which refers to licenses\Qt\GPL-3.0-only.txt).
+Qt is linked dynamically: Qt6*.dll and the plugins in platforms\ and styles\ may be
+replaced by other builds of the same Qt version. The source is Debian's qt6-base
+package (version in licenses\Qt\VERSION.txt), built without changes but two
+build fixes (a missing OpenGL guard; Wine's Wintab headers, which Debian's
+source leaves out); licenses\Qt\ also holds the licences of the libraries
+built into Qt (FreeType, HarfBuzz, libpng, zlib, PCRE2 and others).
+The Qt DLLs need the GCC runtime DLLs libstdc++-6.dll, libgcc_s_seh-1.dll and
+libwinpthread-1.dll, shipped beside them.
+TXT
+    echo "qt6-base $QT_VERSION (Debian)" >"$stage/licenses/Qt/VERSION.txt"
+fi
 rm -f dist/Quillet-windows-x64.zip
 (cd build-windows/dist && zip -qr "$ROOT/dist/Quillet-windows-x64.zip" Quillet)
 log "done: dist/Quillet-windows-x64.zip"
