@@ -220,10 +220,6 @@ void Form1::ToTxt_Click() {
     watcher->setFuture(text5->SaveFileInBackground(path));
 }
 
-}  // namespace quillet
-
-namespace quillet {
-
 namespace {
 
 const QString kNothingConverted =
