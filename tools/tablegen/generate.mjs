@@ -118,7 +118,7 @@ async function main() {
   // Everyday evidence: kHanyuPinlu and the word sources' frequencies. The encyclopedia sentences
   // can only check that these steps cost little there; the everyday text is what they are for.
   const withEveryday = { ...withPhrases, everyday: true };
-  measure(`+ everyday defaults: the reading kHanyuPinlu counts most (>= ${base.everydayShare} of the hanzi's count) where the word sources' phrases do not disagree (a neutral reading only as the hanzi's own particle use)`, withEveryday);
+  measure(`+ everyday defaults: the reading kHanyuPinlu counts most (>= ${base.everydayShare} of the hanzi's count) where the word sources' phrases do not disagree (prefer the current reading, by ${base.everydayTie} times or more where kHanyuPinlu counts both; a neutral reading only as the hanzi's own particle or erhua suffix use)`, withEveryday);
   const withGuards = { ...withEveryday, guardFreq: RECIPE.guardFreq };
   measure(`+ guard words: dictionary words from frequency ${RECIPE.guardFreq} that a context row with fewer than ${base.guardSupport} sentences would break at its polyphone go just before that row`, withGuards);
   const withPinlu = { ...withGuards, pinluGuard: RECIPE.pinluGuard, pinluStrong: RECIPE.pinluStrong };

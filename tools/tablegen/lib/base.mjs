@@ -93,7 +93,7 @@ export async function loadDictionaryEntries() {
       m.set(e.syls[k], (m.get(e.syls[k]) || 0) + e.freq);
     }
   }
-  const { pinlu, skipped: pinluSkipped } = loadPinlu();
+  const { pinlu, skipped: pinluSkipped, suffix: pinluSuffix } = loadPinlu();
   // every reading pinyin-pro's character dictionary lists for a hanzi
   const listed = new Map();
   for (const [ch, raws] of await loadPinyinProChars()) {
@@ -102,7 +102,7 @@ export async function loadDictionaryEntries() {
     listed.set(ch, keys);
   }
   stats.pinluSkipped = pinluSkipped;
-  return { entries: entriesOut, stats, charsByFrequency, usage, ownFrequency, freeUsage, pinlu, listed, traditionalSpellings };
+  return { entries: entriesOut, stats, charsByFrequency, usage, ownFrequency, freeUsage, pinlu, pinluSuffix, listed, traditionalSpellings };
 }
 
 // The dictionary words whose reading differs from their characters' own readings, in priority

@@ -42,7 +42,7 @@ export const RECIPE = {
     guard: "frequent", dropRare: 0, dropSupport: 5, dropPurity: 0.9, shieldFreq: 0,
     sameHanzi: false, innerFolds: 0, innerMargin: 2, innerStride: 5,
     phrases: false, phraseSupport: 3, phrasePurity: 0.9, phraseShieldFreq: 1e-9,
-    everyday: false, everydayShare: 0.5, pinluGuard: 0, pinluStrong: Infinity, everydayStrong: 0, everydayCommon: 1000,
+    everyday: false, everydayShare: 0.5, everydayTie: 1.5, pinluGuard: 0, pinluStrong: Infinity, everydayStrong: 0, everydayCommon: 1000,
     frames: false, frameShare: 0.5, complementWords: false, complementFloor: 3e-12,
     guardFreq: 0, guardSupport: 2, shadowPhrases: 0, shadowShare: 0.9, shadowFreq: 0, shadowCommon: 10000, traditional: false, traditionalFreq: 1e-11,
   },
@@ -377,22 +377,29 @@ export function learnContextRows(sentences, converter, opt) {
 // reading holds at least `everydayShare` of the hanzi's count, and
 //  - a reading with a tone: the phrases of the word sources do not disagree: where the hanzi
 //    stands free in them (no two-hanzi word with a neighbour), the current reading has no more
-//    of their frequency than that one (只 zhǐ, 长 zhǎng in 长出);
-//  - a neutral reading: pinyin-pro lists it for the hanzi, and the dictionary words that hold the
-//    hanzi read it so in less than half of their frequency, so the count is the hanzi's own use
-//    as a particle (得 de, 地 de, 啦 la), not a word's unstressed syllable (子 zi in 孩子).
+//    of their frequency than that one (只 zhǐ, 长 zhǎng in 长出), or less than `everydayTie`
+//    times as much while kHanyuPinlu counts both readings (a near tie the everyday counts decide:
+//    干 gàn, where the phrases split between 干活 and 晒干 and kHanyuPinlu counts gàn three times
+//    as often as gān);
+//  - a neutral reading: kHanyuPinlu writes it as the erhua suffix (儿 r: 小鸡儿 er), or pinyin-pro
+//    lists it for the hanzi and the dictionary words that hold the hanzi read it so in less than
+//    half of their frequency, so the count is the hanzi's own use as a particle (得 de, 地 de,
+//    啦 la), not a word's unstressed syllable (子 zi in 孩子).
 const everydayMemo = new WeakMap();
 
-// A neutral reading that is a hanzi's own use as a particle: pinyin-pro lists it for the hanzi,
-// and the dictionary words that hold the hanzi read it so in less than half of their frequency.
+// A neutral reading that is a hanzi's own use as a particle or suffix: kHanyuPinlu writes it as
+// the erhua suffix, or pinyin-pro lists it for the hanzi and the dictionary words that hold the
+// hanzi read it so in less than half of their frequency.
 export function particleReading(lexicon, ch, key) {
-  if (!key.endsWith("5") || !lexicon.listed?.get(ch)?.has(key)) return false;
+  if (!key.endsWith("5")) return false;
+  if (lexicon.pinluSuffix?.get(ch)?.has(key)) return true;
+  if (!lexicon.listed?.get(ch)?.has(key)) return false;
   let all = 0, neutral = 0;
   for (const [k, f] of lexicon.usage?.get(ch) || []) { all += f; if (k === key) neutral += f; }
   return !(all > 0 && neutral / all >= 0.5);
 }
 export function everydayChars(baseChars, lexicon, opt) {
-  const memoKey = `${opt.everydayShare}`;
+  const memoKey = `${opt.everydayShare}:${opt.everydayTie}`;
   const memo = everydayMemo.get(baseChars);
   if (memo && memo.has(memoKey)) return memo.get(memoKey);
   const out = new Map(baseChars), changes = [];
@@ -405,7 +412,8 @@ export function everydayChars(baseChars, lexicon, opt) {
       if (!particleReading(lexicon, ch, best)) continue;
     } else {
       const free = lexicon.freeUsage?.get(ch) || new Map();
-      if ((free.get(now) || 0) > (free.get(best) || 0)) continue;
+      const a = free.get(now) || 0, b = free.get(best) || 0;
+      if (a > b && !(a < opt.everydayTie * b && (counts.get(now) || 0) > 0)) continue;
     }
     out.set(ch, best);
     changes.push({ ch, from: now, to: best, pinlu: n, total });

@@ -86,20 +86,29 @@ export function loadUnihanExcerpt() {
 }
 
 // Unihan kHanyuPinlu: hanzi -> Map key -> count (how often the reading occurs in a frequency
-// dictionary of modern Chinese; about 3,800 common hanzi). A reading that is no Hanyu Pinyin
-// syllable (儿 "r", the erhua suffix) is left out and listed in `skipped`.
+// dictionary of modern Chinese; about 3,800 common hanzi). The erhua suffix, which kHanyuPinlu
+// writes "r" (儿), counts as the neutral er the tables write for it (一会儿 yí huì er); it is
+// also listed in `suffix` (hanzi -> Set of keys), a neutral reading that is the hanzi's own use.
+// Any other reading that is no Hanyu Pinyin syllable is left out and listed in `skipped`.
+export const ERHUA_SUFFIX = "er5";
 export function loadPinlu() {
-  const out = new Map(), skipped = [];
+  const out = new Map(), skipped = [], suffix = new Map();
   for (const [ch, f] of loadUnihanExcerpt()) {
     if (!f.kHanyuPinlu) continue;
     const m = new Map();
     for (const e of f.kHanyuPinlu) {
       const [, raw, n] = /^(.+)\((\d+)\)$/.exec(e);
       let key;
-      try { key = toKey(raw, `Unihan kHanyuPinlu reading "${raw}" of ${ch}`); } catch (err) { skipped.push({ ch, raw, n: Number(n) }); continue; }
+      if (raw === "r") {
+        key = ERHUA_SUFFIX;
+        if (!suffix.has(ch)) suffix.set(ch, new Set());
+        suffix.get(ch).add(key);
+      } else {
+        try { key = toKey(raw, `Unihan kHanyuPinlu reading "${raw}" of ${ch}`); } catch (err) { skipped.push({ ch, raw, n: Number(n) }); continue; }
+      }
       m.set(key, (m.get(key) || 0) + Number(n));
     }
     if (m.size) out.set(ch, m);
   }
-  return { pinlu: out, skipped };
+  return { pinlu: out, skipped, suffix };
 }
