@@ -1,17 +1,27 @@
 // Frames for the frequent polyphones: a closed class of neighbours that decides how a polyphone
 // reads in ordinary text, written out as two-hanzi rows (这只 zhè zhī, 很长 hěn cháng, 长出
-// zhǎng chū). The rows are candidates only: each is kept where everyday evidence agrees
+// zhǎng chū), or three where a fixed hanzi stands before the class (以他为 yǐ tā wéi). The rows are candidates only: each is kept where everyday evidence agrees
 // (kHanyuPinlu counts the frame's reading for the hanzi, and the phrases of the word sources that
 // hold the row read the hanzi so in at least `frameShare` of their frequency) and, in the recipe,
 // where the annotated sentences it would decide do not read the hanzi otherwise more often than
 // as the frame does (checkFrameRows). Rows that only repeat the hanzi's single-character reading,
 // or a dictionary word's, are not written.
 
-// side: where the class stands relative to the polyphone.
+// side: where the class stands relative to the polyphone; before: what stands before the class
+// (以 in 以他为).
 export const FRAMES = [
   { name: "numeral or demonstrative + 只: the classifier zhī (这只, 每只)", hanzi: "只", reading: "zhi1", side: "left", class: "一二两三四五六七八九十几每这那哪半百千万俩" },
   { name: "degree adverb + 长: the adjective cháng (很长, 最长)", hanzi: "长", reading: "chang2", side: "left", class: "很太更最较挺好多真蛮越够极" },
   { name: "长 + result or aspect: the verb zhǎng (长出, 长着, 长满)", hanzi: "长", reading: "zhang3", side: "right", class: "出得着满成高胖起" },
+  { name: "adverb + 得 + verb: the modal děi (就得, 还得, 也得)", hanzi: "得", reading: "dei3", side: "left", class: "就还也都又可才总非必准" },
+  { name: "得 + verb: the modal děi (得去, 得走, 得把)", hanzi: "得", reading: "dei3", side: "right", class: "去走先赶把让靠等跟找" },
+  { name: "着 + 了 after a verb: the result zháo (睡着了, 找着了)", hanzi: "着", reading: "zhao2", side: "right", class: "了" },
+  { name: "以 + pronoun + 为: the verb wéi (以他为荣, 以此为例)", hanzi: "为", reading: "wei2", side: "left", before: "以", class: "此之其他她它我你您这那" },
+  { name: "一 + 地: the noun dì (撒了一地, 一地鸡毛)", hanzi: "地", reading: "di4", side: "left", class: "一" },
+  { name: "还 + what is given back: the verb huán (还钱, 还书, 还给)", hanzi: "还", reading: "huan2", side: "right", class: "给钱债款账书" },
+  { name: "verb + 干 as its result: the adjective gān (晒干, 擦干, 喝干)", hanzi: "干", reading: "gan1", side: "left", class: "晒烘晾吹擦烤烧喝吸抽榨舔沥蒸熬" },
+  { name: "pronoun or auxiliary + 干: the verb gàn (我干, 谁干, 不干, 敢干)", hanzi: "干", reading: "gan4", side: "left", class: "我你他她咱您谁不没想肯敢" },
+  { name: "干 + object or result: the verb gàn (干啥, 干掉, 干完, 干过)", hanzi: "干", reading: "gan4", side: "right", class: "啥嘛吗掉完过起" },
 ];
 
 // Candidate rows: [{ word, syls, at, frame }] in a fixed order.
@@ -22,8 +32,9 @@ export function frameCandidates(entries, chars, lexicon, opt) {
     const pinlu = lexicon.pinlu?.get(f.hanzi);
     if (!pinlu || !pinlu.get(f.reading)) continue;
     for (const c of f.class) {
-      const word = f.side === "left" ? c + f.hanzi : f.hanzi + c;
-      const at = f.side === "left" ? 1 : 0;
+      const before = f.before || "";
+      const word = f.side === "left" ? before + c + f.hanzi : f.hanzi + c;
+      const at = f.side === "left" ? before.length + 1 : 0;
       const syls = [...word].map((h) => chars.get(h));
       syls[at] = f.reading;
       if (byWord.has(word) || syls.every((s, k) => s === chars.get(word[k]))) continue;

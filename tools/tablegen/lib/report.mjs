@@ -54,7 +54,7 @@ export function writeReport(file, r) {
   L.push("  a place (等地, 两地, 驻地), in ordinary text mostly the adverbial particle (慢慢地走, 打旋地往外). The place words are");
   L.push("  dictionary words and become rows once 地 reads de. Below that count (卷, 茄, 哩, 哇 ...) the sentences decide as");
   L.push("  before: both numbers were set by hand, and cross-validation showed that applying the rule to rarer readings costs");
-  L.push("  accuracy (卷, 茄, 哩, 哇, 舍 lose about 30 sentences). Refused in the shipped recipe: " + (r.recipe.strongRefused.length ? r.recipe.strongRefused.map((x) => `${x.ch} ${x.now} kept against ${x.to} (${+x.support.toFixed(1)} sentences${x.heldOut ? ", held-out parts" : ""})`).join(", ") : "none") + ".");
+  L.push("  accuracy (卷, 茄, 哩, 哇, 舍 lose about 30 sentences). Refused in the shipped recipe: " + (r.recipe.strongRefused.length ? r.recipe.strongRefused.map((x) => `${x.ch} ${x.now} kept against ${x.to} (${+x.support.toFixed(1)} ${+x.support.toFixed(1) === 1 ? "sentence" : "sentences"}${x.heldOut ? ", held-out parts" : ""})`).join(", ") : "none") + ".");
   L.push(`- **Verb + 得 + complement.** complete.json lists ${num(r.recipe.complements.length)} two-hanzi words "X得" read dé that are not curated`);
   L.push("  and that it gives no use for (its lowest frequency), or that are rare and whose X the phrases of the word sources");
   L.push("  write with the complement particle (打得火热). Ordinary text writes them as a verb or adjective with its complement");
@@ -69,9 +69,10 @@ export function writeReport(file, r) {
   for (const x of frames) { if (!byFrame.has(x.frame)) byFrame.set(x.frame, []); byFrame.get(x.frame).push(`${x.word} ${x.syls.join(" ")}`); }
   for (const [f, list] of byFrame) L.push(`  - ${f}: ${list.join(", ")}`);
   L.push("- **Needing no new row:** 了 and 啦 read le and la unless a word says otherwise (sentence-final 了/啦 included); 得 and");
-  L.push("  地 read de (see above); 着 reads zhe; 为 keeps wèi with the wéi of 成为, 认为, 作为, 称为, 以为, 分为, 改为 ... from the");
-  L.push("  dictionary words. 行, 当, 应, 还, 干 have no frame yet (no closed class of neighbours decides them well enough to");
-  L.push("  write out); the dictionary words and learned rows decide them as before.", "");
+  L.push("  地 read de (see above); 着 reads zhe; 干 reads gàn (the everyday default of a near tie, see above); 儿 reads the erhua");
+  L.push("  er; 为 keeps wèi with the wéi of 成为, 认为, 作为, 称为, 以为, 分为, 改为 ... from the dictionary words. 行, 当, 应 and");
+  L.push("  以 + noun + 为 have no frame (no closed class of neighbours decides them well enough to write out); the dictionary");
+  L.push("  words and learned rows decide them as before.", "");
   L.push("## Readings left out: no Hanyu Pinyin syllable", "");
   L.push("The tables hold only the syllables of `SYLLABLES` in `lib/syllable.mjs` (the loader refuses any other). A source word");
   L.push("with another syllable is left out of that source (a later source may still give the word); an annotated sentence");
