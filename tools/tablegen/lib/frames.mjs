@@ -1,11 +1,12 @@
 // Frames for the frequent polyphones: a closed class of neighbours that decides how a polyphone
 // reads in ordinary text, written out as two-hanzi rows (这只 zhè zhī, 很长 hěn cháng, 长出
-// zhǎng chū), or three where a fixed hanzi stands before the class (以他为 yǐ tā wéi). The rows are candidates only: each is kept where everyday evidence agrees
-// (kHanyuPinlu counts the frame's reading for the hanzi, and the phrases of the word sources that
-// hold the row read the hanzi so in at least `frameShare` of their frequency) and, in the recipe,
-// where the annotated sentences it would decide do not read the hanzi otherwise more often than
-// as the frame does (checkFrameRows). Rows that only repeat the hanzi's single-character reading,
-// or a dictionary word's, are not written.
+// zhǎng chū), or three where a fixed hanzi stands before the class (以他为 yǐ tā wéi). The rows
+// are candidates only: each is kept where everyday evidence agrees (kHanyuPinlu counts the
+// frame's reading for the hanzi, and the phrases of the word sources that hold the row read the
+// hanzi so in at least `frameShare` of their frequency) and, in the recipe, where the annotated
+// sentences it would decide do not read the hanzi otherwise more often than as the frame does
+// (checkFrameRows). Rows that only repeat the hanzi's single-character reading, or a dictionary
+// word's, are not written.
 
 // side: where the class stands relative to the polyphone; before: what stands before the class
 // (以 in 以他为).

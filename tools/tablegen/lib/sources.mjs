@@ -90,7 +90,7 @@ export function loadUnihanExcerpt() {
 // writes "r" (儿), counts as the neutral er the tables write for it (一会儿 yí huì er); it is
 // also listed in `suffix` (hanzi -> Set of keys), a neutral reading that is the hanzi's own use.
 // Any other reading that is no Hanyu Pinyin syllable is left out and listed in `skipped`.
-export const ERHUA_SUFFIX = "er5";
+const ERHUA_SUFFIX = "er5";
 export function loadPinlu() {
   const out = new Map(), skipped = [], suffix = new Map();
   for (const [ch, f] of loadUnihanExcerpt()) {
