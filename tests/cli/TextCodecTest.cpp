@@ -19,15 +19,38 @@ std::vector<Text> Pieces(const Text& whole, std::size_t size) {
     return pieces;
 }
 
+struct DecodeCase {
+    std::string input;
+    std::u16string text;  // what it decodes to, when it is valid
+    int badOffset = -1;   // else where the first bad byte is
+};
+
+// Decodes `c.input` in pieces of `size` with a fresh `Reader` and checks the text, or the
+// offset of the first bad byte.
+template <typename Reader>
+void ExpectDecodedInPieces(const DecodeCase& c, std::size_t size) {
+    Reader reader;
+    std::u16string out;
+    bool ok = true;
+    std::u16string_view text;
+    for (const std::string& piece : Pieces(c.input, size)) {
+        if (ok) ok = reader.Decode(piece, false, text);
+        if (ok) out += text;
+    }
+    if (ok) ok = reader.Decode({}, true, text);
+    if (ok) out += text;
+    const std::string what = c.input + " in pieces of " + std::to_string(size);
+    ASSERT_EQ(ok, c.badOffset < 0) << what;
+    if (ok)
+        EXPECT_EQ(out, c.text) << what;
+    else
+        EXPECT_EQ(reader.BadOffset(), static_cast<std::uint64_t>(c.badOffset)) << what;
+}
+
 // Whatever the piece sizes: a byte-order mark at the start only, sequences and CR LF pairs
 // across piece edges, and a bad byte found at its offset in the whole input.
 TEST(TextCodec, ReadsUtf8InPiecesOfAnySize) {
-    struct Case {
-        std::string input;
-        std::u16string text;  // what it decodes to, when it is UTF-8
-        int badOffset = -1;   // else where the first bad byte is
-    };
-    const Case cases[] = {
+    const DecodeCase cases[] = {
         {"\xEF\xBB\xBF中a\r\nb\rc\nd\r\r\n\n\r", u"中a\r\nb\r\nc\r\nd\r\n\r\n\r\n\r\n"},
         {"a\xEF\xBB\xBF", u"a\uFEFF"},  // a mark past the start is text
         {"\xF0\xA0\x80\x80\xE4\xB8\xAD\xC3\xA9", u"𠀀中é"},
@@ -42,37 +65,14 @@ TEST(TextCodec, ReadsUtf8InPiecesOfAnySize) {
         {"\xED\xA0\x80", u"", 0},    // an encoded surrogate
         {"abc\x80", u"", 3},
     };
-    for (const Case& c : cases) {
-        for (std::size_t size : {0, 1, 2, 3, 4, 5, 7}) {
-            Utf8Reader reader;
-            std::u16string out;
-            bool ok = true;
-            std::u16string_view text;
-            for (const std::string& piece : Pieces(c.input, size)) {
-                if (ok) ok = reader.Decode(piece, false, text);
-                if (ok) out += text;
-            }
-            if (ok) ok = reader.Decode({}, true, text);
-            if (ok) out += text;
-            const std::string what = c.input + " in pieces of " + std::to_string(size);
-            ASSERT_EQ(ok, c.badOffset < 0) << what;
-            if (ok)
-                EXPECT_EQ(out, c.text) << what;
-            else
-                EXPECT_EQ(reader.BadOffset(), static_cast<std::uint64_t>(c.badOffset)) << what;
-        }
-    }
+    for (const DecodeCase& c : cases)
+        for (std::size_t size : {0, 1, 2, 3, 4, 5, 7}) ExpectDecodedInPieces<Utf8Reader>(c, size);
 }
 
 // GB18030 (and so GBK) the same way: two- and four-byte sequences across piece edges, the
 // byte-order mark, line breaks, and bad or cut-short sequences found at their offsets.
 TEST(TextCodec, ReadsGb18030InPiecesOfAnySize) {
-    struct Case {
-        std::string input;
-        std::u16string text;
-        int badOffset = -1;
-    };
-    const Case cases[] = {
+    const DecodeCase cases[] = {
         {"\x84\x31\x95\x33\xD6\xD0\xCE\xC4"
          "a\r\nb\rc\nd",
          u"中文a\r\nb\r\nc\r\nd"},
@@ -85,26 +85,8 @@ TEST(TextCodec, ReadsGb18030InPiecesOfAnySize) {
         {"ab\xFF", u"", 2},
         {"\xD6\xD0\x95\x32\x82", u"", 2},
     };
-    for (const Case& c : cases) {
-        for (std::size_t size : {0, 1, 2, 3, 5}) {
-            Gb18030Reader reader;
-            std::u16string out;
-            bool ok = true;
-            std::u16string_view text;
-            for (const std::string& piece : Pieces(c.input, size)) {
-                if (ok) ok = reader.Decode(piece, false, text);
-                if (ok) out += text;
-            }
-            if (ok) ok = reader.Decode({}, true, text);
-            if (ok) out += text;
-            const std::string what = c.input + " in pieces of " + std::to_string(size);
-            ASSERT_EQ(ok, c.badOffset < 0) << what;
-            if (ok)
-                EXPECT_EQ(out, c.text) << what;
-            else
-                EXPECT_EQ(reader.BadOffset(), static_cast<std::uint64_t>(c.badOffset)) << what;
-        }
-    }
+    for (const DecodeCase& c : cases)
+        for (std::size_t size : {0, 1, 2, 3, 5}) ExpectDecodedInPieces<Gb18030Reader>(c, size);
 }
 
 TEST(TextCodec, WritesTheSameBytesWhateverThePieceSize) {

@@ -25,6 +25,28 @@ inline std::vector<std::u16string> Split(std::u16string_view text, std::u16strin
     }
 }
 
+// The items of a converted text as they stand in its source: each hanzi (`isHanzi`) and each
+// " @$" the source holds itself; at[k] is where item k starts in the source and width[k] how
+// long it is there (1 or 3).
+struct SourceItems {
+    std::vector<std::size_t> at, width;
+};
+template <typename IsHanzi>
+SourceItems FindSourceItems(std::u16string_view source, IsHanzi isHanzi) {
+    SourceItems items;
+    for (std::size_t p = 0; p < source.size(); ++p) {
+        if (isHanzi(source[p])) {
+            items.at.push_back(p);
+            items.width.push_back(1);
+        } else if (source.substr(p, 3) == u" @$") {
+            items.at.push_back(p);
+            items.width.push_back(3);
+            p += 2;
+        }
+    }
+    return items;
+}
+
 inline bool BeginsWithCr(const std::u16string& s) { return !s.empty() && s[0] == u'\r'; }
 
 inline std::u16string LayoutPinyinOnly(std::u16string_view converted, std::int32_t n) {

@@ -55,19 +55,10 @@ inline std::optional<std::u16string> RewriteSyllables(const MarkingPasses& passe
                                                       const ConversionOptions& o) {
     const std::uint8_t* classes = passes.MarkedChars();
     if (!classes) return std::nullopt;
-    // The items: each hanzi of the source, and each " @$" the source holds itself; `at` is
-    // where each starts in the source and `width` how long it is there.
-    std::vector<std::size_t> at, width;
-    for (std::size_t p = 0; p < source.size(); ++p) {
-        if (classes[source[p]] & MarkingPasses::kMarked) {
-            at.push_back(p);
-            width.push_back(1);
-        } else if (source.substr(p, 3) == u" @$") {
-            at.push_back(p);
-            width.push_back(3);
-            p += 2;
-        }
-    }
+    const SourceItems found = FindSourceItems(
+        source, [classes](char16_t c) { return (classes[c] & MarkingPasses::kMarked) != 0; });
+    const std::vector<std::size_t>& at = found.at;
+    const std::vector<std::size_t>& width = found.width;
     const std::vector<std::u16string> items = Split(converted, u" @$");
     if (items.size() != at.size() + 1) return std::nullopt;
     std::u16string out;

@@ -28,19 +28,9 @@ template <typename IsHanzi>
 std::u16string ChangeYiBuTones(const MarkingPasses& passes, std::u16string_view source,
                                std::u16string_view converted, IsHanzi isHanzi) {
     if (!passes.MarkedChars()) return std::u16string(converted);
-    // The items: each hanzi of the source, and each " @$" the source holds itself; `at` is
-    // where each starts in the source and `width` how long it is there.
-    std::vector<std::size_t> at, width;
-    for (std::size_t p = 0; p < source.size(); ++p) {
-        if (isHanzi(source[p])) {
-            at.push_back(p);
-            width.push_back(1);
-        } else if (source.substr(p, 3) == u" @$") {
-            at.push_back(p);
-            width.push_back(3);
-            p += 2;
-        }
-    }
+    const SourceItems found = FindSourceItems(source, isHanzi);
+    const std::vector<std::size_t>& at = found.at;
+    const std::vector<std::size_t>& width = found.width;
     std::vector<std::u16string> items = Split(converted, u" @$");
     if (items.size() != at.size() + 1) return std::u16string(converted);
 
