@@ -97,15 +97,23 @@ constexpr std::u16string_view kDigits = u"〇零一二三四五六七八九";
 constexpr std::u16string_view kAfterYiStaysFirst = u"〇零一二三四五六七八九十第";
 constexpr std::u16string_view kWordEndsWithYi = u"统唯惟之万逐划专";
 constexpr std::u16string_view kOrdinalAfterYi[] = {u"月", u"号", u"楼", u"审", u"季度", u"年级"};
+constexpr std::u16string_view kNumerals = u"〇零一二三四五六七八九十";
+constexpr std::u16string_view kScoreOrSum = u"比加减乘除";
 
 // Whether 一 at `p` keeps its first tone whatever follows.
 bool YiStaysFirst(std::u16string_view source, std::size_t p, bool prevIsHanzi) {
     const char16_t prev = prevIsHanzi ? source[p - 1] : 0;
     if (prevIsHanzi && (IsOneOf(prev, kAfterYiStaysFirst) || IsOneOf(prev, kWordEndsWithYi)))
         return true;
+    // a number in a score or a sum: 三比一, 二加一
+    if (prevIsHanzi && p >= 2 && IsOneOf(prev, kScoreOrSum) && IsOneOf(source[p - 2], kNumerals))
+        return true;
     const std::u16string_view after = source.substr(p + 1);
     if (after.empty()) return false;
     if (IsOneOf(after[0], kDigits)) return true;
+    // 一比零, 一加一
+    if (after.size() >= 2 && IsOneOf(after[0], kScoreOrSum) && IsOneOf(after[1], kNumerals))
+        return true;
     if (after[0] == u'日' && prev == u'月') return true;
     return std::any_of(std::begin(kOrdinalAfterYi), std::end(kOrdinalAfterYi),
                        [&](std::u16string_view w) { return after.starts_with(w); });

@@ -55,6 +55,11 @@ std::u16string ChangeYiBuTones(const MarkingPasses& passes, std::u16string_view 
     const std::u16string_view numerals = u"〇零一二三四五六七八九十第";
     const std::u16string_view digits = u"〇零一二三四五六七八九";
     const std::u16string_view wordEnds = u"统唯惟之万逐划专";
+    const std::u16string_view scoreOrSum = u"比加减乘除";
+    const std::u16string_view numbers = u"〇零一二三四五六七八九十";
+    auto isIn = [&](std::size_t j, std::u16string_view set) {
+        return set.find(hanzi(j)) != std::u16string_view::npos;
+    };
 
     std::vector<std::u16string> changed = syllables;
     for (std::size_t k = 0; k < at.size(); ++k) {
@@ -84,7 +89,11 @@ std::u16string ChangeYiBuTones(const MarkingPasses& passes, std::u16string_view 
                 digits.find(hanzi(k + 1)) != std::u16string_view::npos || followedBy(k, u"月") ||
                 followedBy(k, u"号") || (followedBy(k, u"日") && prev == u'月') ||
                 followedBy(k, u"楼") || followedBy(k, u"审") || followedBy(k, u"季度") ||
-                followedBy(k, u"年级");
+                followedBy(k, u"年级") ||
+                (hasPrev && k >= 2 && adjacent(k - 2, k - 1) && isIn(k - 1, scoreOrSum) &&
+                 isIn(k - 2, numbers)) ||
+                (hasNext && k + 2 < at.size() && adjacent(k + 1, k + 2) &&
+                 isIn(k + 1, scoreOrSum) && isIn(k + 2, numbers));
             if (staysFirst) wanted = 1;
         }
         static constexpr std::u16string_view kI = u"īíǐì", kU = u"ūúǔù";

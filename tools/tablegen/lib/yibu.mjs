@@ -21,6 +21,9 @@
 //               (一月一日, 一号), before 楼, 审, 季度, 年级 (一楼, 一审, 一季度, 一年级);
 //           (5) at the end of the words 统一 唯一 惟一 之一 万一 逐一 划一 专一 (the item before
 //               一 is 统 唯 惟 之 万 逐 划 专);
+//           (6) as a number in a score or a sum: the two items before 一 are a digit hanzi or 十
+//               and one of 比 加 减 乘 除 (三比一, 二加一), or the two items after it are one of
+//               those and a digit hanzi or 十 (一比零, 一加一);
 //       else yí if T = 4, else yì.
 //
 // A neutral 一 or 不 (看一看 yi, 对不起 bu, written so by the word rows) is kept, and so is
@@ -29,6 +32,8 @@ export const YI_BU_DIGITS = new Set([..."〇零一二三四五六七八九"]);
 const AFTER_DIGITS = new Set([..."〇零一二三四五六七八九十第"]);
 const WORD_ENDS = new Set([..."统唯惟之万逐划专"]);
 const ORDINAL_NEXT = ["月", "号", "楼", "审", "季度", "年级"];
+const NUMBERS = new Set([..."〇零一二三四五六七八九十"]);
+const SCORE_OR_SUM = new Set([..."比加减乘除"]);
 
 const toneOf = (key) => Number(key.slice(-1));
 
@@ -54,6 +59,8 @@ export function applyYiBu(items, citation) {
     if (prev && (AFTER_DIGITS.has(prev) || WORD_ENDS.has(prev))) return "yi1";
     if (YI_BU_DIGITS.has(next)) return "yi1";
     if (next === "日" && prev === "月") return "yi1";
+    if (SCORE_OR_SUM.has(prev) && NUMBERS.has(hanziAt(i - 2))) return "yi1";
+    if (SCORE_OR_SUM.has(next) && NUMBERS.has(hanziAt(i + 2))) return "yi1";
     for (const w of ORDINAL_NEXT) {
       if ([...w].every((c, k) => hanziAt(i + 1 + k) === c)) return "yi1";
     }

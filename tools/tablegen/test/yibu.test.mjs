@@ -41,6 +41,9 @@ test("一 keeps yī when counted, in ordinals, dates, digit strings, word ends a
     ["之一_", "zhi1 yi1", "zhi1 yi1"],
     ["说一_", "shuo1 yi1", "shuo1 yi1"], // end of the phrase
     ["一_二", "yi1 er4", "yi1 er4"],
+    ["三比一胜", "san1 bi3 yi1 sheng4", "san1 bi3 yi1 sheng4"], // a score
+    ["一加一", "yi1 jia1 yi1", "yi1 jia1 yi1"], // a sum
+    ["一比较", "yi1 bi3 jiao4", "yi4 bi3 jiao4"], // no number after 比
   ];
   for (const [text, syls, want] of cases) assert.equal(run(text, syls), want, text);
 });
