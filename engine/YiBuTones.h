@@ -16,7 +16,8 @@ namespace quillet {
 //   不 becomes bú when T is 4, otherwise bù;
 //   一 stays yī at the end of a phrase (no N); after 第 or a numeral 〇零一二三四五六七八九十;
 //       before a digit 〇零一二三四五六七八九; before 月 or 号, or 日 after 月 (一月一日);
-//       before 楼, 审, 季度, 年级; and at the end of 统一 唯一 惟一 之一 万一 逐一 划一 专一;
+//       before 楼, 审, 季度, 年级; at the end of 统一 唯一 惟一 之一 万一 逐一 划一 专一; and as a
+//       number in a score or a sum, a numeral and 比 加 减 乘 除 on one side (三比一, 一加一);
 //   otherwise 一 becomes yí when T is 4 and yì before any other tone.
 //
 // `source` is one chunk of the text as the passes read it and `converted` their toned result for
