@@ -132,7 +132,13 @@ async function main() {
   measure(`+ verb + 得 + complement: two-hanzi complete.json words "X得" read dé left out where complete.json gives them no use, or they are below ${RECIPE.shadowFreq} and a phrase reads X得 + complement with de`, withComplements);
   const withFrames = { ...withComplements, frames: true };
   measure(`+ frame rows for the frequent polyphones (frames.mjs; kept where the word sources' phrases and the training sentences do not read them otherwise)`, withFrames);
-  const finalOpt = { ...withFrames, traditional: true };
+  const withAgree = { ...withFrames, agreeGuard: true };
+  measure(`+ a learned default is refused, however many sentences support it, where the curated reading is the reading the word sources' phrases prefer and kHanyuPinlu counts the learned one less than ${RECIPE.pinluGuard} times as often (without kHanyuPinlu counts: under ${RECIPE.pinluStrong} sentences)`, withAgree);
+  const withHolders = { ...withAgree, holderFreq: RECIPE.holderFreq };
+  measure(`+ holder words: a curated word, or one from frequency ${RECIPE.holderFreq}, that holds a whole context row and reads it otherwise goes just before the row`, withHolders);
+  const withPinluNeutral = { ...withHolders, keepNeutral: "pinlu" };
+  measure("+ a word source's neutral tone stands against the sentences only where kHanyuPinlu counts that neutral reading for the hanzi", withPinluNeutral);
+  const finalOpt = { ...withPinluNeutral, traditional: true };
   const finalCv = measure(`+ traditional rows (OpenCC spellings of the word rows; complete.json words from frequency ${base.traditionalFreq}) = shipped recipe`, finalOpt);
   const loose = { ...finalOpt, keepNeutral: false };
   const looseCv = measure("not shipped: context rows may override the word sources' neutral tones", loose);
@@ -157,6 +163,7 @@ async function main() {
     { name: "not shipped: context rows may override the word sources' neutral tones", ...proseOf(loose) },
     { name: "not shipped: the kHanyuPinlu guard on learned defaults however many sentences support them", ...proseOf(strictEveryday) },
     { name: "not shipped: no strong-evidence rule, no 得 complement words left out, no frame rows", ...proseOf({ ...withShadows, traditional: true }) },
+    { name: "not shipped: no agreeing-sources refusal, no holder words, every word source's neutral tone kept", ...proseOf({ ...withFrames, traditional: true }) },
   ];
   for (const v of proseVariants) console.log(`prose, ${v.name}: ${pctOf(v.plain.accuracy)} % (一/不 counted: ${pctOf(v.yiBu.accuracy)} %)`);
   if (proseShipped.plain.ok < proseFirst.plain.ok) throw new Error("the shipped tables do worse on the prose fixture than the first recipe");
@@ -178,6 +185,7 @@ async function main() {
   writeReport(path.join(HERE, "REPORT.md"), {
     tables, bytes, inputs, stats, unspellable, looseCv, charSource, steps, grid, grids, chosen, finalCv, recipe, proseFirst, proseShipped, proseVariants, K, tolerance: RECIPE.tolerance,
     baseline: RECIPE.baseline, previous: RECIPE.previous, everydayStrong: RECIPE.everydayStrong, everydayCommon: RECIPE.everydayCommon,
+    pinluGuard: RECIPE.pinluGuard, pinluStrong: RECIPE.pinluStrong, holderFreq: RECIPE.holderFreq,
   });
   for (const [name, b] of Object.entries(bytes)) console.log(`${name}.txt: ${tables[name].length} items, ${b.length} bytes`);
 }

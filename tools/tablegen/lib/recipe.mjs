@@ -45,11 +45,12 @@ export const RECIPE = {
     everyday: false, everydayShare: 0.5, everydayTie: 1.5, pinluGuard: 0, pinluStrong: Infinity, everydayStrong: 0, everydayCommon: 1000,
     frames: false, frameShare: 0.5, complementWords: false, complementFloor: 3e-12,
     guardFreq: 0, guardSupport: 2, shadowPhrases: 0, shadowShare: 0.9, shadowFreq: 0, shadowCommon: 10000, traditional: false, traditionalFreq: 1e-11,
+    agreeGuard: false, holderFreq: 0,
   },
   grid: { support: [1, 2, 3], purity: [0.6, 0.75, 1.0], defaultPurity: [0.4, 0.5, 0.6, 0.7, 0.8], keepSupport: [0, 2, 3, 5], dropRare: [0, 1e-11, 1e-10], shieldFreq: [0, 1e-9, 1e-10], innerFolds: [0, 3, 4, 5] },
   tolerance: 0.0005,
   // fixed by single comparisons with try.mjs (cross-validated), see REPORT.md
-  guardFreq: 1e-9, pinluGuard: 0.5, pinluStrong: 3, shadowPhrases: 3, shadowFreq: 1e-9,
+  guardFreq: 1e-9, pinluGuard: 0.5, pinluStrong: 3, shadowPhrases: 3, shadowFreq: 1e-9, holderFreq: 1e-9,
   // strong evidence against an everyday default: at least this many annotated sentences, for an
   // everyday reading kHanyuPinlu counts at least everydayCommon times (set by hand, see REPORT.md)
   everydayStrong: 10, everydayCommon: 1000,
@@ -323,7 +324,7 @@ function lowerBound(k, n) {
 }
 
 // Step 2. Returns the context rows in priority order: [{ word, syls, support, total, fixes }].
-export function learnContextRows(sentences, converter, opt) {
+export function learnContextRows(sentences, converter, opt, lexicon = {}) {
   const stats = new Map();
   for (const s of sentences) {
     if (!s.run) continue;
@@ -332,7 +333,11 @@ export function learnContextRows(sentences, converter, opt) {
     const r = s.run, p = s.pos;
     // Where a word row reads the hanzi in the neutral tone (or 一/不 with their tone change) and
     // the label only changes the tone, the word source's reading stands.
-    const label = opt.keepNeutral && who[p] >= 0 && keepsWordTone(r[p], base[p], s.label) ? base[p] : s.label;
+    // With keepNeutral "pinlu", a neutral tone stands only where kHanyuPinlu counts it for the
+    // hanzi (枇杷 pí pa: kHanyuPinlu has no count for 杷, the sentences read pí pá).
+    const keep = opt.keepNeutral && who[p] >= 0 && keepsWordTone(r[p], base[p], s.label) &&
+      !(opt.keepNeutral === "pinlu" && base[p].endsWith("5") && !lexicon.pinlu?.get(r[p])?.get(base[p]));
+    const label = keep ? base[p] : s.label;
     for (let a = 0; a <= opt.maxSide; a++) {
       for (let b = 0; b <= opt.maxSide; b++) {
         const len = a + b + 1;
@@ -454,9 +459,26 @@ export function complementWords(words, entries, lexicon, opt) {
 // text it is mostly the adverbial particle (慢慢地走).
 function pinluRefuses(lexicon, opt, ch, now, to, support, everyday) {
   if (opt.everydayStrong && everyday?.get(ch) === now && support < opt.everydayStrong && (lexicon.pinlu?.get(ch)?.get(now) || 0) >= opt.everydayCommon) return "strong";
+  if (opt.agreeGuard && !everyday?.has(ch) && everydayAgrees(lexicon, opt, ch, now, to, support)) return "agree";
   if (!opt.pinluGuard || support >= opt.pinluStrong) return false;
   const m = lexicon.pinlu?.get(ch);
   if (!m) return false;
+  return (m.get(to) || 0) < opt.pinluGuard * (m.get(now) || 0);
+}
+
+// Everyday sources agreeing (`agreeGuard`): a learned default is refused, however many sentences
+// support it, where the hanzi's reading is still the curated one (no everyday default changed
+// it), the word sources' phrases give that reading more of their frequency where the hanzi stands
+// free than the learned one, and kHanyuPinlu counts the learned reading less than `pinluGuard`
+// times the current one; for a hanzi kHanyuPinlu does not count, the phrases are enough against
+// a default with fewer than `pinluStrong` sentences. The sentences are encyclopedia text, where
+// 攒 reads cuán, 挑 tiǎo and 劲 jìng far more often than in ordinary text (攒钱 zǎn, 挑水 tiāo);
+// 抡 lūn and 崴 wǎi keep theirs too.
+export function everydayAgrees(lexicon, opt, ch, now, to, support) {
+  const free = lexicon.freeUsage?.get(ch) || new Map();
+  if (!((free.get(now) || 0) > (free.get(to) || 0))) return false;
+  const m = lexicon.pinlu?.get(ch);
+  if (!m) return support < opt.pinluStrong;
   return (m.get(to) || 0) < opt.pinluGuard * (m.get(now) || 0);
 }
 
@@ -465,7 +487,7 @@ export function buildRecipe(sentences, baseChars, entries, opt, lexicon = {}) {
   let everyday = [];
   if (opt.everyday) ({ chars: baseChars, changes: everyday } = everydayChars(baseChars, lexicon, opt));
   const everydayTo = new Map(everyday.map((c) => [c.ch, c.to]));
-  const strongRefused = [];
+  const strongRefused = [], agreeRefused = [];
   if (opt.innerFolds && !opt.heldOutDefaults) return withHeldOutDefaults(sentences, baseChars, entries, opt, lexicon);
   let chars = baseChars;
   const frequent = new Set((lexicon.charsByFrequency || []).slice(0, opt.keepFrequent || 0));
@@ -476,6 +498,7 @@ export function buildRecipe(sentences, baseChars, entries, opt, lexicon = {}) {
     const r = learnDefaults(sentences, chars, new Converter(words, chars), opt, frequent, usual, (ch, now, to, n) => {
       const why = pinluRefuses(lexicon, opt, ch, now, to, n, everydayTo);
       if (why === "strong") strongRefused.push({ ch, now, to, support: n });
+      if (why === "agree") agreeRefused.push({ ch, now, to, support: n });
       return why;
     });
     chars = r.chars; changes = r.changes;
@@ -515,14 +538,14 @@ export function buildRecipe(sentences, baseChars, entries, opt, lexicon = {}) {
   }
   let contextRows = [];
   if (opt.context) {
-    contextRows = learnContextRows(sentences, new Converter(words, chars), opt);
+    contextRows = learnContextRows(sentences, new Converter(words, chars), opt, lexicon);
   }
   let guards = [], front = contextRows;
   if (opt.guardFreq && contextRows.length) ({ rows: front, guards } = withGuardWords(contextRows, entries, opt, shadows));
   const taken = new Set(front.map((r) => r.word));
   let rows = [...front, ...words.filter((w) => !taken.has(w.word))];
   if (opt.traditional) rows = withTraditionalRows(rows, chars, opt, lexicon.traditionalSpellings);
-  return { chars, rows, contextRows, words, defaults: changes, fixes, phrases, guards, shadows, everyday, complements, strongRefused };
+  return { chars, rows, contextRows, words, defaults: changes, fixes, phrases, guards, shadows, everyday, complements, strongRefused, agreeRefused };
 }
 
 // Step 3. Defaults chosen on held-out sentences: the sentences are split into `innerFolds` parts;
@@ -560,12 +583,15 @@ function withHeldOutDefaults(sentences, baseChars, entries, opt, lexicon) {
     if (best === now || n - (m.get(now) || 0) < opt.innerMargin) continue;
     if (frequent.has(ch) && usual.get(ch) !== best) continue;
     const why = pinluRefuses(lexicon, opt, ch, now, best, n, everydayTo);
-    if (why === "strong") heldRefused.push({ ch, now, to: best, support: n, heldOut: true });
+    if (why) heldRefused.push({ ch, now, to: best, support: n, heldOut: true, why });
     if (why) continue;
     chosen.set(ch, best);
   }
   const result = buildRecipe(sentences, baseChars, entries, { ...plain, heldOutDefaults: chosen }, lexicon);
-  result.strongRefused = [...result.strongRefused, ...heldRefused.filter((h) => !result.strongRefused.some((f) => f.ch === h.ch))];
+  for (const why of ["strong", "agree"]) {
+    const key = `${why}Refused`;
+    result[key] = [...result[key], ...heldRefused.filter((h) => h.why === why && !result[key].some((f) => f.ch === h.ch))];
+  }
   return result;
 }
 
@@ -592,38 +618,53 @@ export function withTraditionalRows(rows, chars, opt, spellings) {
 // must not break a dictionary word that reads its polyphone otherwise. A dictionary word of
 // frequency >= `guardFreq` that overlaps such a row at the row's polyphone (ends with the start of
 // the row, starts with its end, or holds the whole row) and reads the polyphone otherwise goes
-// just before the first such row: 肮脏 (zāng) before 脏的 (zàng), 委员长 (zhǎng) before a row
-// reading 长 cháng. Rows with more support keep their place before it.
+// just before the first such row: 委员长 (zhǎng) before a row reading 长 cháng. Rows with more
+// support keep their place before it.
+// Holder words (`holderFreq`): a curated word, or a dictionary word of frequency >= `holderFreq`,
+// that holds a whole context row and reads any of its hanzi otherwise goes before the row whatever
+// its support: the row was learned where the longer word was not written.
 // Returns the rows in order.
 export function withGuardWords(contextRows, entries, opt, skip) {
   const heads = new Map(), tails = new Map(), inner = new Map();
   const note = (m, k, e, at) => { if (!m.has(k)) m.set(k, []); m.get(k).push([e, at]); };
+  const holders = new Map();
+  const noteInside = (m, e) => {
+    const w = e.word;
+    for (let i = 0; i < w.length; i++) for (let j = i + 2; j <= w.length; j++) if (j - i < w.length) note(m, w.slice(i, j), e, i);
+  };
   for (const e of entries) {
-    if (e.freq < opt.guardFreq || skip.has(e.word)) continue;
+    if (skip.has(e.word)) continue;
+    if (opt.holderFreq && (e.curated || e.freq >= opt.holderFreq)) noteInside(holders, e);
+    if (e.freq < opt.guardFreq) continue;
     const w = e.word;
     for (let k = 1; k < w.length; k++) { note(heads, w.slice(0, k), e, 0); note(tails, w.slice(-k), e, w.length - k); }
-    for (let i = 0; i < w.length; i++) for (let j = i + 2; j <= w.length; j++) if (j - i < w.length) note(inner, w.slice(i, j), e, i);
+    noteInside(inner, e);
   }
   const placed = new Set(contextRows.map((r) => r.word)), out = [], guards = [];
   for (const r of contextRows) {
+    const a = r.at, label = r.syls[a], before = [];
+    const check = (list, off) => {
+      for (const [e, at] of list || []) {
+        const p = at + off; // the polyphone's index inside the word
+        if (p >= 0 && p < e.word.length && e.syls[p] !== label && !placed.has(e.word)) { placed.add(e.word); before.push({ ...e, guard: true }); }
+      }
+    };
+    // whatever its support: a longer word that holds the whole row and reads any of its hanzi
+    // otherwise (不得了 bù dé liǎo around 得了 dé le)
+    for (const [e, at] of holders.get(r.word) || []) {
+      if (!placed.has(e.word) && r.syls.some((y, k) => e.syls[at + k] !== y)) { placed.add(e.word); before.push({ ...e, guard: true }); }
+    }
     if (r.support < opt.guardSupport) {
-      const a = r.at, label = r.syls[a], before = [];
-      const check = (list, off) => {
-        for (const [e, at] of list || []) {
-          const p = at + off; // the polyphone's index inside the word
-          if (p >= 0 && p < e.word.length && e.syls[p] !== label && !placed.has(e.word)) { placed.add(e.word); before.push({ ...e, guard: true }); }
-        }
-      };
       // the word ends with r[0..k) (k > a): the polyphone is at (start of that tail) + a
       for (let k = a + 1; k < r.word.length; k++) check(tails.get(r.word.slice(0, k)), a);
       // the word starts with r[j..) (j <= a)
       for (let j = 1; j <= a; j++) check(heads.get(r.word.slice(j)), a - j);
       // the word holds the whole row
       check(inner.get(r.word), a);
-      before.sort((x, y) => y.word.length - x.word.length || y.freq - x.freq || (x.word < y.word ? -1 : 1));
-      out.push(...before);
-      guards.push(...before);
     }
+    before.sort((x, y) => y.word.length - x.word.length || y.freq - x.freq || (x.word < y.word ? -1 : 1));
+    out.push(...before);
+    guards.push(...before);
     out.push(r);
   }
   return { rows: out, guards };

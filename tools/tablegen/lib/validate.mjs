@@ -14,6 +14,7 @@ export const SHIPPED = {
   everyday: true, guardFreq: RECIPE.guardFreq, pinluGuard: RECIPE.pinluGuard, pinluStrong: RECIPE.pinluStrong,
   shadowPhrases: RECIPE.shadowPhrases, shadowFreq: RECIPE.shadowFreq, traditional: true,
   everydayStrong: RECIPE.everydayStrong, everydayCommon: RECIPE.everydayCommon, complementWords: true, frames: true,
+  keepNeutral: "pinlu", agreeGuard: true, holderFreq: RECIPE.holderFreq,
 };
 
 export function totalBytes(r) {

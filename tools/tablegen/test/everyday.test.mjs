@@ -3,7 +3,7 @@
 import test from "node:test";
 import assert from "node:assert/strict";
 import { loadPinlu } from "../lib/sources.mjs";
-import { everydayChars } from "../lib/recipe.mjs";
+import { everydayAgrees, everydayChars, withGuardWords } from "../lib/recipe.mjs";
 
 test("kHanyuPinlu's erhua r counts as the neutral er and is marked as a suffix", () => {
   const { pinlu, skipped, suffix } = loadPinlu();
@@ -35,4 +35,43 @@ test("everyday defaults: near ties in the phrases go to kHanyuPinlu, clear prefe
   const base = new Map([["干", "gan1"], ["倒", "dao3"], ["佛", "fo2"], ["儿", "er2"], ["子", "zi3"]]);
   const { chars } = everydayChars(base, lexicon, { everydayShare: 0.5, everydayTie: 1.5 });
   assert.deepEqual(Object.fromEntries(chars), { 干: "gan4", 倒: "dao3", 佛: "fo2", 儿: "er5", 子: "zi3" });
+});
+
+test("a learned default is refused where the phrases and kHanyuPinlu both prefer the curated reading", () => {
+  const lexicon = {
+    pinlu: new Map([
+      ["攒", new Map([["zan3", 10]])],
+      ["挑", new Map([["tiao1", 155], ["tiao3", 52]])],
+      ["哄", new Map([["hong1", 26], ["hong3", 14]])],
+      ["什", new Map([["shen2", 4045]])],
+    ]),
+    freeUsage: new Map([
+      ["攒", new Map([["zan3", 4.7], ["cuan2", 1.5]])],
+      ["挑", new Map([["tiao1", 16.6], ["tiao3", 3.2]])],
+      ["哄", new Map([["hong1", 2.8], ["hong3", 1.2]])],
+      ["什", new Map([["shi2", 6.8]])],
+      ["崴", new Map([["wai3", 4.2]])],
+    ]),
+  };
+  const opt = { pinluGuard: 0.5, pinluStrong: 3 };
+  const cases = [
+    ["攒", "zan3", "cuan2", 16.6, true], // kHanyuPinlu never counts cuán: refused however many sentences
+    ["挑", "tiao1", "tiao3", 5.2, true], // tiǎo a third of tiāo
+    ["哄", "hong1", "hong3", 1.6, false], // over half as often in kHanyuPinlu
+    ["什", "shen2", "shi2", 10.3, false], // the phrases prefer the learned shí
+    ["崴", "wai3", "wei1", 2, true], // no kHanyuPinlu count: the phrases refuse a weak default
+    ["崴", "wai3", "wei1", 3, false], // ... not one with enough sentences
+  ];
+  for (const [ch, now, to, support, want] of cases) assert.equal(everydayAgrees(lexicon, opt, ch, now, to, support), want, `${ch} ${to} ${support}`);
+});
+
+test("a longer word holding a whole context row and reading it otherwise goes before the row", () => {
+  const rows = [{ word: "得了", syls: ["de2", "le5"], at: 0, support: 5 }];
+  const entries = [
+    { word: "不得了", syls: ["bu4", "de2", "liao3"], freq: 3e-10, curated: true },
+    { word: "免得了", syls: ["mian3", "de5", "le5"], freq: 1e-12 }, // rare and not curated
+    { word: "得了吧", syls: ["de2", "le5", "ba5"], freq: 2e-9 }, // reads the row the same
+  ];
+  const { rows: out } = withGuardWords(rows, entries, { guardFreq: 1e-9, guardSupport: 2, holderFreq: 1e-9 }, new Set());
+  assert.deepEqual(out.map((r) => r.word), ["不得了", "得了"]);
 });
