@@ -77,9 +77,10 @@ void ExpectRunsAgreeWithLayout(const PinyinDictionary& d, int rounds, bool sylla
         const std::vector<OwnedRun> runs = Annotate(passes, o, text, maxPiece, chunkUnits, rng);
 
         // The runs hold the source; a hanzi run is one code point with a syllable, and the
-        // other text between two hanzi is one run, whatever the chunks. Put back
-        // together with the passes' markers, and the letter case applied to the other text,
-        // they give the text the pinyin-only layout splits into items.
+        // other text between two hanzi is one run, whatever the chunks. Put back together
+        // with the passes' markers, they give the text the pinyin-only layout splits into
+        // items; the letter case goes over the laid-out text, where the layout may have
+        // brought the halves of a pair together (\xD801@$\xDC28).
         const Casing otherCase =
             o.LetterCase == Casing::Unrecognised ? Casing::Capital : o.LetterCase;
         std::u16string source, converted;
@@ -90,9 +91,11 @@ void ExpectRunsAgreeWithLayout(const PinyinDictionary& d, int rounds, bool sylla
             afterOther = run.pinyin.empty();
             source += run.text;
             if (run.pinyin.empty()) {
-                converted += ApplyLetterCase(run.text, otherCase).value();
+                converted += run.text;
             } else {
                 ASSERT_EQ(run.text.size(), U16_IS_LEAD(run.text[0]) ? 2u : 1u) << "round " << round;
+                // the syllable comes in the asked case already
+                ASSERT_EQ(ApplyLetterCase(run.pinyin, otherCase), run.pinyin) << "round " << round;
                 converted += run.pinyin + u" @$";
             }
         }
@@ -100,7 +103,8 @@ void ExpectRunsAgreeWithLayout(const PinyinDictionary& d, int rounds, bool sylla
         o.DisplayMode = Display::PinyinOnly;
         o.LetterCase = otherCase;
         o.ItemsPerLine = counts[rng() % std::size(counts)];
-        ASSERT_EQ(LayoutPinyinOnly(converted, o.ItemsPerLine), FinishConversion(passes, o, text))
+        ASSERT_EQ(ApplyLetterCase(LayoutPinyinOnly(converted, o.ItemsPerLine), otherCase),
+                  FinishConversion(passes, o, text))
             << "round " << round << ", pieces up to " << maxPiece << ", chunks of " << chunkUnits;
     }
 }
