@@ -583,8 +583,10 @@ function withHeldOutDefaults(sentences, baseChars, entries, opt, lexicon) {
     if (best === now || n - (m.get(now) || 0) < opt.innerMargin) continue;
     if (frequent.has(ch) && usual.get(ch) !== best) continue;
     const why = pinluRefuses(lexicon, opt, ch, now, best, n, everydayTo);
-    if (why) heldRefused.push({ ch, now, to: best, support: n, heldOut: true, why });
-    if (why) continue;
+    if (why) {
+      heldRefused.push({ ch, now, to: best, support: n, heldOut: true, why });
+      continue;
+    }
     chosen.set(ch, best);
   }
   const result = buildRecipe(sentences, baseChars, entries, { ...plain, heldOutDefaults: chosen }, lexicon);
