@@ -138,7 +138,9 @@ async function main() {
   measure(`+ holder words: a curated word, or one from frequency ${RECIPE.holderFreq}, that holds a whole context row and reads it otherwise goes just before the row`, withHolders);
   const withPinluNeutral = { ...withHolders, keepNeutral: "pinlu" };
   measure("+ a word source's neutral tone stands against the sentences only where kHanyuPinlu counts that neutral reading for the hanzi", withPinluNeutral);
-  const finalOpt = { ...withPinluNeutral, traditional: true };
+  const withEdges = { ...withPinluNeutral, edgeFreq: RECIPE.edgeFreq };
+  measure(`+ edge words: a context row that would cut a curated word, or one from frequency ${RECIPE.edgeFreq}, sharing only an edge with it (same reading there, its other hanzi read otherwise than alone, longer or more frequent than the row's own word) goes just after that word`, withEdges);
+  const finalOpt = { ...withEdges, traditional: true };
   const finalCv = measure(`+ traditional rows (OpenCC spellings of the word rows; complete.json words from frequency ${base.traditionalFreq}) = shipped recipe`, finalOpt);
   const loose = { ...finalOpt, keepNeutral: false };
   const looseCv = measure("not shipped: context rows may override the word sources' neutral tones", loose);
@@ -185,7 +187,7 @@ async function main() {
   writeReport(path.join(HERE, "REPORT.md"), {
     tables, bytes, inputs, stats, unspellable, looseCv, charSource, steps, grid, grids, chosen, finalCv, recipe, proseFirst, proseShipped, proseVariants, K, tolerance: RECIPE.tolerance,
     baseline: RECIPE.baseline, previous: RECIPE.previous, everydayStrong: RECIPE.everydayStrong, everydayCommon: RECIPE.everydayCommon,
-    pinluGuard: RECIPE.pinluGuard, pinluStrong: RECIPE.pinluStrong, holderFreq: RECIPE.holderFreq,
+    pinluGuard: RECIPE.pinluGuard, pinluStrong: RECIPE.pinluStrong, holderFreq: RECIPE.holderFreq, edgeFreq: RECIPE.edgeFreq,
   });
   for (const [name, b] of Object.entries(bytes)) console.log(`${name}.txt: ${tables[name].length} items, ${b.length} bytes`);
 }

@@ -45,12 +45,13 @@ export const RECIPE = {
     everyday: false, everydayShare: 0.5, everydayTie: 1.5, pinluGuard: 0, pinluStrong: Infinity, everydayStrong: 0, everydayCommon: 1000,
     frames: false, frameShare: 0.5, complementWords: false, complementFloor: 3e-12,
     guardFreq: 0, guardSupport: 2, shadowPhrases: 0, shadowShare: 0.9, shadowFreq: 0, shadowCommon: 10000, traditional: false, traditionalFreq: 1e-11,
-    agreeGuard: false, holderFreq: 0,
+    agreeGuard: false, holderFreq: 0, edgeFreq: 0,
   },
   grid: { support: [1, 2, 3], purity: [0.6, 0.75, 1.0], defaultPurity: [0.4, 0.5, 0.6, 0.7, 0.8], keepSupport: [0, 2, 3, 5], dropRare: [0, 1e-11, 1e-10], shieldFreq: [0, 1e-9, 1e-10], innerFolds: [0, 3, 4, 5] },
   tolerance: 0.0005,
   // fixed by single comparisons with try.mjs (cross-validated), see REPORT.md
   guardFreq: 1e-9, pinluGuard: 0.5, pinluStrong: 3, shadowPhrases: 3, shadowFreq: 1e-9, holderFreq: 1e-9,
+  edgeFreq: 1e-9,
   // strong evidence against an everyday default: at least this many annotated sentences, for an
   // everyday reading kHanyuPinlu counts at least everydayCommon times (set by hand, see REPORT.md)
   everydayStrong: 10, everydayCommon: 1000,
@@ -540,12 +541,14 @@ export function buildRecipe(sentences, baseChars, entries, opt, lexicon = {}) {
   if (opt.context) {
     contextRows = learnContextRows(sentences, new Converter(words, chars), opt, lexicon);
   }
-  let guards = [], front = contextRows;
-  if (opt.guardFreq && contextRows.length) ({ rows: front, guards } = withGuardWords(contextRows, entries, opt, shadows));
-  const taken = new Set(front.map((r) => r.word));
+  let guards = [], front = contextRows, yielded = [];
+  if (opt.guardFreq && contextRows.length) ({ rows: front, guards, yielded } = withGuardWords(contextRows, entries, opt, shadows, chars));
+  // a yielding row that is also a dictionary word takes that word's place among the rows it yields to
+  const taken = new Set([...front, ...yielded.map((y) => y.row)].map((r) => r.word));
   let rows = [...front, ...words.filter((w) => !taken.has(w.word))];
+  if (yielded.length) rows = afterEdgeWords(rows, yielded);
   if (opt.traditional) rows = withTraditionalRows(rows, chars, opt, lexicon.traditionalSpellings);
-  return { chars, rows, contextRows, words, defaults: changes, fixes, phrases, guards, shadows, everyday, complements, strongRefused, agreeRefused };
+  return { chars, rows, contextRows, words, defaults: changes, fixes, phrases, guards, yielded, shadows, everyday, complements, strongRefused, agreeRefused };
 }
 
 // Step 3. Defaults chosen on held-out sentences: the sentences are split into `innerFolds` parts;
@@ -625,9 +628,16 @@ export function withTraditionalRows(rows, chars, opt, spellings) {
 // Holder words (`holderFreq`): a curated word, or a dictionary word of frequency >= `holderFreq`,
 // that holds a whole context row and reads any of its hanzi otherwise goes before the row whatever
 // its support: the row was learned where the longer word was not written.
-// Returns the rows in order.
-export function withGuardWords(contextRows, entries, opt, skip) {
-  const heads = new Map(), tails = new Map(), inner = new Map();
+// Edge words (`edgeFreq`): a context row must not cut a dictionary word it shares only an edge
+// with. Where a curated word, or one of frequency >= `edgeFreq`, starts with the end of the row or
+// ends with its start, reads the shared hanzi as the row does and its other hanzi otherwise than
+// they read alone, and the dictionary order would put it before the row's own word (it is longer,
+// or more frequent; a row that is no word counts as frequency 0), the row yields: it leaves the
+// front and goes just after that word (afterEdgeWords), without guard words of its own. 区的 qū de
+// goes after 地区 dì qū, so that 地区的 keeps dì; 可以 keeps its place before the rarer 以为.
+// Returns the rows in order and the rows that yield, with the words they yield to.
+export function withGuardWords(contextRows, entries, opt, skip, chars) {
+  const heads = new Map(), tails = new Map(), inner = new Map(), edgeHeads = new Map(), edgeTails = new Map();
   const note = (m, k, e, at) => { if (!m.has(k)) m.set(k, []); m.get(k).push([e, at]); };
   const holders = new Map();
   const noteInside = (m, e) => {
@@ -637,14 +647,23 @@ export function withGuardWords(contextRows, entries, opt, skip) {
   for (const e of entries) {
     if (skip.has(e.word)) continue;
     if (opt.holderFreq && (e.curated || e.freq >= opt.holderFreq)) noteInside(holders, e);
+    if (opt.edgeFreq && (e.curated || e.freq >= opt.edgeFreq)) {
+      for (let k = 1; k < e.word.length; k++) { note(edgeHeads, e.word.slice(0, k), e, 0); note(edgeTails, e.word.slice(-k), e, e.word.length - k); }
+    }
     if (e.freq < opt.guardFreq) continue;
     const w = e.word;
     for (let k = 1; k < w.length; k++) { note(heads, w.slice(0, k), e, 0); note(tails, w.slice(-k), e, w.length - k); }
     noteInside(inner, e);
   }
-  const placed = new Set(contextRows.map((r) => r.word)), out = [], guards = [];
+  const placed = new Set(contextRows.map((r) => r.word)), out = [], guards = [], yielded = [];
+  const freqOf = new Map();
+  for (const e of entries) freqOf.set(e.word, Math.max(freqOf.get(e.word) ?? 0, e.freq || 0));
   for (const r of contextRows) {
     const a = r.at, label = r.syls[a], before = [];
+    if (opt.edgeFreq) {
+      const cut = edgeWordsCut(r, edgeHeads, edgeTails, chars, freqOf.get(r.word) ?? -1);
+      if (cut.length) { yielded.push({ row: r, words: cut }); continue; }
+    }
     const check = (list, off) => {
       for (const [e, at] of list || []) {
         const p = at + off; // the polyphone's index inside the word
@@ -669,7 +688,41 @@ export function withGuardWords(contextRows, entries, opt, skip) {
     guards.push(...before);
     out.push(r);
   }
-  return { rows: out, guards };
+  return { rows: out, guards, yielded };
+}
+
+// The edge words (see withGuardWords) that row `r`, a word of frequency `rowFreq` (-1: none), would cut.
+function edgeWordsCut(r, heads, tails, chars, rowFreq) {
+  const cut = [];
+  // `list`: words whose hanzi at `at` stands at index `off` of the row; [from, to): the shared stretch
+  const look = (list, off, from, to) => {
+    for (const [e, at] of list || []) {
+      if (e.word.length <= r.word.length && (e.freq || 0) <= rowFreq) continue;
+      let agrees = true, matters = false;
+      for (let k = 0; k < e.word.length; k++) {
+        const p = k - at + off;
+        if (p >= from && p < to) agrees &&= e.syls[k] === r.syls[p];
+        else matters ||= e.syls[k] !== chars.get(e.word[k]);
+      }
+      if (agrees && matters) cut.push(e.word);
+    }
+  };
+  for (let k = 1; k < r.word.length; k++) look(tails.get(r.word.slice(0, k)), 0, 0, k); // the word ends with r[0..k)
+  for (let j = 1; j < r.word.length; j++) look(heads.get(r.word.slice(j)), j, j, r.word.length); // it starts with r[j..)
+  return cut;
+}
+
+// A yielding context row goes just after the last of the words it yields to (left out where none
+// of them is a row).
+export function afterEdgeWords(rows, yielded) {
+  const at = new Map(rows.map((r, i) => [r.word, i])), after = new Map();
+  for (const { row, words } of yielded) {
+    const last = Math.max(...words.map((w) => at.get(w) ?? -1));
+    if (last < 0) continue;
+    if (!after.has(last)) after.set(last, []);
+    after.get(last).push(row);
+  }
+  return rows.flatMap((r, i) => [r, ...(after.get(i) || [])]);
 }
 
 // Shadow words (`shadowPhrases`): a dictionary word whose reading the phrases of the word

@@ -37,7 +37,7 @@ export function writeReport(file, r) {
   for (const s of r.charSource.values()) src.set(s, (src.get(s) || 0) + 1);
   const phraseRows = r.recipe.rows.filter((p) => p.phrase).length, phraseShields = r.recipe.rows.filter((p) => p.phraseShield).length;
   const trad = r.recipe.rows.filter((p) => p.traditional).length;
-  L.push(`Word rows: ${num(r.recipe.guards.length)} guard words, then ` + `${num(r.recipe.contextRows.length)} context rows, then ${num(r.recipe.rows.length - r.recipe.contextRows.length - phraseRows - phraseShields)} dictionary words, then ${num(phraseShields)} dictionary words guarding ${num(phraseRows)} phrase rows, then the phrase rows; ${num(trad)} of all these are traditional spellings, each right after its simplified row.`);
+  L.push(`Word rows: ${num(r.recipe.guards.length)} guard words, then ` + `${num(r.recipe.contextRows.length)} context rows, then ${num(r.recipe.rows.length - r.recipe.contextRows.length - phraseRows - phraseShields)} dictionary words, then ${num(phraseShields)} dictionary words guarding ${num(phraseRows)} phrase rows, then the phrase rows; ${num(r.recipe.yielded.length)} context rows stand after the dictionary word they would cut instead (edge words below); ${num(trad)} of all these are traditional spellings, each right after its simplified row.`);
   L.push("Single-character readings: " + [...src].map(([k, v]) => `${num(v)} from ${k}`).join(", ") + `; ${num(r.recipe.defaults.length)} replaced by a label of the annotated sentences (${num(r.recipe.defaults.filter((d) => d.heldOut).length)} of them chosen on held-out parts).`);
   L.push(`Everyday defaults (kHanyuPinlu): ${r.recipe.everyday.map((c) => `${c.ch} ${c.from}→${c.to}`).join(", ")}.`);
   L.push(`Shadow words left out: ${[...r.recipe.shadows].join(" ")}.`);
@@ -65,6 +65,12 @@ export function writeReport(file, r) {
   L.push(`- **Holder words.** A context row is learned from sentences in which a longer word holding it was not written; a curated`);
   L.push(`  word, or a complete.json word from frequency ${r.holderFreq}, that holds a whole context row and reads any of its hanzi`);
   L.push("  otherwise goes just before that row whatever the row's support (不得了 bù dé liǎo before the row 得了 dé le).");
+  L.push(`- **Edge words.** A context row must not cut a dictionary word it shares only an edge with: where a curated word, or a`);
+  L.push(`  complete.json word from frequency ${r.edgeFreq}, starts with the end of the row or ends with its start, reads the shared`);
+  L.push("  hanzi as the row does and its other hanzi otherwise than they read alone, and the dictionary order would put it before");
+  L.push("  the row's own word (longer, or more frequent; a row that is no word counts as frequency 0), the row goes just after that");
+  L.push("  word: 区的 qū de after 地区 dì qū, so that 地区的 keeps dì; 上的 after 地上, so that 把地上的纸 keeps dì; 可以 stays before");
+  L.push(`  the rarer 以为, so that 可以为 reads wèi. Rows moved in the shipped recipe: ${num(r.recipe.yielded.length)}.`);
   L.push("- **Neutral tones.** Where a word source reads a hanzi in the neutral tone and the sentences give it a full tone, the");
   L.push("  word's neutral tone stands only where kHanyuPinlu counts that neutral reading for the hanzi (看着 zhe, 认识 shi);");
   L.push("  elsewhere the context rows learn the sentences' reading (枇杷 pí pá, 荸荠 bí qí: kHanyuPinlu does not count 杷, 荠).");

@@ -15,6 +15,7 @@ export const SHIPPED = {
   shadowPhrases: RECIPE.shadowPhrases, shadowFreq: RECIPE.shadowFreq, traditional: true,
   everydayStrong: RECIPE.everydayStrong, everydayCommon: RECIPE.everydayCommon, complementWords: true, frames: true,
   keepNeutral: "pinlu", agreeGuard: true, holderFreq: RECIPE.holderFreq,
+  edgeFreq: RECIPE.edgeFreq,
 };
 
 export function totalBytes(r) {

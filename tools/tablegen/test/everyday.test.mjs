@@ -3,7 +3,7 @@
 import test from "node:test";
 import assert from "node:assert/strict";
 import { loadPinlu } from "../lib/sources.mjs";
-import { everydayAgrees, everydayChars, withGuardWords } from "../lib/recipe.mjs";
+import { afterEdgeWords, everydayAgrees, everydayChars, withGuardWords } from "../lib/recipe.mjs";
 
 test("kHanyuPinlu's erhua r counts as the neutral er and is marked as a suffix", () => {
   const { pinlu, skipped, suffix } = loadPinlu();
@@ -74,4 +74,27 @@ test("a longer word holding a whole context row and reading it otherwise goes be
   ];
   const { rows: out } = withGuardWords(rows, entries, { guardFreq: 1e-9, guardSupport: 2, holderFreq: 1e-9 }, new Set());
   assert.deepEqual(out.map((r) => r.word), ["不得了", "得了"]);
+});
+
+test("a context row that would cut a dictionary word at its edge goes just after that word", () => {
+  const chars = new Map([["地", "de5"], ["区", "qu1"], ["的", "de5"], ["可", "ke3"], ["以", "yi3"], ["为", "wei4"], ["山", "shan1"], ["上", "shang4"], ["行", "xing2"]]);
+  const rows = [
+    { word: "区的", syls: ["qu1", "de5"], at: 0, support: 4 }, // 地区 reads 地 otherwise than alone
+    { word: "可以", syls: ["ke3", "yi3"], at: 1, support: 4 }, // 以为 is a rarer word than 可以
+    { word: "上的", syls: ["shang4", "de5"], at: 0, support: 3 }, // 山上 reads as its characters
+    { word: "行的", syls: ["hang2", "de5"], at: 0, support: 2 }, // 行 differs where the words meet
+  ];
+  const entries = [
+    { word: "地区", syls: ["di4", "qu1"], freq: 4e-8 },
+    { word: "可以", syls: ["ke3", "yi3"], freq: 5e-6 },
+    { word: "以为", syls: ["yi3", "wei2"], freq: 3e-7 },
+    { word: "山上", syls: ["shan1", "shang4"], freq: 1e-8 },
+    { word: "银行", syls: ["yin2", "xing2"], freq: 1e-7 },
+  ];
+  const opt = { guardFreq: 1e-9, guardSupport: 2, edgeFreq: 1e-9 };
+  const { rows: front, yielded } = withGuardWords(rows, entries, opt, new Set(), chars);
+  assert.deepEqual(front.map((r) => r.word), ["可以", "上的", "行的"]);
+  assert.deepEqual(yielded.map((y) => [y.row.word, y.words]), [["区的", ["地区"]]]);
+  const words = entries.filter((e) => e.word !== "可以" && e.word !== "山上");
+  assert.deepEqual(afterEdgeWords([...front, ...words], yielded).map((r) => r.word), ["可以", "上的", "行的", "地区", "区的", "以为", "银行"]);
 });
