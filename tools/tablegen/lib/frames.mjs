@@ -15,6 +15,7 @@ export const FRAMES = [
   { name: "degree adverb + 长: the adjective cháng (很长, 最长)", hanzi: "长", reading: "chang2", side: "left", class: "很太更最较挺好多真蛮越够极" },
   { name: "长 + result or aspect: the verb zhǎng (长出, 长着, 长满)", hanzi: "长", reading: "zhang3", side: "right", class: "出得着满成高胖起" },
   { name: "adverb + 得 + verb: the modal děi (就得, 还得, 也得)", hanzi: "得", reading: "dei3", side: "left", class: "就还也都又可才总非必准" },
+  { name: "pronoun + 得: the modal děi (我得走, 你得去)", hanzi: "得", reading: "dei3", side: "left", class: "我你他她咱您" },
   { name: "得 + verb: the modal děi (得去, 得走, 得把)", hanzi: "得", reading: "dei3", side: "right", class: "去走先赶把让靠等跟找" },
   { name: "着 + 了 after a verb: the result zháo (睡着了, 找着了)", hanzi: "着", reading: "zhao2", side: "right", class: "了" },
   { name: "以 + pronoun + 为: the verb wéi (以他为荣, 以此为例)", hanzi: "为", reading: "wei2", side: "left", before: "以", class: "此之其他她它我你您这那" },
