@@ -17,7 +17,8 @@
 // 2. Context rows: runs of hanzi around an annotated polyphone (up to `maxN` hanzi, any split
 //    between left and right context), read with the polyphone's majority label and the other
 //    syllables as the tables without context rows give them. They stand before the dictionary
-//    words, most reliable first, so they decide the stretch they cover. Rows that fix no
+//    words, most reliable first, so they decide the stretch they cover (a row that would cut a
+//    word at its edge stands just after it: edge words, withGuardWords). Rows that fix no
 //    sentence are dropped, except confirming rows: support >= `keepSupport` and no sentence
 //    against them; they keep a stretch from a less reliable row. Where a word row reads the
 //    polyphone in the neutral tone (or 一/不 with their tone change) and the label differs only
