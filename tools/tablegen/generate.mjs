@@ -140,7 +140,13 @@ async function main() {
   measure("+ a word source's neutral tone stands against the sentences only where kHanyuPinlu counts that neutral reading for the hanzi", withPinluNeutral);
   const withEdges = { ...withPinluNeutral, edgeFreq: RECIPE.edgeFreq };
   measure(`+ edge words: a context row that would cut a curated word, or one from frequency ${RECIPE.edgeFreq}, sharing only an edge with it (same reading there, its other hanzi read otherwise than alone, longer or more frequent than the row's own word) goes just after that word`, withEdges);
-  const finalOpt = { ...withEdges, traditional: true };
+  const withPlainEdges = { ...withEdges, plainEdgeFreq: RECIPE.plainEdgeFreq, plainEdgeAny: true, curatedRows: true };
+  measure(`+ context rows that fix nothing yield to more words: a row reading every hanzi as alone goes just after any word from frequency ${RECIPE.plainEdgeFreq} it would cut at an edge, also one reading the shared hanzi otherwise (肮脏 before 脏的); a row that is a curated word and reads it otherwise is left out (似的)`, withPlainEdges);
+  const withParticles = { ...withPlainEdges, particleShields: true, adverbWords: true };
+  measure(`+ neutral particles: a word read as its characters, of any frequency, goes before a row that gives a full tone to a hanzi it reads neutral (默默地 before 地点); two-hanzi complete.json words "X地" read dì that complete.json gives no use are left out (使劲地)`, withParticles);
+  const withHeads = { ...withParticles, neutralHeads: true };
+  measure("+ neutral heads: a two-hanzi word reads its second hanzi neutral where the three-hanzi words it heads mostly do and kHanyuPinlu counts that neutral reading more often than the toned one (东西 dōng xi)", withHeads);
+  const finalOpt = { ...withHeads, traditional: true };
   const finalCv = measure(`+ traditional rows (OpenCC spellings of the word rows; complete.json words from frequency ${base.traditionalFreq}) = shipped recipe`, finalOpt);
   const loose = { ...finalOpt, keepNeutral: false };
   const looseCv = measure("not shipped: context rows may override the word sources' neutral tones", loose);
@@ -187,7 +193,7 @@ async function main() {
   writeReport(path.join(HERE, "REPORT.md"), {
     tables, bytes, inputs, stats, unspellable, looseCv, charSource, steps, grid, grids, chosen, finalCv, recipe, proseFirst, proseShipped, proseVariants, K, tolerance: RECIPE.tolerance,
     baseline: RECIPE.baseline, previous: RECIPE.previous, everydayStrong: RECIPE.everydayStrong, everydayCommon: RECIPE.everydayCommon,
-    pinluGuard: RECIPE.pinluGuard, pinluStrong: RECIPE.pinluStrong, holderFreq: RECIPE.holderFreq, edgeFreq: RECIPE.edgeFreq,
+    pinluGuard: RECIPE.pinluGuard, pinluStrong: RECIPE.pinluStrong, holderFreq: RECIPE.holderFreq, edgeFreq: RECIPE.edgeFreq, plainEdgeFreq: RECIPE.plainEdgeFreq,
   });
   for (const [name, b] of Object.entries(bytes)) console.log(`${name}.txt: ${tables[name].length} items, ${b.length} bytes`);
 }

@@ -27,6 +27,9 @@
 // 3. Held-out defaults (`innerFolds`): see withHeldOutDefaults below.
 // 4. Phrase rows (`phrases`): how the word sources' phrases read a hanzi that no two-hanzi word
 //    holds (玩得很 de, 静静地 de); see phraseRows below.
+// 5. Everyday counterweights to the sentences and the word sources: guard, holder and edge words
+//    (withGuardWords), curated rows, shadow and complement words, frames (frames.mjs), particle
+//    shields (addShieldWords) and neutral heads (neutralHeadWords).
 import { Converter } from "./engine.mjs";
 import { selectWords } from "./base.mjs";
 import { frameCandidates, checkFrameRows } from "./frames.mjs";
@@ -47,12 +50,13 @@ export const RECIPE = {
     frames: false, frameShare: 0.5, complementWords: false, complementFloor: 3e-12,
     guardFreq: 0, guardSupport: 2, shadowPhrases: 0, shadowShare: 0.9, shadowFreq: 0, shadowCommon: 10000, traditional: false, traditionalFreq: 1e-11,
     agreeGuard: false, holderFreq: 0, edgeFreq: 0,
+    neutralHeads: false, curatedRows: false, plainEdgeFreq: 0, plainEdgeAny: false, particleShields: false, adverbWords: false,
   },
   grid: { support: [1, 2, 3], purity: [0.6, 0.75, 1.0], defaultPurity: [0.4, 0.5, 0.6, 0.7, 0.8], keepSupport: [0, 2, 3, 5], dropRare: [0, 1e-11, 1e-10], shieldFreq: [0, 1e-9, 1e-10], innerFolds: [0, 3, 4, 5] },
   tolerance: 0.0005,
   // fixed by single comparisons with try.mjs (cross-validated), see REPORT.md
   guardFreq: 1e-9, pinluGuard: 0.5, pinluStrong: 3, shadowPhrases: 3, shadowFreq: 1e-9, holderFreq: 1e-9,
-  edgeFreq: 1e-9,
+  edgeFreq: 1e-9, plainEdgeFreq: 1e-10,
   // strong evidence against an everyday default: at least this many annotated sentences, for an
   // everyday reading kHanyuPinlu counts at least everydayCommon times (set by hand, see REPORT.md)
   everydayStrong: 10, everydayCommon: 1000,
@@ -151,7 +155,9 @@ export function dropContraryWords(sentences, words, chars, opt) {
 // they keep a rarer word row from taking a stretch across their boundary (严重传染: 重传 zhòng
 // chuán must not read 传 zhuàn; 名单于: not 单于 chán yú). Such a word is added where it is at
 // least `shieldFreq` frequent and overlaps, without containing it, a row that ranks below it
-// (shorter, or as long and less frequent). Rows keep the dictionary order.
+// (shorter, or as long and less frequent). With `particleShields`, a rarer one is added too where
+// that row gives a full tone to a hanzi the word reads in the neutral tone: 默默地 before 地点
+// (默默地点头), 悠闲地 before 闲地 xián dì, 围着 before 着火. Rows keep the dictionary order.
 export function addShieldWords(entries, words, chars, opt) {
   const heads = new Map(), tails = new Map();
   const below = (r, w) => r.word.length < w.word.length || (r.word.length === w.word.length && r.freq < w.freq);
@@ -159,10 +165,20 @@ export function addShieldWords(entries, words, chars, opt) {
   for (const r of words) for (let k = 1; k < r.word.length; k++) { note(heads, r.word.slice(0, k), r); note(tails, r.word.slice(-k), r); }
   const shields = [];
   for (const e of entries) {
-    if (e.freq < opt.shieldFreq || !e.syls.every((s, k) => s === chars.get(e.word[k]))) continue;
+    if (!e.syls.every((s, k) => s === chars.get(e.word[k]))) continue;
+    const n = e.word.length;
     let hit = false;
-    for (let k = 1; k < e.word.length && !hit; k++) {
-      hit = (heads.get(e.word.slice(-k)) || []).some((r) => below(r, e)) || (tails.get(e.word.slice(0, k)) || []).some((r) => below(r, e));
+    if (e.freq >= opt.shieldFreq) {
+      for (let k = 1; k < n && !hit; k++) {
+        hit = (heads.get(e.word.slice(-k)) || []).some((r) => below(r, e)) || (tails.get(e.word.slice(0, k)) || []).some((r) => below(r, e));
+      }
+    } else if (opt.particleShields) {
+      // any frequency, where the row reads a shared hanzi with a full tone that the word reads in the neutral tone
+      const full = (y, x) => y !== x && x.endsWith("5");
+      for (let k = 1; k < n && !hit; k++) {
+        hit = (heads.get(e.word.slice(-k)) || []).some((r) => below(r, e) && r.syls.slice(0, k).some((y, i) => full(y, e.syls[n - k + i]))) ||
+          (tails.get(e.word.slice(0, k)) || []).some((r) => below(r, e) && r.syls.slice(-k).some((y, i) => full(y, e.syls[i])));
+      }
     }
     if (hit) shields.push(e);
   }
@@ -438,15 +454,23 @@ export function everydayChars(baseChars, lexicon, opt) {
 // particle, such a word is left out (得 then takes its everyday default) if it is not curated and
 // either complete.json gives it no use (its lowest frequency, `complementFloor`) or it is below
 // `shadowFreq` and a phrase of the word sources reads "X得" + complement with de (打得火热).
+// With `adverbWords` the same goes for two-hanzi words "X地" read dì that complete.json gives no
+// use (劲地, 笑地, 闲地: ordinary text writes 使劲地, 有说有笑地, 悠闲地 with the adverbial de);
+// the phrases do not decide for 地, where X地 dì is as often a real place word (满地, 平地).
 export function complementWords(words, entries, lexicon, opt) {
-  const pinlu = lexicon.pinlu?.get("得");
+  const particles = [["得", "de2", true], ...(opt.adverbWords ? [["地", "di4", false]] : [])];
+  return particles.flatMap(([hz, full, phrases]) => particleWords(words, entries, lexicon, opt, hz, full, phrases));
+}
+
+function particleWords(words, entries, lexicon, opt, hz, full, phrases) {
+  const pinlu = lexicon.pinlu?.get(hz);
   if (!pinlu || majority(pinlu).best !== "de5") return [];
   const withParticle = new Set();
   for (const e of entries) {
-    for (let k = 1; k + 1 < e.word.length; k++) if (e.word[k] === "得" && e.syls[k] === "de5") withParticle.add(e.word[k - 1]);
+    for (let k = 1; k < e.word.length; k++) if (e.word[k] === hz && e.syls[k] === "de5") withParticle.add(e.word[k - 1]);
   }
-  return words.filter((w) => w.word.length === 2 && w.word[1] === "得" && w.syls[1] === "de2" && !w.curated &&
-    (w.freq <= opt.complementFloor || (w.freq < opt.shadowFreq && withParticle.has(w.word[0]))));
+  return words.filter((w) => w.word.length === 2 && w.word[1] === hz && w.syls[1] === full && !w.curated &&
+    (w.freq <= opt.complementFloor || (phrases && w.freq < opt.shadowFreq && withParticle.has(w.word[0]))));
 }
 
 // The everyday guard (`pinluGuard`): a learned default with fewer than `pinluStrong` sentences
@@ -486,6 +510,10 @@ export function everydayAgrees(lexicon, opt, ch, now, to, support) {
 
 // The whole recipe on some annotated sentences: returns { chars, rows, contextRows, defaults }.
 export function buildRecipe(sentences, baseChars, entries, opt, lexicon = {}) {
+  if (opt.neutralHeads) {
+    const heads = neutralHeadWords(entries, lexicon);
+    return { ...buildRecipe(sentences, baseChars, heads.entries, { ...opt, neutralHeads: false }, lexicon), neutralHeads: heads.changed };
+  }
   let everyday = [];
   if (opt.everyday) ({ chars: baseChars, changes: everyday } = everydayChars(baseChars, lexicon, opt));
   const everydayTo = new Map(everyday.map((c) => [c.ch, c.to]));
@@ -542,6 +570,8 @@ export function buildRecipe(sentences, baseChars, entries, opt, lexicon = {}) {
   if (opt.context) {
     contextRows = learnContextRows(sentences, new Converter(words, chars), opt, lexicon);
   }
+  let curatedRows = [];
+  if (opt.curatedRows) ({ rows: contextRows, dropped: curatedRows } = withoutCuratedContradictions(contextRows, entries));
   let guards = [], front = contextRows, yielded = [];
   if (opt.guardFreq && contextRows.length) ({ rows: front, guards, yielded } = withGuardWords(contextRows, entries, opt, shadows, chars));
   // a yielding row that is also a dictionary word takes that word's place among the rows it yields to
@@ -549,7 +579,7 @@ export function buildRecipe(sentences, baseChars, entries, opt, lexicon = {}) {
   let rows = [...front, ...words.filter((w) => !taken.has(w.word))];
   if (yielded.length) rows = afterEdgeWords(rows, yielded);
   if (opt.traditional) rows = withTraditionalRows(rows, chars, opt, lexicon.traditionalSpellings);
-  return { chars, rows, contextRows, words, defaults: changes, fixes, phrases, guards, yielded, shadows, everyday, complements, strongRefused, agreeRefused };
+  return { chars, rows, contextRows, words, neutralHeads: [], curatedRows, defaults: changes, fixes, phrases, guards, yielded, shadows, everyday, complements, strongRefused, agreeRefused };
 }
 
 // Step 3. Defaults chosen on held-out sentences: the sentences are split into `innerFolds` parts;
@@ -636,9 +666,13 @@ export function withTraditionalRows(rows, chars, opt, spellings) {
 // or more frequent; a row that is no word counts as frequency 0), the row yields: it leaves the
 // front and goes just after that word (afterEdgeWords), without guard words of its own. 区的 qū de
 // goes after 地区 dì qū, so that 地区的 keeps dì; 可以 keeps its place before the rarer 以为.
+// A row that reads every hanzi as it reads alone only keeps a stretch from a less reliable row;
+// it fixes nothing, so it yields also to words from frequency `plainEdgeFreq` (给了 after 还给,
+// so that 还给了 keeps huán), and with `plainEdgeAny` also where the word reads the shared hanzi
+// otherwise (脏的 zàng de after 肮脏 āng zāng, 据了 after 了解 liǎo jiě).
 // Returns the rows in order and the rows that yield, with the words they yield to.
 export function withGuardWords(contextRows, entries, opt, skip, chars) {
-  const heads = new Map(), tails = new Map(), inner = new Map(), edgeHeads = new Map(), edgeTails = new Map();
+  const heads = new Map(), tails = new Map(), inner = new Map(), edgeHeads = new Map(), edgeTails = new Map(), rareHeads = new Map(), rareTails = new Map();
   const note = (m, k, e, at) => { if (!m.has(k)) m.set(k, []); m.get(k).push([e, at]); };
   const holders = new Map();
   const noteInside = (m, e) => {
@@ -650,6 +684,8 @@ export function withGuardWords(contextRows, entries, opt, skip, chars) {
     if (opt.holderFreq && (e.curated || e.freq >= opt.holderFreq)) noteInside(holders, e);
     if (opt.edgeFreq && (e.curated || e.freq >= opt.edgeFreq)) {
       for (let k = 1; k < e.word.length; k++) { note(edgeHeads, e.word.slice(0, k), e, 0); note(edgeTails, e.word.slice(-k), e, e.word.length - k); }
+    } else if (opt.plainEdgeFreq && e.freq >= opt.plainEdgeFreq) {
+      for (let k = 1; k < e.word.length; k++) { note(rareHeads, e.word.slice(0, k), e, 0); note(rareTails, e.word.slice(-k), e, e.word.length - k); }
     }
     if (e.freq < opt.guardFreq) continue;
     const w = e.word;
@@ -662,7 +698,10 @@ export function withGuardWords(contextRows, entries, opt, skip, chars) {
   for (const r of contextRows) {
     const a = r.at, label = r.syls[a], before = [];
     if (opt.edgeFreq) {
-      const cut = edgeWordsCut(r, edgeHeads, edgeTails, chars, freqOf.get(r.word) ?? -1);
+      const plain = opt.plainEdgeFreq && r.syls.every((y, k) => y === chars.get(r.word[k]));
+      const any = plain && opt.plainEdgeAny;
+      let cut = edgeWordsCut(r, edgeHeads, edgeTails, chars, freqOf.get(r.word) ?? -1, any);
+      if (!cut.length && plain) cut = edgeWordsCut(r, rareHeads, rareTails, chars, freqOf.get(r.word) ?? -1, any);
       if (cut.length) { yielded.push({ row: r, words: cut }); continue; }
     }
     const check = (list, off) => {
@@ -693,7 +732,7 @@ export function withGuardWords(contextRows, entries, opt, skip, chars) {
 }
 
 // The edge words (see withGuardWords) that row `r`, a word of frequency `rowFreq` (-1: none), would cut.
-function edgeWordsCut(r, heads, tails, chars, rowFreq) {
+function edgeWordsCut(r, heads, tails, chars, rowFreq, any = false) {
   const cut = [];
   // `list`: words whose hanzi at `at` stands at index `off` of the row; [from, to): the shared stretch
   const look = (list, off, from, to) => {
@@ -705,7 +744,7 @@ function edgeWordsCut(r, heads, tails, chars, rowFreq) {
         if (p >= from && p < to) agrees &&= e.syls[k] === r.syls[p];
         else matters ||= e.syls[k] !== chars.get(e.word[k]);
       }
-      if (agrees && matters) cut.push(e.word);
+      if ((agrees || any) && (matters || !agrees)) cut.push(e.word);
     }
   };
   for (let k = 1; k < r.word.length; k++) look(tails.get(r.word.slice(0, k)), 0, 0, k); // the word ends with r[0..k)
@@ -767,4 +806,56 @@ export function shadowWords(words, entries, opt, lexicon = {}) {
     if (c.n >= opt.shadowPhrases && c.against > 0 && c.against >= opt.shadowShare * (c.agree + c.against)) drop.add(word);
   }
   return drop;
+}
+
+// Neutral heads (`neutralHeads`): a two-hanzi word whose second syllable the word sources give a
+// full tone reads it in the neutral tone where the everyday evidence says so twice over:
+//  - the three-hanzi words that end with it (a one-hanzi modifier before it) read it neutral: at
+//    least two of them, with more of their complete.json frequency than those keeping the tone
+//    (坏东西, 小东西, 老东西, 偷东西, 搬东西 dōng xi against 卖东西, 狗东西, 脏东西 dōng xī);
+//  - kHanyuPinlu counts the neutral reading of that hanzi more often than the toned one (西 xi
+//    902, xī 738).
+// 东西 then reads dōng xi, the everyday "thing"; longer words keep their own reading (东西南北
+// dōng xī nán běi). Returns the entries with the changed words, and the changes.
+export function neutralHeadWords(entries, lexicon) {
+  const pinlu = lexicon.pinlu || new Map();
+  const heads = new Map();
+  for (const e of entries) {
+    if (e.word.length !== 3) continue;
+    const k = e.word.slice(1);
+    if (!heads.has(k)) heads.set(k, []);
+    heads.get(k).push(e);
+  }
+  const changed = [];
+  const out = entries.map((e) => {
+    if (e.word.length !== 2 || e.syls[1].endsWith("5")) return e;
+    const toned = e.syls[1], neutral = toned.slice(0, -1) + "5";
+    const counts = pinlu.get(e.word[1]);
+    if (!counts || !((counts.get(neutral) || 0) > (counts.get(toned) || 0))) return e;
+    let n = 0, fNeutral = 0, fToned = 0;
+    for (const h of heads.get(e.word) || []) {
+      if (h.syls[1] !== e.syls[0]) continue;
+      if (h.syls[2] === neutral) { n++; fNeutral += h.freq; } else if (h.syls[2] === toned) fToned += h.freq;
+    }
+    if (n < 2 || !(fNeutral > fToned)) return e;
+    changed.push({ word: e.word, from: e.syls.join(" "), to: `${e.syls[0]} ${neutral}` });
+    return { ...e, syls: [e.syls[0], neutral] };
+  });
+  return { entries: out, changed };
+}
+
+// Curated rows (`curatedRows`): a context row whose stretch is a curated word and that reads it
+// otherwise is left out. 似的 sì de was learned from 类似的 and 相似的, where 似 belongs to the word
+// before it, and took 像一幅画似的 from the curated 似的 shì de; there the longer word decides.
+// Returns the rows kept and the rows left out.
+export function withoutCuratedContradictions(rows, entries) {
+  const curated = new Map(entries.filter((e) => e.curated).map((e) => [e.word, e]));
+  const dropped = [];
+  const kept = rows.filter((r) => {
+    const e = curated.get(r.word);
+    const contrary = e !== undefined && e.syls.some((y, k) => y !== r.syls[k]);
+    if (contrary) dropped.push(r);
+    return !contrary;
+  });
+  return { rows: kept, dropped };
 }

@@ -15,7 +15,8 @@ export const SHIPPED = {
   shadowPhrases: RECIPE.shadowPhrases, shadowFreq: RECIPE.shadowFreq, traditional: true,
   everydayStrong: RECIPE.everydayStrong, everydayCommon: RECIPE.everydayCommon, complementWords: true, frames: true,
   keepNeutral: "pinlu", agreeGuard: true, holderFreq: RECIPE.holderFreq,
-  edgeFreq: RECIPE.edgeFreq,
+  edgeFreq: RECIPE.edgeFreq, plainEdgeFreq: RECIPE.plainEdgeFreq, plainEdgeAny: true, curatedRows: true,
+  particleShields: true, adverbWords: true, neutralHeads: true,
 };
 
 export function totalBytes(r) {

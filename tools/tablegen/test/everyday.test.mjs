@@ -3,7 +3,7 @@
 import test from "node:test";
 import assert from "node:assert/strict";
 import { loadPinlu } from "../lib/sources.mjs";
-import { afterEdgeWords, everydayAgrees, everydayChars, withGuardWords } from "../lib/recipe.mjs";
+import { addShieldWords, afterEdgeWords, everydayAgrees, everydayChars, neutralHeadWords, withGuardWords, withoutCuratedContradictions } from "../lib/recipe.mjs";
 
 test("kHanyuPinlu's erhua r counts as the neutral er and is marked as a suffix", () => {
   const { pinlu, skipped, suffix } = loadPinlu();
@@ -97,4 +97,69 @@ test("a context row that would cut a dictionary word at its edge goes just after
   assert.deepEqual(yielded.map((y) => [y.row.word, y.words]), [["区的", ["地区"]]]);
   const words = entries.filter((e) => e.word !== "可以" && e.word !== "山上");
   assert.deepEqual(afterEdgeWords([...front, ...words], yielded).map((r) => r.word), ["可以", "上的", "行的", "地区", "区的", "以为", "银行"]);
+});
+
+test("a row that fixes nothing yields to rarer words and to words reading the shared hanzi otherwise", () => {
+  const chars = new Map([["还", "hai2"], ["给", "gei3"], ["了", "le5"], ["肮", "ang1"], ["脏", "zang4"], ["的", "de5"], ["心", "xin1"]]);
+  const rows = [
+    { word: "给了", syls: ["gei3", "le5"], at: 1, support: 4 }, // reads as alone: yields to the rare 还给
+    { word: "脏的", syls: ["zang4", "de5"], at: 0, support: 2 }, // yields to 肮脏, which reads 脏 zāng
+    { word: "心的", syls: ["xin1", "de5"], at: 1, support: 2 }, // no word to yield to
+  ];
+  const entries = [
+    { word: "还给", syls: ["huan2", "gei3"], freq: 2.7e-10 },
+    { word: "肮脏", syls: ["ang1", "zang1"], freq: 2.9e-10 },
+    { word: "心的", syls: ["xin1", "de5"], freq: 3e-12 },
+  ];
+  const opt = { guardFreq: 1e-9, guardSupport: 2, edgeFreq: 1e-9, plainEdgeFreq: 1e-10 };
+  const yieldedTo = (o) => withGuardWords(rows, entries, o, new Set(), chars).yielded.map((y) => [y.row.word, y.words]);
+  assert.deepEqual(yieldedTo(opt), [["给了", ["还给"]]]);
+  assert.deepEqual(yieldedTo({ ...opt, plainEdgeAny: true }), [["给了", ["还给"]], ["脏的", ["肮脏"]]]);
+  assert.deepEqual(yieldedTo({ ...opt, plainEdgeFreq: 1e-9 }), []);
+});
+
+test("a context row that is a curated word read otherwise is left out", () => {
+  const rows = [
+    { word: "似的", syls: ["si4", "de5"], at: 0 },
+    { word: "的话", syls: ["de5", "hua4"], at: 0 }, // agrees with the curated word
+    { word: "目的", syls: ["mu4", "de5"], at: 1 }, // not curated
+  ];
+  const entries = [
+    { word: "似的", syls: ["shi4", "de5"], curated: true },
+    { word: "的话", syls: ["de5", "hua4"], curated: true },
+    { word: "目的", syls: ["mu4", "di4"], curated: false },
+  ];
+  const { rows: kept, dropped } = withoutCuratedContradictions(rows, entries);
+  assert.deepEqual(kept.map((r) => r.word), ["的话", "目的"]);
+  assert.deepEqual(dropped.map((r) => r.word), ["似的"]);
+});
+
+test("a rare word read as its characters shields a neutral particle from a shorter row", () => {
+  const chars = new Map([["默", "mo4"], ["地", "de5"], ["点", "dian3"], ["大", "da4"]]);
+  const words = [{ word: "地点", syls: ["di4", "dian3"], freq: 2.4e-9 }];
+  const entries = [
+    ...words,
+    { word: "默默地", syls: ["mo4", "mo4", "de5"], freq: 7.7e-10 }, // 地 de against the row's dì
+    { word: "大地", syls: ["da4", "de5"], freq: 1e-10 }, // (reading made up) as long as the row and rarer: it ranks below the row
+    { word: "点点", syls: ["dian3", "dian3"], freq: 1e-10 }, // agrees with the row where they meet
+  ];
+  const order = (o) => addShieldWords(entries, words, chars, { shieldFreq: 1e-9, ...o }).map((w) => w.word);
+  assert.deepEqual(order({}), ["地点"]);
+  assert.deepEqual(order({ particleShields: true }), ["默默地", "地点"]);
+});
+
+test("neutral heads: a word reads neutral where the words it heads and kHanyuPinlu agree", () => {
+  const e = (word, reading, freq) => ({ word, syls: reading.split(" "), freq });
+  const entries = [
+    e("东西", "dong1 xi1", 1.9e-8), e("坏东西", "huai4 dong1 xi5", 1.9e-11), e("小东西", "xiao3 dong1 xi5", 8.2e-11),
+    e("狗东西", "gou3 dong1 xi1", 5.9e-11), e("东西南北", "dong1 xi1 nan2 bei3", 9.6e-11),
+    // the words it heads read it neutral, but kHanyuPinlu counts the toned reading more
+    e("人家", "ren2 jia1", 8.3e-9), e("老人家", "lao3 ren2 jia5", 1e-9), e("别人家", "bie2 ren2 jia5", 1e-9),
+    // kHanyuPinlu agrees, but only one word it heads reads it neutral
+    e("瓜子", "gua1 zi3", 4.3e-10), e("嗑瓜子", "ke4 gua1 zi5", 1e-11),
+  ];
+  const pinlu = new Map([["西", new Map([["xi5", 902], ["xi1", 738]])], ["家", new Map([["jia1", 4719], ["jia5", 461]])], ["子", new Map([["zi5", 6853], ["zi3", 1114]])]]);
+  const { entries: out, changed } = neutralHeadWords(entries, { pinlu });
+  assert.deepEqual(changed, [{ word: "东西", from: "dong1 xi1", to: "dong1 xi5" }]);
+  assert.deepEqual(out.find((x) => x.word === "东西南北").syls, ["dong1", "xi1", "nan2", "bei3"]);
 });
