@@ -467,7 +467,7 @@ function particleWords(words, entries, lexicon, opt, hz, full, phrases) {
   if (!pinlu || majority(pinlu).best !== "de5") return [];
   const withParticle = new Set();
   for (const e of entries) {
-    for (let k = 1; k < e.word.length; k++) if (e.word[k] === hz && e.syls[k] === "de5") withParticle.add(e.word[k - 1]);
+    for (let k = 1; k + 1 < e.word.length; k++) if (e.word[k] === hz && e.syls[k] === "de5") withParticle.add(e.word[k - 1]);
   }
   return words.filter((w) => w.word.length === 2 && w.word[1] === hz && w.syls[1] === full && !w.curated &&
     (w.freq <= opt.complementFloor || (phrases && w.freq < opt.shadowFreq && withParticle.has(w.word[0]))));
