@@ -675,6 +675,9 @@ export function withGuardWords(contextRows, entries, opt, skip, chars) {
   const heads = new Map(), tails = new Map(), inner = new Map(), edgeHeads = new Map(), edgeTails = new Map(), rareHeads = new Map(), rareTails = new Map();
   const note = (m, k, e, at) => { if (!m.has(k)) m.set(k, []); m.get(k).push([e, at]); };
   const holders = new Map();
+  const noteEdges = (heads, tails, e) => {
+    for (let k = 1; k < e.word.length; k++) { note(heads, e.word.slice(0, k), e, 0); note(tails, e.word.slice(-k), e, e.word.length - k); }
+  };
   const noteInside = (m, e) => {
     const w = e.word;
     for (let i = 0; i < w.length; i++) for (let j = i + 2; j <= w.length; j++) if (j - i < w.length) note(m, w.slice(i, j), e, i);
@@ -682,11 +685,8 @@ export function withGuardWords(contextRows, entries, opt, skip, chars) {
   for (const e of entries) {
     if (skip.has(e.word)) continue;
     if (opt.holderFreq && (e.curated || e.freq >= opt.holderFreq)) noteInside(holders, e);
-    if (opt.edgeFreq && (e.curated || e.freq >= opt.edgeFreq)) {
-      for (let k = 1; k < e.word.length; k++) { note(edgeHeads, e.word.slice(0, k), e, 0); note(edgeTails, e.word.slice(-k), e, e.word.length - k); }
-    } else if (opt.plainEdgeFreq && e.freq >= opt.plainEdgeFreq) {
-      for (let k = 1; k < e.word.length; k++) { note(rareHeads, e.word.slice(0, k), e, 0); note(rareTails, e.word.slice(-k), e, e.word.length - k); }
-    }
+    if (opt.edgeFreq && (e.curated || e.freq >= opt.edgeFreq)) noteEdges(edgeHeads, edgeTails, e);
+    else if (opt.plainEdgeFreq && e.freq >= opt.plainEdgeFreq) noteEdges(rareHeads, rareTails, e);
     if (e.freq < opt.guardFreq) continue;
     const w = e.word;
     for (let k = 1; k < w.length; k++) { note(heads, w.slice(0, k), e, 0); note(tails, w.slice(-k), e, w.length - k); }
