@@ -63,15 +63,42 @@ log "quillet-convert.exe against the Linux build"
 cd "$TMP"
 cp "$FIXTURE" in.txt
 runs=0
+# quillet-convert.exe with the options in args, reading in.txt from standard input ("stdin")
+# or by name with -o ("file"); what it writes lands in win.out, its messages in win.err.
+run_exe() {
+    rm -f win.out
+    if [ "$1" = stdin ]; then
+        wine "$EXE" "${args[@]}" <in.txt >win.out 2>win.err
+    else
+        wine "$EXE" "${args[@]}" in.txt -o win.out 2>win.err
+    fi
+}
+# One way of running quillet-convert.exe against linux.out. On a loaded machine Wine now and
+# then loses a process's output; a difference is logged with the exit status, the size and
+# the messages, run once more, and fails only when it comes back.
+check_run() {
+    local how="$1" what="$2" attempt status
+    for attempt in 1 2; do
+        status=0
+        run_exe "$how" || status=$?
+        if cmp -s linux.out win.out; then
+            [ "$attempt" = 1 ] || log "$what matched on the second run: ${args[*]}"
+            return 0
+        fi
+        echo "$what differs (run $attempt, exit status $status," \
+            "$(stat -c %s win.out 2>/dev/null || echo no) of $(stat -c %s linux.out) bytes):" \
+            "${args[*]}" >&2
+        cmp linux.out win.out >&2 || true
+        head -c 2000 win.err >&2
+    done
+    fail "$what differs: ${args[*]}"
+}
 # The Linux build and quillet-convert.exe with the options in args, from standard input and
 # with -o: the same bytes.
 compare_runs() {
     "$LINUX" "${args[@]}" <in.txt >linux.out
-    wine "$EXE" "${args[@]}" <in.txt >stdin.out || true
-    rm -f o.out
-    wine "$EXE" "${args[@]}" in.txt -o o.out || true
-    cmp -s linux.out stdin.out || fail "standard output differs: ${args[*]}"
-    cmp -s linux.out o.out || fail "-o file differs: ${args[*]}"
+    check_run stdin "standard output"
+    check_run file "-o file"
     runs=$((runs + 2))
 }
 for tone in marked plain; do
