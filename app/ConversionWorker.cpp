@@ -4,6 +4,8 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <new>
 
+#include "app/RichTextBox.h"
+
 namespace quillet {
 
 ConversionWorker::ConversionWorker(QObject* parent) : QObject(parent) {
@@ -24,37 +26,40 @@ ConversionWorker::Outcome ConversionWorker::TakeOutcome() {
     return outcome;
 }
 
-void ConversionWorker::Start(const MarkingPasses& passes, const ConversionOptions& options,
-                             TakeWorkFn takeWork, ConvertFn convert) {
+void ConversionWorker::Start(const MarkingPasses& passes, ConversionOptions options, QString source,
+                             ConvertFn convert) {
     abandon_ = false;
     Discard();
     const MarkingPasses* p = &passes;
     std::atomic<bool>* abandon = &abandon_;
     Outcome* out = &outcome_;
-    run_.setFuture(QtConcurrent::run(
-        [p, options, takeWork = std::move(takeWork), abandon, convert = std::move(convert), out] {
-            Outcome& outcome = *out;
-            const YieldFn yield = [abandon] { return !abandon->load(); };
-            try {
-                const std::u16string_view work = takeWork();
-                std::optional<std::u16string> result = convert(*p, options, work, yield);
-                if (result && !abandon->load()) {
-                    // One copy into the box's string; the engine's buffer goes at once.
-                    QString text = QString::fromStdU16String(*result);
-                    result.reset();
-                    outcome.content = ResultView::Prepare(std::move(text));
-                }
-            } catch (const RunAbandoned&) {
-                outcome.abandoned = true;
-            } catch (const std::bad_alloc&) {
-                outcome.failure = QStringLiteral("内存不足，转换没有完成。待转换内容没有改动。");
-            } catch (const std::exception& error) {
-                outcome.failure = QStringLiteral("转换没有完成：%1\n待转换内容没有改动。")
-                                      .arg(QString::fromUtf8(error.what()));
-            } catch (...) {
-                outcome.failure = QStringLiteral("转换没有完成。待转换内容没有改动。");
+    run_.setFuture(QtConcurrent::run([p, options, source = std::move(source), abandon,
+                                      convert = std::move(convert), out]() mutable {
+        Outcome& outcome = *out;
+        const YieldFn yield = [abandon] { return !abandon->load(); };
+        try {
+            std::u16string text = RichTextBox::CrLfText(source);
+            source = QString();
+            std::u16string result = convert(*p, options, text, yield);
+            if (!abandon->load()) {
+                // One copy into the box's string; the engine's buffer goes at once.
+                QString shown = QString::fromStdU16String(result);
+                result = std::u16string();
+                outcome.content = ResultView::Prepare(std::move(shown));
+                outcome.source = std::move(text);
+                outcome.options = options;
             }
-        }));
+        } catch (const RunAbandoned&) {
+            outcome.abandoned = true;
+        } catch (const std::bad_alloc&) {
+            outcome.failure = tr("内存不足，转换没有完成。待转换内容没有改动。");
+        } catch (const std::exception& error) {
+            outcome.failure =
+                tr("转换没有完成：%1\n待转换内容没有改动。").arg(QString::fromUtf8(error.what()));
+        } catch (...) {
+            outcome.failure = tr("转换没有完成。待转换内容没有改动。");
+        }
+    }));
 }
 
 }  // namespace quillet

@@ -11,8 +11,9 @@
 #include <string_view>
 
 #include "app/ResultView.h"
-#include "engine/ConversionRun.h"
+#include "engine/ConversionOptions.h"
 #include "engine/MarkingPasses.h"
+#include "engine/Yield.h"
 
 namespace quillet {
 
@@ -22,13 +23,16 @@ namespace quillet {
 class ConversionWorker : public QObject {
     Q_OBJECT
   public:
-    using ConvertFn = std::function<std::optional<std::u16string>(
-        const MarkingPasses&, const ConversionOptions&, std::u16string_view, const YieldFn&)>;
+    using ConvertFn = std::function<std::u16string(const MarkingPasses&, const ConversionOptions&,
+                                                   std::u16string_view, const YieldFn&)>;
 
-    // How a run ended. `content` is the result, indexed for the result box; it is missing
-    // when the run gave none (the box keeps what it shows) or was abandoned.
+    // How a run ended. `content` is the result, indexed for the result box, and `source` the
+    // text it was converted from (CR LF line breaks), with the run's `options`; both are
+    // missing when the run failed or was abandoned.
     struct Outcome {
         std::optional<ResultView::Content> content;
+        std::u16string source;
+        ConversionOptions options;
         bool abandoned = false;
         QString failure;  // a message for the user when the run failed
     };
@@ -37,11 +41,11 @@ class ConversionWorker : public QObject {
     // Abandons a run in progress and waits for it.
     ~ConversionWorker() override;
 
-    // Builds the text to convert with `takeWork`, then runs `convert` on it with `passes`
-    // and `options`, both on the worker thread. The text that `takeWork` returns and
-    // `passes` must stay unchanged until Finished.
-    using TakeWorkFn = std::function<std::u16string_view()>;
-    void Start(const MarkingPasses& passes, const ConversionOptions& options, TakeWorkFn takeWork,
+    // Converts `source`, the source box's raw text (RichTextBox::RawText), with `convert`,
+    // `passes` and `options` on the worker thread: the line breaks become CR LF there, and the
+    // result is indexed for the result box there too. `passes` must stay unchanged until
+    // Finished.
+    void Start(const MarkingPasses& passes, ConversionOptions options, QString source,
                ConvertFn convert);
     // Asks a run in progress to stop at its next yield.
     void Abandon() { abandon_ = true; }

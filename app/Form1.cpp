@@ -35,9 +35,18 @@ namespace quillet {
 
 namespace {
 
-QString ToQString(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
+// The items of the option lists, in list order: the caption shown and the value it stands
+// for. The window offers two of the three tone styles.
+template <typename Value>
+struct ListItem {
+    Value value;
+    const char* caption;
+};
+const ListItem<Tone> kToneItems[] = {{Tone::Marked, "拼音带声调"}, {Tone::Plain, "拼音无声调"}};
+const ListItem<Display> kDisplayItems[] = {{Display::PinyinOnly, "只显示拼音"},
+                                           {Display::PinyinHanzi, "显示拼音汉字"}};
+const ListItem<Casing> kCaseItems[] = {
+    {Casing::Capital, "首字母大写"}, {Casing::Upper, "全部大写"}, {Casing::Lower, "全部小写"}};
 
 QByteArray EmbeddedBytes(const char* name) {
     std::span<const std::uint8_t> bytes;
@@ -58,8 +67,8 @@ Form1::Environment Form1::DefaultEnvironment() {
     Environment environment;
     environment.programFolder = [] { return QCoreApplication::applicationDirPath(); };
     environment.convert = [](const MarkingPasses& passes, const ConversionOptions& options,
-                             std::u16string_view workText, const YieldFn& yield) {
-        return quillet::FinishConversion(passes, options, workText, yield);
+                             std::u16string_view source, const YieldFn& yield) {
+        return FinishConversion(passes, options, source, yield);
     };
     environment.showFileDialog = &ShowFileDialog;
     environment.clipboard = SystemClipboard();
@@ -292,9 +301,13 @@ void Form1::Form_Initialize() {
     // Every step below runs even when an earlier one failed.
     MenuSource = 0;
 
-    for (auto item : {kToneMarked, kTonePlain}) Combo1->addItem(ToQString(item));
-    for (auto item : {kDisplayPinyin, kDisplayPinyinHanzi}) Combo2->addItem(ToQString(item));
-    for (auto item : {kCaseCapital, kCaseUpper, kCaseLower}) Combo3->addItem(ToQString(item));
+    // Each item carries the value it stands for.
+    for (const auto& item : kToneItems)
+        Combo1->addItem(QString::fromUtf8(item.caption), QVariant::fromValue(item.value));
+    for (const auto& item : kDisplayItems)
+        Combo2->addItem(QString::fromUtf8(item.caption), QVariant::fromValue(item.value));
+    for (const auto& item : kCaseItems)
+        Combo3->addItem(QString::fromUtf8(item.caption), QVariant::fromValue(item.value));
     Combo1->setCurrentIndex(0);
     Combo2->setCurrentIndex(0);
     Combo3->setCurrentIndex(0);

@@ -15,7 +15,7 @@
 #include "app/MdlOpenFile.h"
 #include "app/SkinComponent.h"
 #include "dictionary/PinyinDictionary.h"
-#include "engine/ConversionRun.h"
+#include "engine/ConversionOptions.h"
 #include "engine/MarkingPasses.h"
 
 class QComboBox;
@@ -94,15 +94,6 @@ class Form1 : public QWidget {
     void ToHtml_Click();
     void Print_Click();
 
-    // --- Conversion steps -----------------------------------------------------------------
-    // Normalises the count box; false when the source box is empty.
-    bool PrepareConversion();
-    // WorkText <- the source box's text, read on the run's thread (see StartConversionWorker).
-    void StartConversion();
-    // Reads the options and hands the run (the engine's FinishConversion) to the worker;
-    // ConversionDone puts the result into the result box and unlocks the controls.
-    void StartConversionWorker();
-
     // --- State ----------------------------------------------------------------------------
     bool IsConverting() const { return converting_; }
     // Why conversions are refused: the dictionary could not be loaded. Empty when all is well.
@@ -123,8 +114,6 @@ class Form1 : public QWidget {
     std::int16_t MenuSource = 0;  // the box that opened the context menu: 0 none, 1 text4, 2 text5
     quillet::PinyinDictionary PinyinDictionary;  // filled only by a loadDictionary
     const MarkingPasses* Passes = nullptr;       // the passes converted with; null when unusable
-    std::u16string WorkText;
-    std::u16string SourceText;
 
   signals:
     // The conversion started by the convert button has ended (done, failed or abandoned).
@@ -152,6 +141,8 @@ class Form1 : public QWidget {
     TextBox* MenuBox() const;
     void LoadDictionary();
     void WriteAssets();
+    std::int32_t ReadCount();
+    ConversionOptions ReadOptions(std::int32_t count) const;
     void ConversionDone();
     void SetBusy(bool busy);
     void ShowMessage(const QString& text);
@@ -205,7 +196,6 @@ class Form1 : public QWidget {
     bool pressedDuringRun_ = false;  // the convert button went down while a run was going
     bool shownOnce_ = false;
     ConversionWorker worker_;
-    ConversionOptions runOptions_;  // the options of the run in progress
     std::shared_ptr<const LastConversion> last_;
     // Web pages being written on worker threads; the window waits for them when it goes.
     QFutureSynchronizer<std::optional<QString>> exports_;

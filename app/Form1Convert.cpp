@@ -9,7 +9,7 @@
 #include "app/Form1.h"
 #include "app/ResultView.h"
 #include "app/RichTextBox.h"
-#include "engine/ConversionRun.h"
+#include "engine/ConversionOptions.h"
 
 namespace quillet {
 
@@ -19,73 +19,54 @@ void Form1::Command1_Click() {
     // file is being read or a long paste built into the source box.
     const bool pressedDuringRun = std::exchange(pressedDuringRun_, false);
     if (converting_ || pressedDuringRun || importing_ || text4->Pasting()) return;
-    if (!PrepareConversion()) return;
+    // The count box is normalised whatever the source.
+    const std::int32_t count = ReadCount();
+    if (text4->document()->isEmpty()) return;
     if (!dictionaryProblems_.isEmpty() || !Passes) {
         ShowMessage(QStringLiteral("拼音词库无法载入，不能转换。\n\n") +
                     dictionaryProblems_.join(QLatin1Char('\n')));
         return;
     }
+    const ConversionOptions options = ReadOptions(count);
     converting_ = true;
     for (QWidget* control : std::initializer_list<QWidget*>{Combo1, Combo2, Combo3, Text3}) {
         control->setEnabled(false);
     }
     text4->SetEnabled(false);
-    StartConversion();
     SetBusy(true);
-    StartConversionWorker();
+    // The worker converts a snapshot of the source box; ConversionDone takes the result.
+    worker_.Start(*Passes, options, text4->RawText(), environment_.convert);
 }
 
-bool Form1::PrepareConversion() {
-    std::u16string count = Text3->text().toStdU16String();
-    // The count is normalised whatever the source; the source box's text is empty exactly
-    // when its content is, and is read on the run's thread (StartConversionWorker).
-    quillet::PrepareConversion(count, std::u16string_view());
-    const bool hasSource = !text4->document()->isEmpty();
-    const QString normalised = QString::fromStdU16String(count);
-    if (normalised != Text3->text()) Text3->setText(normalised);
-    return hasSource;
+// The count of the count box. A count of 0 writes "1" into the box and counts 1, so a run
+// never divides by 0.
+std::int32_t Form1::ReadCount() {
+    const std::int32_t count = ParseCount(Text3->text().toStdU16String());
+    if (count != 0) return count;
+    Text3->setText(QStringLiteral("1"));
+    return 1;
 }
 
-void Form1::StartConversion() {
-    // StartConversionWorker's run reads WorkText from the locked source box on its own
-    // thread.
-}
-
-void Form1::StartConversionWorker() {
-    const ConversionOptions options =
-        ReadConversionOptions({.ToneStyle = Combo1->currentText().toStdU16String(),
-                               .DisplayMode = Combo2->currentText().toStdU16String(),
-                               .LetterCase = Combo3->currentText().toStdU16String(),
-                               .ItemsPerLine = Text3->text().toStdU16String()});
-    // The window does not touch WorkText, SourceText or the dictionary until the run has
-    // ended, and waits for it before it goes away. The source box is locked until then: its
-    // content is neither edited nor replaced, and the window's thread only reads it (to
-    // paint), so the run may copy it out.
-    RichTextBox* source = text4;
-    runOptions_ = options;
-    worker_.Start(
-        *Passes, options,
-        [this, source]() -> std::u16string_view {
-            WorkText = RichTextBox::CrLfText(source->RawText());
-            SourceText = WorkText;
-            return WorkText;
-        },
-        environment_.convert);
+// The values that the lists' chosen items carry, and the count.
+ConversionOptions Form1::ReadOptions(std::int32_t count) const {
+    ConversionOptions options;
+    options.ToneStyle = Combo1->currentData().value<Tone>();
+    options.DisplayMode = Combo2->currentData().value<Display>();
+    options.LetterCase = Combo3->currentData().value<Casing>();
+    options.ItemsPerLine = count;
+    return options;
 }
 
 void Form1::ConversionDone() {
     ConversionWorker::Outcome outcome = worker_.TakeOutcome();
-    // The result lives in the result box only; the run's copies of the source go first, so
-    // that the result box's release of the old text hands their pages back too.
-    // The source of a run that gave a result is kept (one copy) for the printout and the
-    // web page.
-    SourceText = std::u16string();
+    // The source of a run that gave a result is kept for the printout and the web page; the
+    // previous one goes first, so that the result box's release of the old text hands its
+    // pages back too.
     if (outcome.content && !outcome.abandoned) {
         last_.reset();
         last_ = std::make_shared<const LastConversion>(
-            LastConversion{std::exchange(WorkText, std::u16string()), runOptions_});
+            LastConversion{std::move(outcome.source), outcome.options});
     }
-    WorkText = std::u16string();
     // A result that arrives after the window has closed is dropped. A new result opens at
     // its start, top-left.
     if (outcome.content && !shutDown_) text5->SetPrepared(std::move(*outcome.content));

@@ -16,6 +16,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "cli/OptionKeywords.h"
 #include "cli/OutputFile.h"
 #include "cli/Platform.h"
 #include "cli/TextCodec.h"
@@ -105,11 +106,11 @@ struct Request {
     std::optional<std::string> outputPath;  // nullopt: standard output
 };
 
-inline constexpr OptionName<Request::Format> kFormatNames[] = {
-    {Request::Format::Text, u"", "text"},
-    {Request::Format::Html, u"", "html"},
-    {Request::Format::Tsv, u"", "tsv"},
-    {Request::Format::Json, u"", "json"},
+inline constexpr OptionKeyword<Request::Format> kFormatKeywords[] = {
+    {Request::Format::Text, "text"},
+    {Request::Format::Html, "html"},
+    {Request::Format::Tsv, "tsv"},
+    {Request::Format::Json, "json"},
 };
 
 std::u16string Latin1ToUtf16(const std::string& s) {
@@ -131,7 +132,7 @@ std::int32_t ParsePerLine(const std::string& value) {
 // The value whose keyword `word` is, or a usage error that lists the keywords of `option`.
 template <typename Value, std::size_t N>
 Value KeywordValue(const std::string& option, const std::string& word,
-                   const OptionName<Value> (&names)[N]) {
+                   const OptionKeyword<Value> (&names)[N]) {
     if (const auto value = FromKeyword(names, word)) return *value;
     std::string choices;
     for (std::size_t k = 0; k < N; ++k) {
@@ -163,22 +164,22 @@ Request ParseArguments(const std::vector<std::string>& args) {
             request.action = Request::Action::Version;
             return request;
         } else if (a == "--tone") {
-            request.options.ToneStyle = KeywordValue(a, valueOf(i), kCommandToneNames);
+            request.options.ToneStyle = KeywordValue(a, valueOf(i), kToneKeywords);
         } else if (a == "--neutral") {
-            request.options.NeutralTone = KeywordValue(a, valueOf(i), kNeutralNames);
+            request.options.NeutralTone = KeywordValue(a, valueOf(i), kNeutralKeywords);
         } else if (a == "--u-as") {
-            request.options.UAs = KeywordValue(a, valueOf(i), kULetterNames);
+            request.options.UAs = KeywordValue(a, valueOf(i), kULetterKeywords);
         } else if (a == "--format") {
-            request.format = KeywordValue(a, valueOf(i), kFormatNames);
+            request.format = KeywordValue(a, valueOf(i), kFormatKeywords);
         } else if (a == "--title") {
             request.title = valueOf(i);
         } else if (a == "--layout") {
-            request.options.DisplayMode = KeywordValue(a, valueOf(i), kDisplayNames);
+            request.options.DisplayMode = KeywordValue(a, valueOf(i), kLayoutKeywords);
             request.layoutOption = a;
         } else if (a == "--case") {
-            request.options.LetterCase = KeywordValue(a, valueOf(i), kCasingNames);
+            request.options.LetterCase = KeywordValue(a, valueOf(i), kCaseKeywords);
         } else if (a == "--yi-bu") {
-            request.options.YiBuTones = KeywordValue(a, valueOf(i), kYiBuNames);
+            request.options.YiBuTones = KeywordValue(a, valueOf(i), kYiBuKeywords);
         } else if (a == "--per-line") {
             request.options.ItemsPerLine = ParsePerLine(valueOf(i));
             request.layoutOption = a;

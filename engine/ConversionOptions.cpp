@@ -12,20 +12,6 @@ bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 }  // namespace
 
-Tone ToneFromText(std::u16string_view text) {
-    return text == kTonePlain ? Tone::Plain : Tone::Marked;
-}
-
-Display DisplayFromText(std::u16string_view text) {
-    return text == kDisplayPinyin ? Display::PinyinOnly : Display::PinyinHanzi;
-}
-
-Casing CasingFromText(std::u16string_view text) {
-    for (const OptionName<Casing>& name : kCasingNames)
-        if (name.text == text) return name.value;
-    return Casing::Unrecognised;
-}
-
 std::int32_t ParseCount(std::u16string_view text) {
     std::size_t i = 0;
     while (i < text.size() && IsBlank(text[i])) ++i;
@@ -65,16 +51,6 @@ std::int32_t ParseCount(std::u16string_view text) {
     if (value < std::numeric_limits<std::int32_t>::min())
         return std::numeric_limits<std::int32_t>::min();
     return static_cast<std::int32_t>(value);
-}
-
-ConversionOptions ReadConversionOptions(const OptionTexts& texts) {
-    ConversionOptions options;
-    options.DisplayMode = DisplayFromText(texts.DisplayMode);
-    options.ToneStyle = ToneFromText(texts.ToneStyle);
-    options.ItemsPerLine = ParseCount(texts.ItemsPerLine);
-    if (options.ItemsPerLine == 0) options.ItemsPerLine = 1;
-    options.LetterCase = CasingFromText(texts.LetterCase);
-    return options;
 }
 
 }  // namespace quillet

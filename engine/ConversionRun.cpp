@@ -28,11 +28,6 @@ std::u16string MapPerCodePoint(std::u16string_view text, Map map) {
 
 }  // namespace
 
-bool PrepareConversion(std::u16string& countText, std::u16string_view sourceText) {
-    if (ParseCount(countText) == 0) countText.assign(1, u'1');
-    return !sourceText.empty();
-}
-
 std::u16string ToUpperPerCodePoint(std::u16string_view text) {
     return MapPerCodePoint(text, [](UChar32 c) { return u_toupper(c); });
 }
@@ -41,7 +36,7 @@ std::u16string ToLowerPerCodePoint(std::u16string_view text) {
     return MapPerCodePoint(text, [](UChar32 c) { return u_tolower(c); });
 }
 
-std::optional<std::u16string> ApplyLetterCase(std::u16string_view text, Casing letterCase) {
+std::u16string ApplyLetterCase(std::u16string_view text, Casing letterCase) {
     switch (letterCase) {
         case Casing::Capital:
             return std::u16string(text);
@@ -49,23 +44,15 @@ std::optional<std::u16string> ApplyLetterCase(std::u16string_view text, Casing l
             return ToUpperPerCodePoint(text);
         case Casing::Lower:
             return ToLowerPerCodePoint(text);
-        case Casing::Unrecognised:
-            break;
     }
-    return std::nullopt;
+    return std::u16string(text);
 }
 
-std::optional<std::u16string> FinishConversion(const MarkingPasses& passes,
-                                               const ConversionOptions& options,
-                                               std::u16string_view workText, const YieldFn& yield) {
-    if (options.LetterCase == Casing::Unrecognised) {
-        // The run still goes through, as the window's does, but the result box keeps its text.
-        if (!workText.empty()) ConvertText(passes, options, workText, yield);
-        return std::nullopt;
-    }
-    // An empty text has nothing to lay out; the window never gets here with one.
-    if (workText.empty()) return std::u16string();
-    return ConvertTextInLetterCase(passes, options, workText, yield);
+std::u16string FinishConversion(const MarkingPasses& passes, const ConversionOptions& options,
+                                std::u16string_view source, const YieldFn& yield) {
+    // An empty text has nothing to lay out.
+    if (source.empty()) return std::u16string();
+    return ConvertTextInLetterCase(passes, options, source, yield);
 }
 
 }  // namespace quillet

@@ -25,8 +25,8 @@ namespace quillet {
 // (tone numbers, v for ü; SyllableStyle.h) before the layout.
 //
 // The result goes to `sink` piece by piece, or, without a sink, is kept for TakeText.
-// Casing::Unrecognised leaves the letters as they are. The count must not be 0. Throws
-// RunAbandoned when the yield function asks to stop; the stream is then of no further use.
+// The count must not be 0. Throws RunAbandoned when the yield function asks to stop; the
+// stream is then of no further use.
 class ConversionStream {
   public:
     using Sink = std::function<void(std::u16string_view)>;

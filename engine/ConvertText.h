@@ -22,8 +22,7 @@ inline constexpr std::size_t kMaxTextLength = 64'000'000;
 std::u16string ConvertText(const MarkingPasses& passes, const ConversionOptions& options,
                            std::u16string_view workText, const YieldFn& yield = {});
 
-// The same with options.LetterCase applied per code point as the result is produced
-// (Casing::Unrecognised leaves the letters as they are).
+// The same with options.LetterCase applied per code point as the result is produced.
 std::u16string ConvertTextInLetterCase(const MarkingPasses& passes,
                                        const ConversionOptions& options,
                                        std::u16string_view workText, const YieldFn& yield = {});

@@ -83,11 +83,10 @@ class ContextMenuTest : public QObject {
     void duringRun() {
         std::atomic<bool> release{false};
         Form1::Environment environment;
-        environment.convert = [&release](
-                                  auto&&, auto&&, std::u16string_view,
-                                  const quillet::YieldFn& yield) -> std::optional<std::u16string> {
+        environment.convert = [&release](auto&&, auto&&, std::u16string_view,
+                                         const quillet::YieldFn& yield) -> std::u16string {
             while (!release) {
-                if (!yield()) return std::nullopt;
+                if (!yield()) throw quillet::RunAbandoned();
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
             return u"Xīn";

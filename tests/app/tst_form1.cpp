@@ -56,13 +56,10 @@ bool ConvertAndWait(Form1& form) {
     return ended.wait(120000);
 }
 
-// The place of a quillet-convert keyword in the engine's option table, which is also the
-// place of its text in the window's list.
-template <typename Value, std::size_t N>
-int ListIndex(const quillet::OptionName<Value> (&names)[N], std::string_view keyword) {
-    for (std::size_t i = 0; i < N; ++i)
-        if (names[i].keyword == keyword) return static_cast<int>(i);
-    return -1;
+// The place of the item in `list` that carries `value`.
+template <typename Value>
+int ListIndex(const QComboBox* list, Value value) {
+    return list->findData(QVariant::fromValue(value));
 }
 
 // A long source: many lines of ordinary prose, about `chars` characters.
@@ -95,16 +92,32 @@ class Form1Test : public QObject {
         QVERIFY2(f.DictionaryProblems().isEmpty(), qPrintable(f.DictionaryProblems().join('\n')));
         QCOMPARE(f.MenuSource, std::int16_t(0));
 
+        // Each list's captions, in order, with the value each item carries.
+        using quillet::Casing, quillet::Display, quillet::Tone;
         const QStringList tone{QStringLiteral("拼音带声调"), QStringLiteral("拼音无声调")};
         const QStringList display{QStringLiteral("只显示拼音"), QStringLiteral("显示拼音汉字")};
         const QStringList letterCase{QStringLiteral("首字母大写"), QStringLiteral("全部大写"),
                                      QStringLiteral("全部小写")};
-        const std::pair<QComboBox*, QStringList> lists[] = {
-            {ui.Combo1, tone}, {ui.Combo2, display}, {ui.Combo3, letterCase}};
-        for (const auto& [combo, items] : lists) {
+        const QVariantList toneValues{QVariant::fromValue(Tone::Marked),
+                                      QVariant::fromValue(Tone::Plain)};
+        const QVariantList displayValues{QVariant::fromValue(Display::PinyinOnly),
+                                         QVariant::fromValue(Display::PinyinHanzi)};
+        const QVariantList caseValues{QVariant::fromValue(Casing::Capital),
+                                      QVariant::fromValue(Casing::Upper),
+                                      QVariant::fromValue(Casing::Lower)};
+        const std::tuple<QComboBox*, QStringList, QVariantList> lists[] = {
+            {ui.Combo1, tone, toneValues},
+            {ui.Combo2, display, displayValues},
+            {ui.Combo3, letterCase, caseValues}};
+        for (const auto& [combo, items, values] : lists) {
             QStringList shown;
-            for (int i = 0; i < combo->count(); ++i) shown << combo->itemText(i);
+            QVariantList carried;
+            for (int i = 0; i < combo->count(); ++i) {
+                shown << combo->itemText(i);
+                carried << combo->itemData(i);
+            }
             QCOMPARE(shown, items);
+            QCOMPARE(carried, values);
             QCOMPARE(combo->currentIndex(), 0);
             QVERIFY(!combo->isEditable());
         }
@@ -362,9 +375,7 @@ class Form1Test : public QObject {
         QTest::addColumn<int>("index");
         for (const ConversionCase& c : kConversionCases) {
             const int i = static_cast<int>(&c - kConversionCases);
-            QTest::addRow("#%d %s %s %s %d", i, c.tone.data(), c.layout.data(), c.letterCase.data(),
-                          c.perLine)
-                << i;
+            QTest::addRow("#%d per line %d", i, c.perLine) << i;
         }
     }
     void conversionCases() {
@@ -372,9 +383,13 @@ class Form1Test : public QObject {
         const ConversionCase& c = kConversionCases[index];
         Form1& f = *form_;
         const FormControls ui(f);
-        ui.Combo1->setCurrentIndex(ListIndex(quillet::kToneNames, c.tone));
-        ui.Combo2->setCurrentIndex(ListIndex(quillet::kDisplayNames, c.layout));
-        ui.Combo3->setCurrentIndex(ListIndex(quillet::kCasingNames, c.letterCase));
+        for (const int index : {ListIndex(ui.Combo1, c.tone), ListIndex(ui.Combo2, c.layout),
+                                ListIndex(ui.Combo3, c.letterCase)}) {
+            QVERIFY(index >= 0);
+        }
+        ui.Combo1->setCurrentIndex(ListIndex(ui.Combo1, c.tone));
+        ui.Combo2->setCurrentIndex(ListIndex(ui.Combo2, c.layout));
+        ui.Combo3->setCurrentIndex(ListIndex(ui.Combo3, c.letterCase));
         ui.Text3->setText(QString::number(c.perLine));
         const QString source = QStringView(c.source.data(), c.source.size()).toString();
         ui.text4->SetText(source);
@@ -516,9 +531,7 @@ class Form1Test : public QObject {
 
     void failureInsideRun() {
         Form1::Environment environment;
-        environment.convert = [](auto&&...) -> std::optional<std::u16string> {
-            throw std::bad_alloc();
-        };
+        environment.convert = [](auto&&...) -> std::u16string { throw std::bad_alloc(); };
         auto form = MakeForm(folder_.path(), environment);
         Form1& f = *form;
         const FormControls ui(f);

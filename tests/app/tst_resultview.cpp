@@ -42,8 +42,8 @@ class ResultViewTest : public QObject {
         options.DisplayMode = quillet::Display::PinyinHanzi;
         options.LetterCase = quillet::Casing::Upper;  // the widest syllables
         options.ItemsPerLine = perLine;
-        const auto result = quillet::FinishConversion(*passes_, options, source.toStdU16String());
-        return result ? QString::fromStdU16String(*result) : QString();
+        return QString::fromStdU16String(
+            quillet::FinishConversion(*passes_, options, source.toStdU16String()));
     }
 
   private slots:

@@ -34,8 +34,7 @@ struct StandIn {
 
     Form1::ConvertFn Converter(const std::shared_ptr<StandIn>& self) {
         return [self](const quillet::MarkingPasses&, const quillet::ConversionOptions&,
-                      std::u16string_view work,
-                      const quillet::YieldFn& yield) -> std::optional<std::u16string> {
+                      std::u16string_view work, const quillet::YieldFn& yield) -> std::u16string {
             self->received = work;
             ++self->runs;
             if (self->ignoresAbandon) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "cli/ConvertCommand.h"
+#include "cli/OptionKeywords.h"
 #include "support/ConversionCases.h"
 #include "support/FileBytes.h"
 #include "text/Utf8.h"
@@ -94,10 +95,19 @@ class ConvertCommand : public ::testing::Test {
 // The conversions the engine and the window give too, in the default output with LF line
 // ends.
 TEST_F(ConvertCommand, ConvertsLikeTheConvertButton) {
+    // The keyword of `value`, read off the command's own table.
+    const auto keyword = [](const auto& names, auto value) {
+        for (const auto& name : names)
+            if (name.value == value) return std::string(name.keyword);
+        ADD_FAILURE() << "no keyword";
+        return std::string();
+    };
     for (const quillet::testing::ConversionCase& c : quillet::testing::kConversionCases) {
         const std::vector<std::string> args = {
-            "--tone", std::string(c.tone),       "--layout",   std::string(c.layout),
-            "--case", std::string(c.letterCase), "--per-line", std::to_string(c.perLine)};
+            "--tone",     keyword(quillet::cli::kToneKeywords, c.tone),
+            "--layout",   keyword(quillet::cli::kLayoutKeywords, c.layout),
+            "--case",     keyword(quillet::cli::kCaseKeywords, c.letterCase),
+            "--per-line", std::to_string(c.perLine)};
         std::string expected = Utf8(c.expected);
         for (auto at = expected.find("\r\n"); at != std::string::npos;
              at = expected.find("\r\n", at))

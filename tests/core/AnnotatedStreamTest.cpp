@@ -69,8 +69,7 @@ void ExpectRunsAgreeWithLayout(const PinyinDictionary& d, int rounds, bool sylla
             o.UAs = o.ToneStyle != Tone::Marked && rng() % 2 ? ULetter::V : ULetter::U;
         }
         o.YiBuTones = rng() % 2 ? YiBu::Teaching : YiBu::Original;
-        o.LetterCase = std::array{Casing::Capital, Casing::Upper, Casing::Lower,
-                                  Casing::Unrecognised}[rng() % 4];
+        o.LetterCase = std::array{Casing::Capital, Casing::Upper, Casing::Lower}[rng() % 3];
         o.DisplayMode = rng() % 2 ? Display::PinyinHanzi : Display::PinyinOnly;  // no effect
         const std::size_t maxPiece = 1 + rng() % 64;
         const std::size_t chunkUnits = 1 + rng() % 64;
@@ -81,8 +80,6 @@ void ExpectRunsAgreeWithLayout(const PinyinDictionary& d, int rounds, bool sylla
         // with the passes' markers, they give the text the pinyin-only layout splits into
         // items; the letter case goes over the laid-out text, where the layout may have
         // brought the halves of a pair together (\xD801@$\xDC28).
-        const Casing otherCase =
-            o.LetterCase == Casing::Unrecognised ? Casing::Capital : o.LetterCase;
         std::u16string source, converted;
         bool afterOther = false;
         for (const OwnedRun& run : runs) {
@@ -95,15 +92,15 @@ void ExpectRunsAgreeWithLayout(const PinyinDictionary& d, int rounds, bool sylla
             } else {
                 ASSERT_EQ(run.text.size(), U16_IS_LEAD(run.text[0]) ? 2u : 1u) << "round " << round;
                 // the syllable comes in the asked case already
-                ASSERT_EQ(ApplyLetterCase(run.pinyin, otherCase), run.pinyin) << "round " << round;
+                ASSERT_EQ(ApplyLetterCase(run.pinyin, o.LetterCase), run.pinyin)
+                    << "round " << round;
                 converted += run.pinyin + u" @$";
             }
         }
         ASSERT_EQ(source, text) << "round " << round;
         o.DisplayMode = Display::PinyinOnly;
-        o.LetterCase = otherCase;
         o.ItemsPerLine = counts[rng() % std::size(counts)];
-        ASSERT_EQ(ApplyLetterCase(LayoutPinyinOnly(converted, o.ItemsPerLine), otherCase),
+        ASSERT_EQ(ApplyLetterCase(LayoutPinyinOnly(converted, o.ItemsPerLine), o.LetterCase),
                   FinishConversion(passes, o, text))
             << "round " << round << ", pieces up to " << maxPiece << ", chunks of " << chunkUnits;
     }

@@ -36,7 +36,7 @@ std::u16string Reference(const MarkingPasses& passes, const ConversionOptions& o
         o.DisplayMode == Display::PinyinOnly
             ? oracle::LayoutPinyinOnly(converted, o.ItemsPerLine)
             : oracle::LayoutPinyinHanzi(converted, passes.MarkHanzi(text), o.ItemsPerLine);
-    return ApplyLetterCase(laidOut, o.LetterCase).value();
+    return ApplyLetterCase(laidOut, o.LetterCase);
 }
 
 // Feeds `text` in pieces of `pieceSize` units (0: random sizes from 1 to 64).

@@ -12,12 +12,12 @@
 namespace quillet {
 namespace {
 
-// The options of a shared case, read from quillet-convert's keywords.
+// The options of a shared case.
 ConversionOptions OptionsOf(const testing::ConversionCase& c) {
     ConversionOptions o;
-    o.ToneStyle = FromKeyword(kToneNames, c.tone).value();
-    o.DisplayMode = FromKeyword(kDisplayNames, c.layout).value();
-    o.LetterCase = FromKeyword(kCasingNames, c.letterCase).value();
+    o.ToneStyle = c.tone;
+    o.DisplayMode = c.layout;
+    o.LetterCase = c.letterCase;
     o.ItemsPerLine = c.perLine;
     return o;
 }

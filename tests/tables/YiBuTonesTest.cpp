@@ -49,9 +49,8 @@ TEST(YiBuTones, ChangedBeforeTheNextSyllableUnlessCountingOrAtAnEnd) {
             o.ItemsPerLine = 1000;
             o.LetterCase = Casing::Lower;
             o.YiBuTones = style;
-            const auto got = FinishConversion(passes, o, DecodeUtf8(c.text).value());
-            ASSERT_TRUE(got);
-            EXPECT_EQ(EncodeUtf8WithReplacement(*got),
+            const std::u16string got = FinishConversion(passes, o, DecodeUtf8(c.text).value());
+            EXPECT_EQ(EncodeUtf8WithReplacement(got),
                       style == YiBu::Teaching ? c.teaching : c.original)
                 << c.text << (style == YiBu::Teaching ? " (teaching)" : " (original)");
         }
