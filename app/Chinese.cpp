@@ -41,20 +41,21 @@ QString ExplainFileError(const QString& reason) {
         const char* qtWords;
         const char* chinese;
     } kKnown[] = {
-        {EACCES, "Permission denied", "没有权限"},
-        {EPERM, nullptr, "没有权限"},
-        {ENOENT, "No such file or directory", "文件或文件夹不存在"},
-        {ENOTDIR, nullptr, "路径中有一段不是文件夹"},
-        {EISDIR, nullptr, "这是一个文件夹"},
-        {ENOSPC, "No space left on device", "磁盘已满"},
+        {EACCES, "Permission denied", QT_TRANSLATE_NOOP("quillet::FileErrors", "没有权限")},
+        {EPERM, nullptr, QT_TRANSLATE_NOOP("quillet::FileErrors", "没有权限")},
+        {ENOENT, "No such file or directory",
+         QT_TRANSLATE_NOOP("quillet::FileErrors", "文件或文件夹不存在")},
+        {ENOTDIR, nullptr, QT_TRANSLATE_NOOP("quillet::FileErrors", "路径中有一段不是文件夹")},
+        {EISDIR, nullptr, QT_TRANSLATE_NOOP("quillet::FileErrors", "这是一个文件夹")},
+        {ENOSPC, "No space left on device", QT_TRANSLATE_NOOP("quillet::FileErrors", "磁盘已满")},
 #ifdef EDQUOT  // not in Windows' C library
-        {EDQUOT, nullptr, "超出了磁盘配额"},
+        {EDQUOT, nullptr, QT_TRANSLATE_NOOP("quillet::FileErrors", "超出了磁盘配额")},
 #endif
-        {EROFS, nullptr, "文件系统是只读的"},
-        {EFBIG, nullptr, "文件太大"},
+        {EROFS, nullptr, QT_TRANSLATE_NOOP("quillet::FileErrors", "文件系统是只读的")},
+        {EFBIG, nullptr, QT_TRANSLATE_NOOP("quillet::FileErrors", "文件太大")},
     };
     for (const auto& known : kKnown) {
-        const QString chinese = QString::fromUtf8(known.chinese);
+        const QString chinese = QCoreApplication::translate("quillet::FileErrors", known.chinese);
         const QString system = QString::fromLocal8Bit(std::strerror(known.code));
         if (!system.isEmpty() && reason.contains(system, Qt::CaseInsensitive)) {
             return QStringLiteral("%1（%2）").arg(chinese, reason);

@@ -2,8 +2,6 @@
 
 #include <unicode/uchar.h>
 
-#include <string>
-
 namespace quillet {
 
 namespace {
@@ -19,19 +17,13 @@ bool SameIgnoringCase(char16_t a, char16_t b) {
 }
 }  // namespace
 
-std::int16_t FilterKey(std::int16_t code, std::u16string_view allowed, bool allowBackspace,
-                       const std::function<void()>& beep) {
-    std::u16string accepted;
-    accepted.reserve(allowed.size() + 1);
-    for (char16_t c : allowed) accepted.push_back(UpperUnit(c));
-    if (allowBackspace) accepted.push_back(u'\b');
-
-    const char16_t typed = UpperUnit(static_cast<char16_t>(static_cast<std::uint16_t>(code)));
-    for (char16_t c : accepted) {
-        if (SameIgnoringCase(c, typed)) return code;
+bool FilterKey(QChar typed, QStringView allowed, bool allowBackspace) {
+    const char16_t key = UpperUnit(typed.unicode());
+    if (allowBackspace && key == u'\b') return true;
+    for (const QChar c : allowed) {
+        if (SameIgnoringCase(UpperUnit(c.unicode()), key)) return true;
     }
-    if (beep) beep();
-    return 0;
+    return false;
 }
 
 }  // namespace quillet

@@ -1,5 +1,6 @@
 #include "app/HtmlFile.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <new>
@@ -14,7 +15,8 @@ namespace quillet {
 std::optional<QString> WriteRubyHtmlFile(const QString& path, const MarkingPasses& passes,
                                          const ConversionOptions& options,
                                          std::u16string_view source, std::u16string_view title) {
-    if (QFileInfo(path).isDir()) return QStringLiteral("这是一个文件夹。");
+    if (QFileInfo(path).isDir())
+        return QCoreApplication::translate("quillet::HtmlFile", "这是一个文件夹。");
     QSaveFile file(path);
     // Never write into the target itself: a failure must leave an earlier file whole.
     file.setDirectWriteFallback(false);
@@ -40,7 +42,7 @@ std::optional<QString> WriteRubyHtmlFile(const QString& path, const MarkingPasse
     } catch (const RunAbandoned&) {
         // `problem` says why.
     } catch (const std::bad_alloc&) {
-        problem = QStringLiteral("内存不足。");
+        problem = QCoreApplication::translate("quillet::HtmlFile", "内存不足。");
     }
     if (problem) {
         file.cancelWriting();

@@ -22,7 +22,6 @@
 
 #include "app/Clipboard.h"
 #include "app/TextFile.h"
-#include "app/Twips.h"
 
 namespace quillet {
 
@@ -329,8 +328,6 @@ void ResultView::SelectAll() {
     caret_ = text_.size();
     viewport()->update();
 }
-
-double ResultView::Top() const { return PixelsToTwips(geometry().top()); }
 
 std::optional<QString> ResultView::SaveFile(const QString& path) const {
     return WriteTextFile(path, text_);
@@ -912,9 +909,8 @@ void ResultView::mouseReleaseEvent(QMouseEvent* event) {
         selecting_ = false;
         autoScroll_.stop();
     }
-    const QPointF inBox = viewport()->mapTo(this, event->position().toPoint());
-    emit MouseUp(event->button(), event->modifiers(), PixelsToTwips(inBox.x()),
-                 PixelsToTwips(inBox.y()));
+    emit MouseUp(event->button(), event->modifiers(),
+                 viewport()->mapTo(this, event->position().toPoint()));
 }
 
 void ResultView::mouseDoubleClickEvent(QMouseEvent* event) {

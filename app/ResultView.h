@@ -51,7 +51,6 @@ class ResultView : public QAbstractScrollArea, public TextBox {
     void SetSelText(const QString& text) override;
     void SetSelStart(int start) override;
     void SetSelLength(int length) override;
-    double Top() const override;
     std::optional<QString> SaveFile(const QString& path) const override;
     QRect CaretRect() const override;
 
@@ -77,8 +76,8 @@ class ResultView : public QAbstractScrollArea, public TextBox {
     void CopySelection();
 
   signals:
-    // A mouse button was released over the box. x and y are twips from its top-left corner.
-    void MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, double x, double y);
+    // A mouse button was released over the box, `at` pixels from its top-left corner.
+    void MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint at);
 
   protected:
     void paintEvent(QPaintEvent* event) override;

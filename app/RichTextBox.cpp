@@ -15,7 +15,6 @@
 #include <cmath>
 
 #include "app/TextFile.h"
-#include "app/Twips.h"
 
 namespace quillet {
 
@@ -134,8 +133,6 @@ void RichTextBox::SetSelLength(int length) {
     setTextCursor(cursor);
 }
 
-double RichTextBox::Top() const { return PixelsToTwips(geometry().top()); }
-
 std::optional<QString> RichTextBox::LoadFile(const QString& path) {
     DecodedText decoded = ReadTextFile(path);
     if (!decoded.text) return decoded.problem;
@@ -222,9 +219,8 @@ void RichTextBox::ReplaceSelectionInBackground(const QString& text) {
 
 void RichTextBox::mouseReleaseEvent(QMouseEvent* event) {
     QPlainTextEdit::mouseReleaseEvent(event);
-    const QPointF inBox = viewport()->mapTo(this, event->position().toPoint());
-    emit MouseUp(event->button(), event->modifiers(), PixelsToTwips(inBox.x()),
-                 PixelsToTwips(inBox.y()));
+    emit MouseUp(event->button(), event->modifiers(),
+                 viewport()->mapTo(this, event->position().toPoint()));
 }
 
 bool RichTextBox::event(QEvent* event) {

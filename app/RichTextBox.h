@@ -65,9 +65,6 @@ class RichTextBox : public QPlainTextEdit, public TextBox {
     void SetSelStart(int start) override;
     void SetSelLength(int length) override;
 
-    // The box's top edge inside its frame, in twips.
-    double Top() const override;
-
     // Loads a text file (encodings in TextFile.h). On success the file's text replaces the
     // whole content; on failure the box is unchanged and the message says why.
     std::optional<QString> LoadFile(const QString& path);
@@ -81,8 +78,8 @@ class RichTextBox : public QPlainTextEdit, public TextBox {
     void FitTabStopsToSyllables();
 
   signals:
-    // A mouse button was released over the box. x and y are twips from its top-left corner.
-    void MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, double x, double y);
+    // A mouse button was released over the box, `at` pixels from its top-left corner.
+    void MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint at);
     // A long paste has arrived in the box (see Pasting).
     void PasteDone();
 

@@ -1,5 +1,6 @@
 #include "app/RubyPrinter.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPagedPaintDevice>
 #include <QPrintPreviewDialog>
@@ -202,14 +203,16 @@ std::optional<QString> PrintRuby(QPagedPaintDevice& device, const MarkingPasses&
                                  const ConversionOptions& options, std::u16string_view source) {
     try {
         RubyPagePainter painter(device);
-        if (!painter.IsActive()) return QStringLiteral("无法开始打印（打印机或 PDF 文件不可用）。");
+        if (!painter.IsActive())
+            return QCoreApplication::translate("quillet::RubyPrinter",
+                                               "无法开始打印（打印机或 PDF 文件不可用）。");
         AnnotatedStream stream(
             passes, options, [&painter](std::span<const AnnotatedRun> runs) { painter.Put(runs); });
         stream.Feed(source);
         stream.Finish();
         painter.Finish();
     } catch (const std::bad_alloc&) {
-        return QStringLiteral("内存不足，无法打印。");
+        return QCoreApplication::translate("quillet::RubyPrinter", "内存不足，无法打印。");
     }
     return std::nullopt;
 }
@@ -217,10 +220,10 @@ std::optional<QString> PrintRuby(QPagedPaintDevice& device, const MarkingPasses&
 std::optional<QString> ShowPrintPreview(
     QWidget* owner, const std::function<std::optional<QString>(QPagedPaintDevice&)>& paint) {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(QStringLiteral("转换成果"));
+    printer.setDocName(QCoreApplication::translate("quillet::RubyPrinter", "转换成果"));
     printer.setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
     QPrintPreviewDialog preview(&printer, owner);
-    preview.setWindowTitle(QStringLiteral("打印预览"));
+    preview.setWindowTitle(QCoreApplication::translate("quillet::RubyPrinter", "打印预览"));
     std::optional<QString> problem;
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
                      [&paint, &problem](QPrinter* target) {

@@ -5,24 +5,25 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/Form1.h"
+#include "app/MainWindow.h"
 #include "app/SignalCloser.h"
 
 namespace quillet {
 
-int RunWindow(QApplication& app, Form1* form) {
+int RunWindow(QApplication& app, MainWindow* window) {
     // Reachable to the end, so that leak checkers do not count it.
-    [[maybe_unused]] static Form1* volatile kept = nullptr;
-    kept = form;
+    [[maybe_unused]] static MainWindow* volatile kept = nullptr;
+    kept = window;
 
     // The window is a tool window (kept out of the task bar), which Qt does not count as
     // the last window; the program ends when the window has closed.
     QApplication::setQuitOnLastWindowClosed(false);
-    QObject::connect(form, &Form1::Closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    QObject::connect(window, &MainWindow::Closed, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
     SignalCloser signals_;
-    QObject::connect(&signals_, &SignalCloser::Triggered, form, &QWidget::close);
+    QObject::connect(&signals_, &SignalCloser::Triggered, window, &QWidget::close);
 
-    form->show();
+    window->show();
     const int status = app.exec();
 
     // The window has closed and removed its files; nothing else is kept. A run that was

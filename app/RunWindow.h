@@ -4,11 +4,11 @@ class QApplication;
 
 namespace quillet {
 
-class Form1;
+class MainWindow;
 
-// Shows `form`, runs the event loop until the window has closed (the close button, or
-// SIGINT/SIGTERM) and ends as the program ends. Takes `form` over and never deletes it:
+// Shows `window`, runs the event loop until the window has closed (the close button, or
+// SIGINT/SIGTERM) and ends as the program ends. Takes `window` over and never deletes it:
 // freeing a result of millions of lines would only keep a closed program alive.
-int RunWindow(QApplication& app, Form1* form);
+int RunWindow(QApplication& app, MainWindow* window);
 
 }  // namespace quillet

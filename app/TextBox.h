@@ -32,9 +32,6 @@ class TextBox {
     virtual void SetSelStart(int start) = 0;
     virtual void SetSelLength(int length) = 0;
 
-    // The box's top edge inside its frame, in twips.
-    virtual double Top() const = 0;
-
     // Saves the whole text as UTF-8 with a byte-order mark and CR LF line breaks, replacing
     // an earlier file only once the new one is complete. Returns the reason on failure.
     virtual std::optional<QString> SaveFile(const QString& path) const = 0;

@@ -1,9 +1,9 @@
 #include <QApplication>
 
-#include "app/Form1.h"
+#include "app/MainWindow.h"
 #include "app/RunWindow.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    return quillet::RunWindow(app, new quillet::Form1);
+    return quillet::RunWindow(app, new quillet::MainWindow);
 }

@@ -13,21 +13,20 @@
 #include <QtTest>
 #include <memory>
 
-#include "FormControls.h"
-#include "app/Form1.h"
+#include "WindowControls.h"
+#include "app/MainWindow.h"
 #include "app/ResultView.h"
 #include "app/RichTextBox.h"
 
 namespace menutest {
 
-using quillet::Form1;
+using quillet::MainWindow;
 using quillet::RichTextBox;
 using quillet::TextBox;
 
 struct DialogCall {
     QWidget* owner;
-    std::int16_t mode;
-    QString title, initialName, filter, initialDir, defaultExt;
+    quillet::FileDialogRequest request;
 };
 
 // A window whose file dialog returns `chosen` and records how it was called.
@@ -35,22 +34,20 @@ struct Window {
     QTemporaryDir programFolder;
     QString chosen;
     QList<DialogCall> dialogCalls;
-    std::unique_ptr<Form1> form;
+    std::unique_ptr<MainWindow> form;
 
-    explicit Window(Form1::Environment environment = {}) {
+    explicit Window(MainWindow::Environment environment = {}) {
         environment.programFolder = [this] { return programFolder.path(); };
-        environment.showFileDialog = [this](QWidget* owner, std::int16_t mode, const QString& title,
-                                            const QString& initialName, const QString& filter,
-                                            const QString& initialDir, const QString& defaultExt) {
-            dialogCalls << DialogCall{owner,  mode,       title,     initialName,
-                                      filter, initialDir, defaultExt};
+        environment.showFileDialog = [this](QWidget* owner,
+                                            const quillet::FileDialogRequest& request) {
+            dialogCalls << DialogCall{owner, request};
             return chosen;
         };
-        form = std::make_unique<Form1>(std::move(environment));
+        form = std::make_unique<MainWindow>(std::move(environment));
         form->show();
         if (!QTest::qWaitForWindowExposed(form.get())) qWarning("window not exposed");
     }
-    Form1* operator->() { return form.get(); }
+    MainWindow* operator->() { return form.get(); }
 };
 
 inline QStringList ShownItems(const QMenu* menu) {
@@ -73,13 +70,13 @@ inline void ClickBox(TextBox* box, Qt::MouseButton button, QPoint at = QPoint(12
 }
 
 // Opens the box's menu with the right button and clicks `item` in it.
-inline bool Choose(Form1& form, TextBox* box, QAction* item) {
-    QMenu* file = Control<QMenu>(form, "file");
+inline bool Choose(MainWindow& form, TextBox* box, QAction* item) {
+    QMenu* menu = Control<QMenu>(form, "contextMenu");
     ClickBox(box, Qt::RightButton);
-    if (!file->isVisible() || !item->isVisible()) return false;
-    const QRect place = file->actionGeometry(item);
-    QTest::mouseClick(file, Qt::LeftButton, {}, place.center());
-    return !file->isVisible();
+    if (!menu->isVisible() || !item->isVisible()) return false;
+    const QRect place = menu->actionGeometry(item);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, place.center());
+    return !menu->isVisible();
 }
 
 inline void Select(TextBox* box, int start, int length) {
@@ -87,7 +84,7 @@ inline void Select(TextBox* box, int start, int length) {
     box->SetSelLength(length);
 }
 
-inline void CloseMessages(Form1& form) {
+inline void CloseMessages(MainWindow& form) {
     for (QMessageBox* box : form.findChildren<QMessageBox*>()) box->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -13,15 +13,25 @@
 
 #include "MenuTestSupport.h"
 #include "app/Chinese.h"
-#include "app/MdlOpenFile.h"
+#include "app/FileDialog.h"
 #include "app/TextFile.h"
 
 using namespace menutest;
 
 namespace {
 
-constexpr char16_t kFilterText[] = u"文本文件(*.txt)\0*.txt\0";
-const QString kFilter = QString::fromUtf16(kFilterText, std::size(kFilterText) - 1);
+using quillet::FileDialogMode;
+
+// A dialog as the import and export commands ask for it.
+quillet::FileDialogRequest Request(FileDialogMode mode, const QString& title,
+                                   const QString& initialName, const QString& folder) {
+    return {.mode = mode,
+            .title = title,
+            .initialName = initialName,
+            .nameFilters = {QStringLiteral("文本文件(*.txt)")},
+            .initialFolder = folder,
+            .defaultSuffix = QStringLiteral("txt")};
+}
 
 // Latin letters left in a text once accelerators ("(&Y)") and the given names are removed.
 QString EnglishIn(QString text, const QStringList& names = {}) {
@@ -58,10 +68,10 @@ class ChineseTest : public QObject {
         for (const QString& text : ButtonTexts(&box))
             QVERIFY2(EnglishIn(text).isEmpty(), qPrintable(text));
 
-        for (std::int16_t mode : {1, 2}) {
+        for (const FileDialogMode mode : {FileDialogMode::Open, FileDialogMode::Save}) {
             QFileDialog dialog(w.form.get());
-            quillet::PrepareFileDialog(dialog, mode, QStringLiteral("导入Txt"), QString(), kFilter,
-                                       QDir::tempPath(), QStringLiteral("txt"));
+            quillet::PrepareFileDialog(
+                dialog, Request(mode, QStringLiteral("导入Txt"), QString(), QDir::tempPath()));
             QStringList texts = ButtonTexts(&dialog);
             for (const QLabel* label : dialog.findChildren<QLabel*>()) texts << label->text();
             QVERIFY(texts.size() >= 5);
@@ -72,20 +82,21 @@ class ChineseTest : public QObject {
     // The file dialog's own prompts: replacing an existing file, and a name that does not
     // exist in the open dialog.
     void dialogPrompts_data() {
-        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("save");
         QTest::addColumn<QString>("name");
-        QTest::newRow("replace existing file") << 2 << QStringLiteral("转换成果.txt");
-        QTest::newRow("file not found") << 1 << QStringLiteral("missing.txt");
+        QTest::newRow("replace existing file") << true << QStringLiteral("转换成果.txt");
+        QTest::newRow("file not found") << false << QStringLiteral("missing.txt");
     }
     void dialogPrompts() {
-        QFETCH(int, mode);
+        QFETCH(bool, save);
+        const FileDialogMode mode = save ? FileDialogMode::Save : FileDialogMode::Open;
         QFETCH(QString, name);
         Window w;
         QTemporaryDir dir;
         QVERIFY(WriteFile(dir.filePath(QStringLiteral("转换成果.txt")), "x"));
         QFileDialog dialog(w.form.get());
-        quillet::PrepareFileDialog(dialog, std::int16_t(mode), QStringLiteral("导出Txt"), name,
-                                   kFilter, dir.path(), QStringLiteral("txt"));
+        quillet::PrepareFileDialog(dialog,
+                                   Request(mode, QStringLiteral("导出Txt"), name, dir.path()));
         QString prompt;
         QStringList buttons;
         QTimer::singleShot(0, [&] {
@@ -138,7 +149,7 @@ class ChineseTest : public QObject {
         Window w;
         QTemporaryDir dir;
         QVERIFY(WriteFile(dir.filePath(QStringLiteral("a.txt")), "a"));
-        for (std::int16_t mode : {1, 2}) {
+        for (const FileDialogMode mode : {FileDialogMode::Open, FileDialogMode::Save}) {
             QTimer::singleShot(0, [] {
                 if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
                     dialog->selectFile(QStringLiteral("a.txt"));
@@ -146,9 +157,8 @@ class ChineseTest : public QObject {
                     QMetaObject::invokeMethod(dialog, "accept");
                 }
             });
-            const QString chosen =
-                quillet::ShowFileDialog(w.form.get(), mode, QStringLiteral("t"), QString(), kFilter,
-                                        dir.path(), QStringLiteral("txt"));
+            const QString chosen = quillet::ShowFileDialog(
+                w.form.get(), Request(mode, QStringLiteral("t"), QString(), dir.path()));
             QCOMPARE(chosen, dir.filePath(QStringLiteral("a.txt")));
         }
         const QStringList written =
@@ -166,8 +176,8 @@ class ChineseTest : public QObject {
                       QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\x08\x02", 26)));
         QVERIFY(WriteFile(dir.filePath(QStringLiteral("notes.txt")), "x"));
         QFileDialog dialog(w.form.get());
-        quillet::PrepareFileDialog(dialog, 1, QStringLiteral("导入Txt"), QString(), kFilter,
-                                   dir.path(), QStringLiteral("txt"));
+        quillet::PrepareFileDialog(dialog, Request(FileDialogMode::Open, QStringLiteral("导入Txt"),
+                                                   QString(), dir.path()));
         auto* model = dialog.findChild<QFileSystemModel*>(QStringLiteral("qt_filesystem_model"));
         QVERIFY(model);
         const QModelIndex picture = model->index(dir.filePath(QStringLiteral("picture")));

@@ -26,17 +26,17 @@ class ClipboardTest : public QObject {
         QFETCH(bool, cutting);
         QFETCH(bool, resultBox);
         Window w;
-        Form1& f = *w.form;
-        const FormControls ui(f);
-        TextBox* box = resultBox ? static_cast<TextBox*>(ui.text5) : ui.text4;
+        MainWindow& f = *w.form;
+        const WindowControls ui(f);
+        TextBox* box = resultBox ? static_cast<TextBox*>(ui.resultBox) : ui.sourceBox;
         box->SetText(QStringLiteral("abc"));
         Select(box, 1, 0);
         clipboard()->setText(QStringLiteral("earlier"));
-        QVERIFY(Choose(f, box, cutting ? ui.cut : ui.copy));
+        QVERIFY(Choose(f, box, cutting ? ui.cutAction : ui.copyAction));
         QVERIFY(clipboard()->text().isEmpty());
         QCOMPARE(box->Text(), QStringLiteral("abc"));
         // A later paste inserts nothing.
-        QVERIFY(Choose(f, box, ui.seltext));
+        QVERIFY(Choose(f, box, ui.pasteAction));
         QCOMPARE(box->Text(), QStringLiteral("abc"));
         QVERIFY(f.LastMessage().isEmpty());
     }
@@ -49,81 +49,81 @@ class ClipboardTest : public QObject {
     void cutAndPaste() {
         QFETCH(bool, resultBox);
         Window w;
-        Form1& f = *w.form;
-        const FormControls ui(f);
-        TextBox* box = resultBox ? static_cast<TextBox*>(ui.text5) : ui.text4;
+        MainWindow& f = *w.form;
+        const WindowControls ui(f);
+        TextBox* box = resultBox ? static_cast<TextBox*>(ui.resultBox) : ui.sourceBox;
         box->SetText(QStringLiteral("Zhōng\r\nGuó"));
         Select(box, 3, 4);  // "ng", the line break, "G"
-        QVERIFY(Choose(f, box, ui.cut));
+        QVERIFY(Choose(f, box, ui.cutAction));
         QCOMPARE(clipboard()->text(), QStringLiteral("ng\nG"));
         QCOMPARE(box->Text(), QStringLiteral("Zhōuó"));
         Select(box, 5, 0);
-        QVERIFY(Choose(f, box, ui.seltext));
+        QVERIFY(Choose(f, box, ui.pasteAction));
         QCOMPARE(box->Text(), QStringLiteral("Zhōuóng\r\nG"));
         QCOMPARE(clipboard()->text(), QStringLiteral("ng\nG"));  // paste keeps it
     }
 
     void pasteEmptyClipboardDeletesSelection() {
         Window w;
-        Form1& f = *w.form;
-        const FormControls ui(f);
-        ui.text4->SetText(QStringLiteral("abcd"));
+        MainWindow& f = *w.form;
+        const WindowControls ui(f);
+        ui.sourceBox->SetText(QStringLiteral("abcd"));
         clipboard()->clear();
-        Select(ui.text4, 1, 2);
-        QVERIFY(Choose(f, ui.text4, ui.seltext));
-        QCOMPARE(ui.text4->Text(), QStringLiteral("ad"));
-        Select(ui.text4, 1, 0);
-        QVERIFY(Choose(f, ui.text4, ui.seltext));
-        QCOMPARE(ui.text4->Text(), QStringLiteral("ad"));
+        Select(ui.sourceBox, 1, 2);
+        QVERIFY(Choose(f, ui.sourceBox, ui.pasteAction));
+        QCOMPARE(ui.sourceBox->Text(), QStringLiteral("ad"));
+        Select(ui.sourceBox, 1, 0);
+        QVERIFY(Choose(f, ui.sourceBox, ui.pasteAction));
+        QCOMPARE(ui.sourceBox->Text(), QStringLiteral("ad"));
     }
 
     void selectAll() {
         Window w;
-        Form1& f = *w.form;
-        const FormControls ui(f);
-        QVERIFY(Choose(f, ui.text4, ui.all));
-        QCOMPARE(ui.text4->textCursor().selectionStart(), 0);
-        QCOMPARE(ui.text4->textCursor().selectionEnd(), 0);
+        MainWindow& f = *w.form;
+        const WindowControls ui(f);
+        QVERIFY(Choose(f, ui.sourceBox, ui.selectAllAction));
+        QCOMPARE(ui.sourceBox->textCursor().selectionStart(), 0);
+        QCOMPARE(ui.sourceBox->textCursor().selectionEnd(), 0);
 
-        ui.text5->SetText(QStringLiteral("一\r\n二\r\n"));
+        ui.resultBox->SetText(QStringLiteral("一\r\n二\r\n"));
         clipboard()->setText(QStringLiteral("kept"));
-        QVERIFY(Choose(f, ui.text5, ui.all));
-        QCOMPARE(ui.text5->SelText(), ui.text5->Text());
+        QVERIFY(Choose(f, ui.resultBox, ui.selectAllAction));
+        QCOMPARE(ui.resultBox->SelText(), ui.resultBox->Text());
         QCOMPARE(clipboard()->text(), QStringLiteral("kept"));  // select all leaves it alone
     }
 
     void copyResultPasteIntoSource() {
         Window w;
-        Form1& f = *w.form;
-        const FormControls ui(f);
+        MainWindow& f = *w.form;
+        const WindowControls ui(f);
         const QString result = QStringLiteral("Zhōng\tGuó\t\r\n中\t国\t");
-        ui.text5->SetText(result);
-        ui.text4->SetText(QStringLiteral("旧"));
-        QVERIFY(Choose(f, ui.text5, ui.all));
-        QVERIFY(Choose(f, ui.text5, ui.copy));
-        QVERIFY(Choose(f, ui.text4, ui.all));
-        QVERIFY(Choose(f, ui.text4, ui.seltext));
-        QCOMPARE(ui.text4->Text(), result);
-        QCOMPARE(ui.text5->Text(), result);
+        ui.resultBox->SetText(result);
+        ui.sourceBox->SetText(QStringLiteral("旧"));
+        QVERIFY(Choose(f, ui.resultBox, ui.selectAllAction));
+        QVERIFY(Choose(f, ui.resultBox, ui.copyAction));
+        QVERIFY(Choose(f, ui.sourceBox, ui.selectAllAction));
+        QVERIFY(Choose(f, ui.sourceBox, ui.pasteAction));
+        QCOMPARE(ui.sourceBox->Text(), result);
+        QCOMPARE(ui.resultBox->Text(), result);
     }
 
     // With no box named (the menu never opened), copy and cut only clear the clipboard.
     void noBoxNamed() {
         Window w;
-        Form1& f = *w.form;
-        const FormControls ui(f);
-        ui.text4->SetText(QStringLiteral("abc"));
-        Select(ui.text4, 0, 3);
+        MainWindow& f = *w.form;
+        const WindowControls ui(f);
+        ui.sourceBox->SetText(QStringLiteral("abc"));
+        Select(ui.sourceBox, 0, 3);
         clipboard()->setText(QStringLiteral("x"));
-        f.copy_Click();
+        ui.copyAction->trigger();
         QVERIFY(clipboard()->text().isEmpty());
         clipboard()->setText(QStringLiteral("x"));
-        f.cut_Click();
+        ui.cutAction->trigger();
         QVERIFY(clipboard()->text().isEmpty());
-        f.seltext_Click();
-        f.all_Click();
-        QCOMPARE(ui.text4->Text(), QStringLiteral("abc"));
-        QCOMPARE(ui.text4->SelText(), QStringLiteral("abc"));
+        ui.pasteAction->trigger();
+        ui.selectAllAction->trigger();
+        QCOMPARE(ui.sourceBox->Text(), QStringLiteral("abc"));
+        QCOMPARE(ui.sourceBox->SelText(), QStringLiteral("abc"));
     }
 
     // The order of the clipboard calls, and a clipboard that fails or throws.
@@ -144,36 +144,36 @@ class ClipboardTest : public QObject {
             if (failing) return std::nullopt;
             return QStringLiteral("P");
         };
-        Form1::Environment environment;
+        MainWindow::Environment environment;
         environment.clipboard = fake;
         Window w(std::move(environment));
-        Form1& f = *w.form;
-        const FormControls ui(f);
-        ui.text4->SetText(QStringLiteral("abcd"));
+        MainWindow& f = *w.form;
+        const WindowControls ui(f);
+        ui.sourceBox->SetText(QStringLiteral("abcd"));
 
-        Select(ui.text4, 1, 2);
-        QVERIFY(Choose(f, ui.text4, ui.copy));
-        QVERIFY(Choose(f, ui.text4, ui.cut));
-        QCOMPARE(ui.text4->Text(), QStringLiteral("ad"));
-        QVERIFY(Choose(f, ui.text4, ui.seltext));
-        QCOMPARE(ui.text4->Text(), QStringLiteral("aPd"));
-        QVERIFY(Choose(f, ui.text4, ui.all));
+        Select(ui.sourceBox, 1, 2);
+        QVERIFY(Choose(f, ui.sourceBox, ui.copyAction));
+        QVERIFY(Choose(f, ui.sourceBox, ui.cutAction));
+        QCOMPARE(ui.sourceBox->Text(), QStringLiteral("ad"));
+        QVERIFY(Choose(f, ui.sourceBox, ui.pasteAction));
+        QCOMPARE(ui.sourceBox->Text(), QStringLiteral("aPd"));
+        QVERIFY(Choose(f, ui.sourceBox, ui.selectAllAction));
         QCOMPARE(calls, (QStringList{"clear", "put bc", "clear", "put bc", "read"}));
         QVERIFY(f.LastMessage().isEmpty());
 
         // Failing: cut keeps the selection and says so; paste works as with an empty
         // clipboard and says so.
         failing = true;
-        Select(ui.text4, 1, 1);
-        QVERIFY(Choose(f, ui.text4, ui.copy));
+        Select(ui.sourceBox, 1, 1);
+        QVERIFY(Choose(f, ui.sourceBox, ui.copyAction));
         QVERIFY(f.LastMessage().contains(QStringLiteral("剪贴板")));
         CloseMessages(f);
-        QVERIFY(Choose(f, ui.text4, ui.cut));
-        QCOMPARE(ui.text4->Text(), QStringLiteral("aPd"));
+        QVERIFY(Choose(f, ui.sourceBox, ui.cutAction));
+        QCOMPARE(ui.sourceBox->Text(), QStringLiteral("aPd"));
         QVERIFY(f.LastMessage().contains(QStringLiteral("没有剪掉")));
         CloseMessages(f);
-        QVERIFY(Choose(f, ui.text4, ui.seltext));
-        QCOMPARE(ui.text4->Text(), QStringLiteral("ad"));
+        QVERIFY(Choose(f, ui.sourceBox, ui.pasteAction));
+        QCOMPARE(ui.sourceBox->Text(), QStringLiteral("ad"));
         QVERIFY(f.LastMessage().contains(QStringLiteral("无法读取剪贴板")));
         CloseMessages(f);
     }
@@ -192,13 +192,13 @@ class ClipboardTest : public QObject {
         QFETCH(QString, how);
         QFETCH(bool, resultBox);
         Window w;
-        Form1& f = *w.form;
-        const FormControls ui(f);
-        TextBox* box = resultBox ? static_cast<TextBox*>(ui.text5) : ui.text4;
+        MainWindow& f = *w.form;
+        const WindowControls ui(f);
+        TextBox* box = resultBox ? static_cast<TextBox*>(ui.resultBox) : ui.sourceBox;
         box->SetText(QStringLiteral("Zhōng\tGuó\r\n中\t国\r\n\r\nend"));
         Select(box, 0, 20);
         if (how == "menu copy" || how == "menu cut") {
-            QVERIFY(Choose(f, box, how == "menu copy" ? ui.copy : ui.cut));
+            QVERIFY(Choose(f, box, how == "menu copy" ? ui.copyAction : ui.cutAction));
         } else {
             box->Widget()->setFocus();
             QTest::keyClick(box->Widget(), how == "Ctrl+C" ? Qt::Key_C : Qt::Key_X,
@@ -209,20 +209,20 @@ class ClipboardTest : public QObject {
 
     void keyboardShortcutsInBoxes() {
         Window w;
-        Form1& f = *w.form;
-        const FormControls ui(f);
-        ui.text5->SetText(QStringLiteral("Pīn Yīn"));
-        ui.text5->setFocus();
-        QTest::keyClick(ui.text5, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(ui.text5, Qt::Key_C, Qt::ControlModifier);
+        MainWindow& f = *w.form;
+        const WindowControls ui(f);
+        ui.resultBox->SetText(QStringLiteral("Pīn Yīn"));
+        ui.resultBox->setFocus();
+        QTest::keyClick(ui.resultBox, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(ui.resultBox, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(clipboard()->text(), QStringLiteral("Pīn Yīn"));
-        ui.text4->setFocus();
-        QTest::keyClick(ui.text4, Qt::Key_V, Qt::ControlModifier);
-        QTest::keyClick(ui.text4, Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(ui.text4->Text(), QStringLiteral("Pīn YīnPīn Yīn"));
-        QTest::keyClick(ui.text4, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(ui.text4, Qt::Key_X, Qt::ControlModifier);
-        QVERIFY(ui.text4->Text().isEmpty());
+        ui.sourceBox->setFocus();
+        QTest::keyClick(ui.sourceBox, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(ui.sourceBox, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(ui.sourceBox->Text(), QStringLiteral("Pīn YīnPīn Yīn"));
+        QTest::keyClick(ui.sourceBox, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(ui.sourceBox, Qt::Key_X, Qt::ControlModifier);
+        QVERIFY(ui.sourceBox->Text().isEmpty());
         QCOMPARE(clipboard()->text(), QStringLiteral("Pīn YīnPīn Yīn"));
     }
 };

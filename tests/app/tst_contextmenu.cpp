@@ -17,10 +17,10 @@ class ContextMenuTest : public QObject {
   private slots:
     void itemsPerBoxAtPointer() {
         Window w;
-        Form1& f = *w.form;
-        const FormControls ui(f);
-        QCOMPARE(ui.file->title(), QStringLiteral("文件"));
-        QVERIFY(!ui.file->isVisible());
+        MainWindow& f = *w.form;
+        const WindowControls ui(f);
+        QCOMPARE(ui.contextMenu->title(), QStringLiteral("文件"));
+        QVERIFY(!ui.contextMenu->isVisible());
 
         const QStringList common{QStringLiteral("全选"), QStringLiteral("复制"),
                                  QStringLiteral("剪切"), QStringLiteral("粘贴")};
@@ -28,22 +28,21 @@ class ContextMenuTest : public QObject {
         const QStringList annotated{QStringLiteral("导出网页"), QStringLiteral("打印…")};
         const struct {
             TextBox* box;
-            std::int16_t source;
             QString fileItem;
             QStringList extra;
-        } cases[] = {{ui.text4, 1, QStringLiteral("导入Txt"), {}},
-                     {ui.text5, 2, QStringLiteral("导出Txt"), annotated},
-                     {ui.text4, 1, QStringLiteral("导入Txt"), {}}};
+        } cases[] = {{ui.sourceBox, QStringLiteral("导入Txt"), {}},
+                     {ui.resultBox, QStringLiteral("导出Txt"), annotated},
+                     {ui.sourceBox, QStringLiteral("导入Txt"), {}}};
         for (const auto& c : cases) {
             const QPoint at(30, 15);
             ClickBox(c.box, Qt::RightButton, at);
-            QVERIFY(ui.file->isVisible());
-            QCOMPARE(f.MenuSource, c.source);
-            QCOMPARE(ShownItems(ui.file), QStringList{c.fileItem} + common + c.extra);
+            QVERIFY(ui.contextMenu->isVisible());
+            QCOMPARE(f.ContextMenuBox(), c.box);
+            QCOMPARE(ShownItems(ui.contextMenu), QStringList{c.fileItem} + common + c.extra);
             // The menu's corner is at the pointer.
-            QCOMPARE(ui.file->pos(), Viewport(c.box)->mapToGlobal(at));
-            ui.file->hide();
-            QCOMPARE(f.MenuSource, c.source);  // kept after the menu closed
+            QCOMPARE(ui.contextMenu->pos(), Viewport(c.box)->mapToGlobal(at));
+            ui.contextMenu->hide();
+            QCOMPARE(f.ContextMenuBox(), c.box);  // kept after the menu closed
         }
     }
 
@@ -59,30 +58,30 @@ class ContextMenuTest : public QObject {
         QFETCH(Qt::MouseButton, button);
         QFETCH(bool, resultBox);
         Window w;
-        Form1& f = *w.form;
-        const FormControls ui(f);
-        ui.text4->SetText(QStringLiteral("源"));
-        ui.text5->SetText(QStringLiteral("Yuán"));
-        ClickBox(ui.text4, button);
-        ClickBox(ui.text5, button);
-        QVERIFY(!ui.file->isVisible());
-        QCOMPARE(f.MenuSource, std::int16_t(0));
+        MainWindow& f = *w.form;
+        const WindowControls ui(f);
+        ui.sourceBox->SetText(QStringLiteral("源"));
+        ui.resultBox->SetText(QStringLiteral("Yuán"));
+        ClickBox(ui.sourceBox, button);
+        ClickBox(ui.resultBox, button);
+        QVERIFY(!ui.contextMenu->isVisible());
+        QCOMPARE(f.ContextMenuBox(), nullptr);
 
-        // After the menu has been opened from the other box, MenuSource keeps naming it.
-        TextBox* other = resultBox ? static_cast<TextBox*>(ui.text4) : ui.text5;
+        // After the menu has been opened from the other box, the menu keeps naming it.
+        TextBox* other = resultBox ? static_cast<TextBox*>(ui.sourceBox) : ui.resultBox;
         ClickBox(other, Qt::RightButton);
-        ui.file->hide();
-        const std::int16_t before = f.MenuSource;
-        ClickBox(resultBox ? static_cast<TextBox*>(ui.text5) : ui.text4, button);
-        QVERIFY(!ui.file->isVisible());
-        QCOMPARE(f.MenuSource, before);
+        ui.contextMenu->hide();
+        TextBox* const before = f.ContextMenuBox();
+        ClickBox(resultBox ? static_cast<TextBox*>(ui.resultBox) : ui.sourceBox, button);
+        QVERIFY(!ui.contextMenu->isVisible());
+        QCOMPARE(f.ContextMenuBox(), before);
     }
 
     // During a run the source box is locked, so its menu stays shut; the result box's menu
     // works on what the result box holds at that moment, export included.
     void duringRun() {
         std::atomic<bool> release{false};
-        Form1::Environment environment;
+        MainWindow::Environment environment;
         environment.convert = [&release](auto&&, auto&&, std::u16string_view,
                                          const quillet::YieldFn& yield) -> std::u16string {
             while (!release) {
@@ -92,43 +91,43 @@ class ContextMenuTest : public QObject {
             return u"Xīn";
         };
         Window w(std::move(environment));
-        Form1& f = *w.form;
-        const FormControls ui(f);
+        MainWindow& f = *w.form;
+        const WindowControls ui(f);
         QTemporaryDir dir;
         w.chosen = dir.filePath(QStringLiteral("run.txt"));
-        ui.text4->SetText(QStringLiteral("新"));
-        ui.text5->SetText(QStringLiteral("Jiù"));
-        QSignalSpy ended(&f, &Form1::ConversionEnded);
-        ui.Command1->click();
+        ui.sourceBox->SetText(QStringLiteral("新"));
+        ui.resultBox->SetText(QStringLiteral("Jiù"));
+        QSignalSpy ended(&f, &MainWindow::ConversionEnded);
+        ui.convertButton->click();
         QVERIFY(f.IsConverting());
 
-        ClickBox(ui.text4, Qt::RightButton);
-        f.text4_MouseUp(Qt::RightButton, {}, 100, 100);
-        QVERIFY(!ui.file->isVisible());
-        QCOMPARE(f.MenuSource, std::int16_t(0));
-        f.ImpTxt_Click();
+        ClickBox(ui.sourceBox, Qt::RightButton);
+        emit ui.sourceBox->MouseUp(Qt::RightButton, {}, QPoint(7, 7));
+        QVERIFY(!ui.contextMenu->isVisible());
+        QCOMPARE(f.ContextMenuBox(), nullptr);
+        ui.importTextAction->trigger();
         QVERIFY(w.dialogCalls.isEmpty());
 
         QApplication::clipboard()->clear();
-        QVERIFY(Choose(f, ui.text5, ui.all));
-        QCOMPARE(f.MenuSource, std::int16_t(2));
-        QVERIFY(Choose(f, ui.text5, ui.copy));
+        QVERIFY(Choose(f, ui.resultBox, ui.selectAllAction));
+        QCOMPARE(f.ContextMenuBox(), static_cast<TextBox*>(ui.resultBox));
+        QVERIFY(Choose(f, ui.resultBox, ui.copyAction));
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Jiù"));
-        QVERIFY(Choose(f, ui.text5, ui.ToTxt));
+        QVERIFY(Choose(f, ui.resultBox, ui.exportTextAction));
         QCOMPARE(ReadFile(w.chosen), "\xEF\xBB\xBF" + QStringLiteral("Jiù").toUtf8());
         QVERIFY(f.IsConverting());
 
         release = true;
         QVERIFY(ended.wait(60000));
-        QCOMPARE(ui.text5->Text(), QStringLiteral("Xīn"));
-        QCOMPARE(ui.text4->Text(), QStringLiteral("新"));
+        QCOMPARE(ui.resultBox->Text(), QStringLiteral("Xīn"));
+        QCOMPARE(ui.sourceBox->Text(), QStringLiteral("新"));
     }
 
     void noTooltips() {
         Window w;
-        Form1& f = *w.form;
-        const FormControls ui(f);
-        for (QWidget* box : {ui.text4->Widget(), ui.text5->Widget()}) {
+        MainWindow& f = *w.form;
+        const WindowControls ui(f);
+        for (QWidget* box : {ui.sourceBox->Widget(), ui.resultBox->Widget()}) {
             QVERIFY(box->toolTip().isEmpty());
             box->setToolTip(QStringLiteral("tip"));
             QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), box->mapToGlobal(QPoint(5, 5)));

@@ -41,22 +41,22 @@ class ExportTest : public QObject {
     void roundTrip() {
         QFETCH(QString, text);
         Window w;
-        Form1& f = *w.form;
-        const FormControls ui(f);
+        MainWindow& f = *w.form;
+        const WindowControls ui(f);
         QTemporaryDir dir;
         w.chosen = dir.filePath(QStringLiteral("转换成果.txt"));
         QVERIFY(WriteFile(w.chosen, QByteArray(5000, 'x')));  // replaced
-        ui.text5->SetText(text);
-        QVERIFY(Choose(f, ui.text5, ui.ToTxt));
+        ui.resultBox->SetText(text);
+        QVERIFY(Choose(f, ui.resultBox, ui.exportTextAction));
         QVERIFY(f.LastMessage().isEmpty());
         const QByteArray expected =
             text.isEmpty() ? QByteArray() : "\xEF\xBB\xBF" + text.toUtf8();  // CR LF as in the box
         QCOMPARE(ReadFile(w.chosen), expected);
-        QCOMPARE(ui.text5->Text(), text);
+        QCOMPARE(ui.resultBox->Text(), text);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"转换成果.txt"});
 
-        QVERIFY(Choose(f, ui.text4, ui.ImpTxt));
-        QCOMPARE(ui.text4->Text(), text);
+        QVERIFY(Choose(f, ui.sourceBox, ui.importTextAction));
+        QCOMPARE(ui.sourceBox->Text(), text);
     }
 
     // A write that fails leaves the earlier file whole, no stray temporary file, the result
@@ -71,8 +71,8 @@ class ExportTest : public QObject {
     void failureKeepsEarlierFile() {
         QFETCH(QString, kind);
         Window w;
-        Form1& f = *w.form;
-        const FormControls ui(f);
+        MainWindow& f = *w.form;
+        const WindowControls ui(f);
         QTemporaryDir dir;
         const QString earlier = dir.filePath(QStringLiteral("转换成果.txt"));
         QVERIFY(WriteFile(earlier, "earlier"));
@@ -80,7 +80,7 @@ class ExportTest : public QObject {
                    : kind == "folder" ? dir.path()
                                       : earlier;
         const QString text = QString(20000, QChar(0x62FC));  // "拼" × 20000
-        ui.text5->SetText(text);
+        ui.resultBox->SetText(text);
         {
             PermissionsApply permissions;
             std::optional<FileSizeLimit> limit;
@@ -94,12 +94,12 @@ class ExportTest : public QObject {
             } else if (kind == "full") {
                 limit.emplace(4096);
             }
-            QVERIFY(Choose(f, ui.text5, ui.ToTxt));
+            QVERIFY(Choose(f, ui.resultBox, ui.exportTextAction));
         }
         QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QCOMPARE(ReadFile(earlier), QByteArray("earlier"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"转换成果.txt"});
-        QCOMPARE(ui.text5->Text(), text);
+        QCOMPARE(ui.resultBox->Text(), text);
         QVERIFY2(f.LastMessage().contains(QStringLiteral("无法导出")), qPrintable(f.LastMessage()));
         QVERIFY(f.LastMessage().contains(QDir::toNativeSeparators(w.chosen)));
     }

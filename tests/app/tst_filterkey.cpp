@@ -1,4 +1,4 @@
-// The key filter on its own: which typed characters pass, and that every refusal beeps.
+// The key filter on its own: which typed characters pass (the window beeps for the others).
 #include <QtTest>
 
 #include "app/FilterKey.h"
@@ -44,16 +44,7 @@ class FilterKeyTest : public QObject {
         QFETCH(bool, allowBackspace);
         QFETCH(bool, passes);
 
-        int beeps = 0;
-        const auto in = static_cast<std::int16_t>(static_cast<std::uint16_t>(code));
-        const std::int16_t out =
-            FilterKey(in, allowed.toStdU16String(), allowBackspace, [&] { ++beeps; });
-        QCOMPARE(out, passes ? in : std::int16_t(0));
-        QCOMPARE(beeps, passes ? 0 : 1);
-    }
-
-    void refusalWithoutBeepFunction() {
-        QCOMPARE(FilterKey('x', u"0123456789.", true), std::int16_t(0));
+        QCOMPARE(FilterKey(QChar(char16_t(code)), allowed, allowBackspace), passes);
     }
 };
 

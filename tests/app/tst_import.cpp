@@ -3,15 +3,15 @@
 #include <QFileDialog>
 
 #include "MenuTestSupport.h"
-#include "app/MdlOpenFile.h"
+#include "app/FileDialog.h"
 #include "app/TextFile.h"
 
 using namespace menutest;
 
 namespace {
 
-constexpr char16_t kFilterText[] = u"文本文件(*.txt)\0*.txt\0";
-const QString kFilter = QString::fromUtf16(kFilterText, std::size(kFilterText) - 1);
+// One entry that matches *.txt only.
+const QStringList kFilters{QStringLiteral("文本文件(*.txt)")};
 
 }  // namespace
 
@@ -20,36 +20,31 @@ class ImportTest : public QObject {
   private slots:
     void fileDialogArguments() {
         Window w;
-        Form1& f = *w.form;
-        const FormControls ui(f);
-        QVERIFY(Choose(f, ui.text4, ui.ImpTxt));
-        QVERIFY(Choose(f, ui.text5, ui.ToTxt));
+        MainWindow& f = *w.form;
+        const WindowControls ui(f);
+        QVERIFY(Choose(f, ui.sourceBox, ui.importTextAction));
+        QVERIFY(Choose(f, ui.resultBox, ui.exportTextAction));
         QCOMPARE(w.dialogCalls.size(), 2);
-        const DialogCall& open = w.dialogCalls[0];
-        QCOMPARE(open.owner, static_cast<QWidget*>(&f));
-        QCOMPARE(open.mode, std::int16_t(1));
+        QCOMPARE(w.dialogCalls[0].owner, static_cast<QWidget*>(&f));
+        const quillet::FileDialogRequest& open = w.dialogCalls[0].request;
+        QVERIFY(open.mode == quillet::FileDialogMode::Open);
         QCOMPARE(open.title, QStringLiteral("导入Txt"));
         QCOMPARE(open.initialName, QString());
-        QCOMPARE(open.filter, kFilter);
-        QCOMPARE(open.initialDir, QString());
-        QCOMPARE(open.defaultExt, QStringLiteral("txt"));
-        const DialogCall& save = w.dialogCalls[1];
-        QCOMPARE(save.owner, static_cast<QWidget*>(&f));
-        QCOMPARE(save.mode, std::int16_t(2));
+        QCOMPARE(open.nameFilters, kFilters);
+        QCOMPARE(open.initialFolder, QString());
+        QCOMPARE(open.defaultSuffix, QStringLiteral("txt"));
+        QCOMPARE(w.dialogCalls[1].owner, static_cast<QWidget*>(&f));
+        const quillet::FileDialogRequest& save = w.dialogCalls[1].request;
+        QVERIFY(save.mode == quillet::FileDialogMode::Save);
         QCOMPARE(save.title, QStringLiteral("导出Txt"));
         QCOMPARE(save.initialName, QStringLiteral("转换成果"));
-        QCOMPARE(save.filter, kFilter);
-        QCOMPARE(save.initialDir, QString());
-        QCOMPARE(save.defaultExt, QStringLiteral("txt"));
-
-        // The dialog offers one entry that matches *.txt only.
-        QCOMPARE(quillet::FileDialogNameFilters(kFilter),
-                 QStringList{QStringLiteral("文本文件(*.txt)")});
+        QCOMPARE(save.nameFilters, kFilters);
+        QCOMPARE(save.initialFolder, QString());
+        QCOMPARE(save.defaultSuffix, QStringLiteral("txt"));
 
         // The dialogs as ShowFileDialog sets them up (not shown).
         QFileDialog openDialog(&f);
-        quillet::PrepareFileDialog(openDialog, 1, open.title, open.initialName, open.filter,
-                                   open.initialDir, open.defaultExt);
+        quillet::PrepareFileDialog(openDialog, open);
         QCOMPARE(openDialog.windowTitle(), QStringLiteral("导入Txt"));
         QCOMPARE(openDialog.acceptMode(), QFileDialog::AcceptOpen);
         QCOMPARE(openDialog.fileMode(), QFileDialog::ExistingFile);
@@ -57,8 +52,9 @@ class ImportTest : public QObject {
 
         QTemporaryDir dir;
         QFileDialog saveDialog(&f);
-        quillet::PrepareFileDialog(saveDialog, 2, save.title, save.initialName, save.filter,
-                                   dir.path(), save.defaultExt);
+        quillet::FileDialogRequest inFolder = save;
+        inFolder.initialFolder = dir.path();
+        quillet::PrepareFileDialog(saveDialog, inFolder);
         QCOMPARE(saveDialog.windowTitle(), QStringLiteral("导出Txt"));
         QCOMPARE(saveDialog.acceptMode(), QFileDialog::AcceptSave);
         QVERIFY(!saveDialog.testOption(QFileDialog::DontConfirmOverwrite));
@@ -91,29 +87,29 @@ class ImportTest : public QObject {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, text);
         Window w;
-        Form1& f = *w.form;
-        const FormControls ui(f);
+        MainWindow& f = *w.form;
+        const WindowControls ui(f);
         QTemporaryDir dir;
         w.chosen = dir.filePath(QStringLiteral("来源.txt"));
         QVERIFY(WriteFile(w.chosen, bytes));
-        ui.text4->SetText(QStringLiteral("old\r\ncontent"));
-        QVERIFY(Choose(f, ui.text4, ui.ImpTxt));
-        QCOMPARE(ui.text4->Text(), text);
+        ui.sourceBox->SetText(QStringLiteral("old\r\ncontent"));
+        QVERIFY(Choose(f, ui.sourceBox, ui.importTextAction));
+        QCOMPARE(ui.sourceBox->Text(), text);
         QVERIFY(f.LastMessage().isEmpty());
     }
 
     void cancelChangesNothing() {
         Window w;
-        Form1& f = *w.form;
-        const FormControls ui(f);
-        ui.text4->SetText(QStringLiteral("源"));
-        ui.text5->SetText(QStringLiteral("Yuán"));
+        MainWindow& f = *w.form;
+        const WindowControls ui(f);
+        ui.sourceBox->SetText(QStringLiteral("源"));
+        ui.resultBox->SetText(QStringLiteral("Yuán"));
         w.chosen.clear();
-        QVERIFY(Choose(f, ui.text4, ui.ImpTxt));
-        QVERIFY(Choose(f, ui.text5, ui.ToTxt));
+        QVERIFY(Choose(f, ui.sourceBox, ui.importTextAction));
+        QVERIFY(Choose(f, ui.resultBox, ui.exportTextAction));
         QCOMPARE(w.dialogCalls.size(), 2);
-        QCOMPARE(ui.text4->Text(), QStringLiteral("源"));
-        QCOMPARE(ui.text5->Text(), QStringLiteral("Yuán"));
+        QCOMPARE(ui.sourceBox->Text(), QStringLiteral("源"));
+        QCOMPARE(ui.resultBox->Text(), QStringLiteral("Yuán"));
         QVERIFY(f.LastMessage().isEmpty());
     }
 
@@ -136,14 +132,14 @@ class ImportTest : public QObject {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, why);
         Window w;
-        Form1& f = *w.form;
-        const FormControls ui(f);
+        MainWindow& f = *w.form;
+        const WindowControls ui(f);
         QTemporaryDir dir;
         w.chosen = dir.filePath(QStringLiteral("in.txt"));
         QVERIFY(WriteFile(w.chosen, bytes));
-        ui.text4->SetText(QStringLiteral("keep"));
-        QVERIFY(Choose(f, ui.text4, ui.ImpTxt));
-        QCOMPARE(ui.text4->Text(), QStringLiteral("keep"));
+        ui.sourceBox->SetText(QStringLiteral("keep"));
+        QVERIFY(Choose(f, ui.sourceBox, ui.importTextAction));
+        QCOMPARE(ui.sourceBox->Text(), QStringLiteral("keep"));
         QVERIFY2(f.LastMessage().contains(why), qPrintable(f.LastMessage()));
         QVERIFY(f.LastMessage().contains(QDir::toNativeSeparators(w.chosen)));
         QVERIFY(f.LastMessage().contains(QStringLiteral("待转换内容没有改动")));
@@ -165,8 +161,8 @@ class ImportTest : public QObject {
         QFETCH(QString, kind);
         QFETCH(QString, why);
         Window w;
-        Form1& f = *w.form;
-        const FormControls ui(f);
+        MainWindow& f = *w.form;
+        const WindowControls ui(f);
         QTemporaryDir dir;
         w.chosen = dir.filePath(QStringLiteral("in.txt"));
         if (kind == "large") {
@@ -179,15 +175,15 @@ class ImportTest : public QObject {
         } else if (kind == "folder") {
             QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("in.txt")));
         }
-        ui.text4->SetText(QStringLiteral("keep"));
+        ui.sourceBox->SetText(QStringLiteral("keep"));
         {
             PermissionsApply permissions;
             if (kind == "unreadable" && QFile(w.chosen).open(QIODevice::ReadOnly)) {
                 QSKIP("file permissions do not apply to this process");
             }
-            QVERIFY(Choose(f, ui.text4, ui.ImpTxt));
+            QVERIFY(Choose(f, ui.sourceBox, ui.importTextAction));
         }
-        QCOMPARE(ui.text4->Text(), QStringLiteral("keep"));
+        QCOMPARE(ui.sourceBox->Text(), QStringLiteral("keep"));
         QVERIFY2(f.LastMessage().contains(why), qPrintable(f.LastMessage()));
         QVERIFY(f.LastMessage().contains(QStringLiteral("待转换内容没有改动")));
     }

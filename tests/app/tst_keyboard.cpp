@@ -22,10 +22,10 @@ class KeyboardTest : public QObject {
         QFETCH(bool, shiftF10);
         QFETCH(bool, resultBox);
         Window w;
-        Form1& f = *w.form;
-        const FormControls ui(f);
+        MainWindow& f = *w.form;
+        const WindowControls ui(f);
         QVERIFY(QTest::qWaitForWindowActive(&f));
-        TextBox* box = resultBox ? static_cast<TextBox*>(ui.text5) : ui.text4;
+        TextBox* box = resultBox ? static_cast<TextBox*>(ui.resultBox) : ui.sourceBox;
         auto* area = qobject_cast<QAbstractScrollArea*>(box->Widget());
         box->SetText(QStringLiteral("第一行\r\nZhōng Guó"));
         area->setFocus();
@@ -35,16 +35,17 @@ class KeyboardTest : public QObject {
         } else {
             QTest::keyClick(area, Qt::Key_Menu);
         }
-        QVERIFY(ui.file->isVisible());
-        QCOMPARE(f.MenuSource, std::int16_t(resultBox ? 2 : 1));
-        QVERIFY(ui.ToTxt->isVisible() == resultBox && ui.ImpTxt->isVisible() == !resultBox);
+        QVERIFY(ui.contextMenu->isVisible());
+        QCOMPARE(f.ContextMenuBox(), box);
+        QVERIFY(ui.exportTextAction->isVisible() == resultBox &&
+                ui.importTextAction->isVisible() == !resultBox);
         // Just below the caret.
         const QRect caret = box->CaretRect();
-        QCOMPARE(ui.file->pos(), area->viewport()->mapToGlobal(caret.bottomLeft()));
+        QCOMPARE(ui.contextMenu->pos(), area->viewport()->mapToGlobal(caret.bottomLeft()));
 
         // The menu is worked with the keyboard too: Escape shuts it, the text is unchanged.
-        QTest::keyClick(ui.file, Qt::Key_Escape);
-        QVERIFY(!ui.file->isVisible());
+        QTest::keyClick(ui.contextMenu, Qt::Key_Escape);
+        QVERIFY(!ui.contextMenu->isVisible());
         QCOMPARE(box->Text(), QStringLiteral("第一行\r\nZhōng Guó"));
     }
 
@@ -59,15 +60,15 @@ class KeyboardTest : public QObject {
         QFETCH(int, key);
         QFETCH(int, modifiers);
         Window w;
-        Form1& f = *w.form;
-        const FormControls ui(f);
+        MainWindow& f = *w.form;
+        const WindowControls ui(f);
         QVERIFY(QTest::qWaitForWindowActive(&f));
-        ui.text4->SetText(QStringLiteral("中国"));
-        QSignalSpy ended(&f, &Form1::ConversionEnded);
-        ui.Command1->setFocus();
-        QTest::keyClick(ui.Command1, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        ui.sourceBox->SetText(QStringLiteral("中国"));
+        QSignalSpy ended(&f, &MainWindow::ConversionEnded);
+        ui.convertButton->setFocus();
+        QTest::keyClick(ui.convertButton, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QVERIFY(ended.wait(60000));
-        QCOMPARE(ui.text5->Text(), QStringLiteral("Zhōng Guó "));
+        QCOMPARE(ui.resultBox->Text(), QStringLiteral("Zhōng Guó "));
         QCOMPARE(ended.count(), 1);
     }
 };

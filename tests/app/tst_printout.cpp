@@ -61,13 +61,13 @@ QByteArray WriterPage(const quillet::MarkingPasses& passes, const ConversionOpti
 }
 
 // Converts `source` in the window with the tone and letter-case list items given.
-bool ConvertInWindow(Form1& f, const QString& source, int tone = 0, int letterCase = 0) {
-    const FormControls ui(f);
-    ui.Combo1->setCurrentIndex(tone);
-    ui.Combo3->setCurrentIndex(letterCase);
-    ui.text4->SetText(source);
-    QSignalSpy ended(&f, &Form1::ConversionEnded);
-    ui.Command1->click();
+bool ConvertInWindow(MainWindow& f, const QString& source, int tone = 0, int letterCase = 0) {
+    const WindowControls ui(f);
+    ui.toneList->setCurrentIndex(tone);
+    ui.caseList->setCurrentIndex(letterCase);
+    ui.sourceBox->SetText(source);
+    QSignalSpy ended(&f, &MainWindow::ConversionEnded);
+    ui.convertButton->click();
     return ended.wait(60000) && f.LastMessage().isEmpty();
 }
 
@@ -137,9 +137,9 @@ struct PrintingWindow {
     Window w;
     PrintingWindow() : w(Environment(this)) {}
 
-    static Form1::Environment Environment(PrintingWindow* self) {
-        Form1::Environment environment;
-        environment.print = [self](QWidget*, const Form1::PaintFn& paint) {
+    static MainWindow::Environment Environment(PrintingWindow* self) {
+        MainWindow::Environment environment;
+        environment.print = [self](QWidget*, const MainWindow::PaintFn& paint) {
             ++self->prints;
             QPrinter printer(QPrinter::HighResolution);
             printer.setOutputFormat(QPrinter::PdfFormat);
@@ -169,14 +169,14 @@ class PrintoutTest : public QObject {
     // to do, and no dialog opens.
     void needAConversionFirst() {
         PrintingWindow p;
-        Form1& f = *p.w.form;
-        const FormControls ui(f);
-        ui.text5->SetText(QStringLiteral("Zhōng"));
+        MainWindow& f = *p.w.form;
+        const WindowControls ui(f);
+        ui.resultBox->SetText(QStringLiteral("Zhōng"));
         const std::pair<QAction*, QString> items[] = {
-            {Control<QAction>(f, "ToHtml"), QStringLiteral("导出网页")},
-            {Control<QAction>(f, "Print"), QStringLiteral("打印")}};
+            {Control<QAction>(f, "exportWebPageAction"), QStringLiteral("导出网页")},
+            {Control<QAction>(f, "printAction"), QStringLiteral("打印")}};
         for (const auto& [item, action] : items) {
-            QVERIFY(Choose(f, ui.text5, item));
+            QVERIFY(Choose(f, ui.resultBox, item));
             QVERIFY2(f.LastMessage().startsWith(QStringLiteral("还没有转换过")),
                      qPrintable(f.LastMessage()));
             QVERIFY(f.LastMessage().contains(action));
@@ -200,30 +200,30 @@ class PrintoutTest : public QObject {
         QFETCH(int, tone);
         QFETCH(int, letterCase);
         Window w;
-        Form1& f = *w.form;
-        const FormControls ui(f);
+        MainWindow& f = *w.form;
+        const WindowControls ui(f);
         QVERIFY(ConvertInWindow(f, source, tone, letterCase));
         const ConversionOptions options{
             .ToneStyle = tone == 0 ? quillet::Tone::Marked : quillet::Tone::Plain,
             .LetterCase = letterCase == 0 ? quillet::Casing::Capital : quillet::Casing::Lower};
-        ui.text4->SetText(QStringLiteral("别的"));
-        ui.Combo1->setCurrentIndex(1 - tone);
-        ui.Combo3->setCurrentIndex(1);
+        ui.sourceBox->SetText(QStringLiteral("别的"));
+        ui.toneList->setCurrentIndex(1 - tone);
+        ui.caseList->setCurrentIndex(1);
 
         QTemporaryDir dir;
         w.chosen = dir.filePath(QStringLiteral("转换成果.html"));
         QVERIFY(WriteFile(w.chosen, QByteArray(5000, 'x')));
-        QVERIFY(Choose(f, ui.text5, Control<QAction>(f, "ToHtml")));
+        QVERIFY(Choose(f, ui.resultBox, Control<QAction>(f, "exportWebPageAction")));
         QVERIFY2(f.LastMessage().isEmpty(), qPrintable(f.LastMessage()));
         QCOMPARE(w.dialogCalls.size(), 1);
-        const DialogCall& call = w.dialogCalls[0];
-        QCOMPARE(call.mode, std::int16_t(2));
+        const quillet::FileDialogRequest& call = w.dialogCalls[0].request;
+        QVERIFY(call.mode == quillet::FileDialogMode::Save);
         QCOMPARE(call.title, QStringLiteral("导出网页"));
-        QCOMPARE(call.defaultExt, QStringLiteral("html"));
-        QVERIFY(call.filter.contains(QStringLiteral("*.html")));
+        QCOMPARE(call.defaultSuffix, QStringLiteral("html"));
+        QCOMPARE(call.nameFilters, QStringList{QStringLiteral("网页文件(*.html)")});
 
         const QByteArray page = ReadFile(w.chosen);
-        QCOMPARE(page, WriterPage(*f.Passes, options, source, QStringLiteral("转换成果")));
+        QCOMPARE(page, WriterPage(*f.Passes(), options, source, QStringLiteral("转换成果")));
         QVERIFY(page.contains("<ruby>"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"转换成果.html"});
     }
@@ -239,8 +239,8 @@ class PrintoutTest : public QObject {
     void exportFailureKeepsEarlierFile() {
         QFETCH(QString, kind);
         Window w;
-        Form1& f = *w.form;
-        const FormControls ui(f);
+        MainWindow& f = *w.form;
+        const WindowControls ui(f);
         QVERIFY(ConvertInWindow(f, kPoem.repeated(50)));
         QTemporaryDir dir;
         const QString earlier = dir.filePath(QStringLiteral("转换成果.html"));
@@ -251,7 +251,7 @@ class PrintoutTest : public QObject {
         {
             std::optional<FileSizeLimit> limit;
             if (kind == "full") limit.emplace(4096);
-            QVERIFY(Choose(f, ui.text5, Control<QAction>(f, "ToHtml")));
+            QVERIFY(Choose(f, ui.resultBox, Control<QAction>(f, "exportWebPageAction")));
         }
         QCOMPARE(ReadFile(earlier), QByteArray("earlier"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"转换成果.html"});
@@ -268,12 +268,12 @@ class PrintoutTest : public QObject {
     void printsPinyinAboveEachHanzi() {
         QFETCH(QString, source);
         PrintingWindow p;
-        Form1& f = *p.w.form;
-        const FormControls ui(f);
+        MainWindow& f = *p.w.form;
+        const WindowControls ui(f);
         QTemporaryDir dir;
         p.pdf = dir.filePath(QStringLiteral("printout.pdf"));
         QVERIFY(ConvertInWindow(f, source));
-        QVERIFY(Choose(f, ui.text5, Control<QAction>(f, "Print")));
+        QVERIFY(Choose(f, ui.resultBox, Control<QAction>(f, "printAction")));
         QVERIFY2(f.LastMessage().isEmpty(), qPrintable(f.LastMessage()));
         QCOMPARE(p.prints, 1);
 
@@ -283,7 +283,7 @@ class PrintoutTest : public QObject {
         // The words in order: the pinyin line comes before its hanzi line, and pdftotext may
         // join neighbouring hanzi or pieces of other text into one word.
         std::size_t next = 0;
-        const Runs runs = ConvertToRuns(*f.Passes, ConversionOptions{}, source);
+        const Runs runs = ConvertToRuns(*f.Passes(), ConversionOptions{}, source);
         int hanzi = 0;
         for (const auto& [text, syllable] : runs) {
             if (syllable.isEmpty()) continue;
@@ -348,8 +348,8 @@ class PrintoutTest : public QObject {
     // wrap or a page break, and the lines keep their order.
     void longTextPaginates() {
         PrintingWindow p;
-        Form1& f = *p.w.form;
-        const FormControls ui(f);
+        MainWindow& f = *p.w.form;
+        const WindowControls ui(f);
         QTemporaryDir dir;
         p.pdf = dir.filePath(QStringLiteral("printout.pdf"));
         QString source;
@@ -360,7 +360,7 @@ class PrintoutTest : public QObject {
         source +=
             QStringLiteral("末 %1 尾").arg(QStringLiteral("SUPERCALIFRAGILISTIC").repeated(12));
         QVERIFY(ConvertInWindow(f, source, 0, 2));  // lower-case pinyin
-        QVERIFY(Choose(f, ui.text5, Control<QAction>(f, "Print")));
+        QVERIFY(Choose(f, ui.resultBox, Control<QAction>(f, "printAction")));
         QVERIFY2(f.LastMessage().isEmpty(), qPrintable(f.LastMessage()));
 
         const std::optional<QByteArray> plain = RunTool("pdftotext", {p.pdf, "-"});

@@ -4,7 +4,6 @@
 #include <QtTest>
 
 #include "app/RichTextBox.h"
-#include "app/Twips.h"
 #include "text/Codepages.h"
 
 using quillet::RichTextBox;
@@ -149,13 +148,6 @@ class RichTextBoxTest : public QObject {
         QVERIFY(!box.textCursor().hasSelection());
     }
 
-    void topInTwips() {
-        QWidget frame;
-        RichTextBox box(&frame);
-        box.setGeometry(quillet::TwipsRect(120, 240, 8175, 1335));
-        QCOMPARE(box.Top(), 240.0);
-    }
-
     void loadFile_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("text");
@@ -240,8 +232,7 @@ class RichTextBoxTest : public QObject {
         QCOMPARE(spy[0][0].value<Qt::MouseButton>(), Qt::RightButton);
         QCOMPARE(spy[0][1].value<Qt::KeyboardModifiers>(),
                  Qt::KeyboardModifiers(Qt::ShiftModifier));
-        QCOMPARE(spy[0][2].toDouble(), inBox.x() * 15.0);
-        QCOMPARE(spy[0][3].toDouble(), inBox.y() * 15.0);
+        QCOMPARE(spy[0][2].toPoint(), inBox);
 
         QTest::mouseClick(box.viewport(), Qt::LeftButton, {}, at);
         QCOMPARE(spy.count(), 2);

@@ -16,11 +16,11 @@
 #include <memory>
 #include <thread>
 
-#include "app/Form1.h"
+#include "app/MainWindow.h"
 #include "app/RichTextBox.h"
 #include "app/TextBox.h"
 
-using quillet::Form1;
+using quillet::MainWindow;
 
 namespace {
 
@@ -32,7 +32,7 @@ struct StandIn {
     bool ignoresAbandon = false;
     std::u16string received;  // the text of the last run
 
-    Form1::ConvertFn Converter(const std::shared_ptr<StandIn>& self) {
+    MainWindow::ConvertFn Converter(const std::shared_ptr<StandIn>& self) {
         return [self](const quillet::MarkingPasses&, const quillet::ConversionOptions&,
                       std::u16string_view work, const quillet::YieldFn& yield) -> std::u16string {
             self->received = work;
@@ -77,13 +77,13 @@ class RunsTest : public QObject {
   private:
     QTemporaryDir folder_;
     std::shared_ptr<StandIn> standIn_;
-    std::unique_ptr<Form1> form_;
+    std::unique_ptr<MainWindow> form_;
 
     void MakeForm(bool standIn) {
-        Form1::Environment environment;
+        MainWindow::Environment environment;
         environment.programFolder = [path = folder_.path()] { return path; };
         if (standIn) environment.convert = standIn_->Converter(standIn_);
-        form_ = std::make_unique<Form1>(std::move(environment));
+        form_ = std::make_unique<MainWindow>(std::move(environment));
         form_->show();
         QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
     }
@@ -91,7 +91,7 @@ class RunsTest : public QObject {
     T* Control(const char* name) {
         return form_->findChild<T*>(QLatin1String(name));
     }
-    QPushButton* Command1() { return Control<QPushButton>("Command1"); }
+    QPushButton* ConvertButton() { return Control<QPushButton>("convertButton"); }
     quillet::TextBox* Box(const char* name) {
         return dynamic_cast<quillet::TextBox*>(Control<QWidget>(name));
     }
@@ -123,9 +123,9 @@ class RunsTest : public QObject {
         QFETCH(int, released);
         QFETCH(bool, byKey);
         MakeForm(true);
-        Box("text4")->SetText(QStringLiteral("中"));
-        QSignalSpy ended(form_.get(), &Form1::ConversionEnded);
-        Command1()->click();
+        Box("sourceBox")->SetText(QStringLiteral("中"));
+        QSignalSpy ended(form_.get(), &MainWindow::ConversionEnded);
+        ConvertButton()->click();
         QTRY_COMPARE(standIn_->runs.load(), 1);
 
         for (int moment = 0; moment < 3; ++moment) {
@@ -134,8 +134,8 @@ class RunsTest : public QObject {
                 standIn_->released = true;
                 std::this_thread::sleep_for(std::chrono::milliseconds(300));
             }
-            if (pressed == moment) PostPress(Command1(), byKey);
-            if (released == moment) PostRelease(Command1(), byKey);
+            if (pressed == moment) PostPress(ConvertButton(), byKey);
+            if (released == moment) PostRelease(ConvertButton(), byKey);
             if (moment == 0) QTest::qWait(50);
             if (moment == 1) QVERIFY(ended.wait(10000));
             if (moment == 2) QTest::qWait(300);
@@ -143,11 +143,11 @@ class RunsTest : public QObject {
         QCOMPARE(standIn_->runs.load(), 1);
         QCOMPARE(ended.count(), 1);
         QVERIFY(!form_->IsConverting());
-        QCOMPARE(Box("text5")->Text(), QStringLiteral("Zhōng"));
+        QCOMPARE(Box("resultBox")->Text(), QStringLiteral("Zhōng"));
 
         // Once the run is over, a press starts the next one.
-        PostPress(Command1(), byKey);
-        PostRelease(Command1(), byKey);
+        PostPress(ConvertButton(), byKey);
+        PostRelease(ConvertButton(), byKey);
         QTRY_COMPARE(ended.count(), 2);
         QCOMPARE(standIn_->runs.load(), 2);
     }
@@ -163,11 +163,11 @@ class RunsTest : public QObject {
         QFETCH(bool, ignoresAbandon);
         standIn_->ignoresAbandon = ignoresAbandon;
         MakeForm(true);
-        Box("text4")->SetText(QStringLiteral("中"));
-        Box("text5")->SetText(QStringLiteral("earlier result"));
-        QSignalSpy ended(form_.get(), &Form1::ConversionEnded);
-        QSignalSpy closed(form_.get(), &Form1::Closed);
-        Command1()->click();
+        Box("sourceBox")->SetText(QStringLiteral("中"));
+        Box("resultBox")->SetText(QStringLiteral("earlier result"));
+        QSignalSpy ended(form_.get(), &MainWindow::ConversionEnded);
+        QSignalSpy closed(form_.get(), &MainWindow::Closed);
+        ConvertButton()->click();
         QTRY_COMPARE(standIn_->runs.load(), 1);
 
         QElapsedTimer clock;
@@ -181,7 +181,7 @@ class RunsTest : public QObject {
 
         QVERIFY(ended.wait(10000));
         QVERIFY(!form_->IsConverting());
-        QCOMPARE(Box("text5")->Text(), QStringLiteral("earlier result"));
+        QCOMPARE(Box("resultBox")->Text(), QStringLiteral("earlier result"));
         QVERIFY(form_->LastMessage().isEmpty());
         QVERIFY(!form_->findChild<QMessageBox*>());
     }
@@ -192,16 +192,16 @@ class RunsTest : public QObject {
     void runReceivesTheBoxText() {
         MakeForm(true);
         standIn_->released = true;
-        auto* text4 = Control<QPlainTextEdit>("text4");
-        Box("text4")->SetText(QStringLiteral("\n中\r\n国\r人\n"));
-        text4->moveCursor(QTextCursor::End);
-        QTest::keyClicks(text4, QStringLiteral("x"));
-        QTest::keyClick(text4, Qt::Key_Return, Qt::ShiftModifier);
-        QTest::keyClicks(text4, QStringLiteral("ab"));
+        auto* sourceBox = Control<QPlainTextEdit>("sourceBox");
+        Box("sourceBox")->SetText(QStringLiteral("\n中\r\n国\r人\n"));
+        sourceBox->moveCursor(QTextCursor::End);
+        QTest::keyClicks(sourceBox, QStringLiteral("x"));
+        QTest::keyClick(sourceBox, Qt::Key_Return, Qt::ShiftModifier);
+        QTest::keyClicks(sourceBox, QStringLiteral("ab"));
         const std::u16string expected = u"\r\n中\r\n国\r\n人\r\nx\r\nab";
-        QCOMPARE(Box("text4")->Text().toStdU16String(), expected);
-        QSignalSpy ended(form_.get(), &Form1::ConversionEnded);
-        Command1()->click();
+        QCOMPARE(Box("sourceBox")->Text().toStdU16String(), expected);
+        QSignalSpy ended(form_.get(), &MainWindow::ConversionEnded);
+        ConvertButton()->click();
         QVERIFY(ended.wait(10000));
         QVERIFY(standIn_->received == expected);
     }
@@ -213,26 +213,26 @@ class RunsTest : public QObject {
         for (int line = 0; line < 400; ++line) {
             source += QStringLiteral("中华人民共和国成立于一九四九年，首都是北京。\n");
         }
-        auto* text5 = Control<QAbstractScrollArea>("text5");
+        auto* resultBox = Control<QAbstractScrollArea>("resultBox");
         for (int run = 0; run < 2; ++run) {
-            Box("text4")->SetText(source);
-            QSignalSpy ended(form_.get(), &Form1::ConversionEnded);
-            Command1()->click();
+            Box("sourceBox")->SetText(source);
+            QSignalSpy ended(form_.get(), &MainWindow::ConversionEnded);
+            ConvertButton()->click();
             QVERIFY(ended.wait(60000));
             QTest::qWait(50);
-            QVERIFY(text5->verticalScrollBar()->maximum() > 0);
-            QCOMPARE(text5->verticalScrollBar()->value(), 0);
-            QCOMPARE(text5->horizontalScrollBar()->value(), 0);
-            if (auto* edit = qobject_cast<QPlainTextEdit*>(text5)) {
+            QVERIFY(resultBox->verticalScrollBar()->maximum() > 0);
+            QCOMPARE(resultBox->verticalScrollBar()->value(), 0);
+            QCOMPARE(resultBox->horizontalScrollBar()->value(), 0);
+            if (auto* edit = qobject_cast<QPlainTextEdit*>(resultBox)) {
                 QCOMPARE(edit->textCursor().position(), 0);
             }
 
             // Scrolled to the end, with the caret there too, before the next, shorter run.
-            if (auto* edit = qobject_cast<QPlainTextEdit*>(text5)) {
+            if (auto* edit = qobject_cast<QPlainTextEdit*>(resultBox)) {
                 edit->moveCursor(QTextCursor::End);
             }
-            text5->verticalScrollBar()->setValue(text5->verticalScrollBar()->maximum());
-            text5->horizontalScrollBar()->setValue(text5->horizontalScrollBar()->maximum());
+            resultBox->verticalScrollBar()->setValue(resultBox->verticalScrollBar()->maximum());
+            resultBox->horizontalScrollBar()->setValue(resultBox->horizontalScrollBar()->maximum());
             source.truncate(source.size() / 2);
         }
     }

@@ -1,6 +1,6 @@
-// quillet_window_bench: drives the real window through conversions of big texts, under the
-// platform it is started on, and prints one line of figures per case so that versions can
-// be compared:
+// quillet_window_bench's big-text cases (not built on Windows): drives the real window through
+// conversions of big texts, under the platform it is started on, and prints one line of
+// figures per case so that versions can be compared:
 //
 //   quillet_window_bench --text FILE [--cases NAME,...] [--convert PATH]
 //   quillet_window_bench --launch RUNS
@@ -71,14 +71,15 @@
 #include <thread>
 #include <vector>
 
-#include "app/Form1.h"
+#include "WindowCommands.h"
+#include "app/MainWindow.h"
 #include "app/RunWindow.h"
 
 extern char** environ;
 
 namespace {
 
-using quillet::Form1;
+using quillet::MainWindow;
 
 enum class Feed { Paste, Import };
 
@@ -170,12 +171,12 @@ class RssSampler {
 
 class Driver : public QObject {
   public:
-    Driver(Form1& form, const Case& c, QString input)
+    Driver(MainWindow& form, const Case& c, QString input)
         : form_(form), case_(c), input_(std::move(input)) {
         ticker_.setTimerType(Qt::PreciseTimer);
         ticker_.setInterval(1);
         connect(&ticker_, &QTimer::timeout, this, &Driver::Tick);
-        connect(&form_, &Form1::ConversionEnded, this, &Driver::RunEnded);
+        connect(&form_, &MainWindow::ConversionEnded, this, &Driver::RunEnded);
         qApp->installEventFilter(this);
     }
     ~Driver() override {
@@ -187,10 +188,10 @@ class Driver : public QObject {
         clock_.start();
         lastTurn_ = 0;
         ticker_.start();
-        source_ = Control<QPlainTextEdit>("text4");
-        command_ = Control<QPushButton>("Command1");
-        auto* display = Control<QComboBox>("Combo2");
-        auto* count = Control<QLineEdit>("Text3");
+        source_ = Control<QPlainTextEdit>("sourceBox");
+        command_ = Control<QPushButton>("convertButton");
+        auto* display = Control<QComboBox>("displayList");
+        auto* count = Control<QLineEdit>("countBox");
         if (failed_) return;
         const int item = display->findText(case_.hanzi ? QStringLiteral("显示拼音汉字")
                                                        : QStringLiteral("只显示拼音"));
@@ -254,7 +255,7 @@ class Driver : public QObject {
             QCoreApplication::sendEvent(source_, &press);
             QCoreApplication::sendEvent(source_, &release);
         } else {
-            QAction* import = Control<QAction>("ImpTxt");
+            QAction* import = Control<QAction>("importTextAction");
             if (!import) return;
             import->trigger();
         }
@@ -347,7 +348,7 @@ class Driver : public QObject {
         std::fflush(stdout);
     }
 
-    Form1& form_;
+    MainWindow& form_;
     const Case& case_;
     const QString input_;
     QPlainTextEdit* source_ = nullptr;
@@ -389,10 +390,10 @@ int RunCase(int argc, char* argv[], const Case& c, const QString& input) {
         std::fprintf(stderr, "window-bench: cannot create %s\n", qUtf8Printable(folder));
         return 1;
     }
-    Form1::Environment environment;
+    MainWindow::Environment environment;
     environment.programFolder = [folder] { return folder; };
     environment.showFileDialog = [input](auto&&...) { return input; };
-    auto* form = new Form1(environment);
+    auto* form = new MainWindow(environment);
     Driver driver(*form, c, input);
     QTimer::singleShot(0, &driver, &Driver::Start);
     // Shown, run and ended as the program does it, so that the end of the process is
@@ -406,7 +407,7 @@ int RunCase(int argc, char* argv[], const Case& c, const QString& input) {
 // steady clock when it started the process.
 class ExposeReporter : public QObject {
   public:
-    ExposeReporter(Form1& form, long long mainMs, long long appMs, long long windowMs)
+    ExposeReporter(MainWindow& form, long long mainMs, long long appMs, long long windowMs)
         : form_(form), mainMs_(mainMs), appMs_(appMs), windowMs_(windowMs) {}
 
   protected:
@@ -423,7 +424,7 @@ class ExposeReporter : public QObject {
     }
 
   private:
-    Form1& form_;
+    MainWindow& form_;
     long long mainMs_, appMs_, windowMs_;
     bool reported_ = false;
 };
@@ -439,9 +440,9 @@ int RunLaunch(int argc, char* argv[], const QString& folder, long long startNs) 
     const long long mainMs = MsFrom(startNs);
     QApplication app(argc, argv);
     const long long appMs = MsFrom(startNs);
-    Form1::Environment environment;
+    MainWindow::Environment environment;
     environment.programFolder = [folder] { return folder; };
-    auto* form = new Form1(environment);
+    auto* form = new MainWindow(environment);
     ExposeReporter reporter(*form, mainMs, appMs, MsFrom(startNs));
     form->winId();  // creates the native window, so that its expose can be watched
     form->windowHandle()->installEventFilter(&reporter);
@@ -604,8 +605,10 @@ int RunLaunches(const std::string& self, int runs) {
 int Usage(const char* program) {
     std::fprintf(stderr,
                  "usage: %s --text FILE [--cases NAME,...] [--convert PATH]\n"
-                 "       %s --launch RUNS\ncases:",
+                 "       %s --launch RUNS\n",
                  program, program);
+    PrintWindowCommandsUsage(program);
+    std::fprintf(stderr, "cases:");
     for (const Case& c : kCases) std::fprintf(stderr, " %s", c.name);
     std::fprintf(stderr, " (default: all)\n");
     return 2;
@@ -696,7 +699,7 @@ int RunAll(int argc, char* argv[]) {
 
 }  // namespace
 
-int main(int argc, char* argv[]) {
+int RunBench(int argc, char* argv[]) {
     // A case of its own, started by the parent: --run-case NAME --input FILE.
     if (argc == 5 && std::strcmp(argv[1], "--run-case") == 0 &&
         std::strcmp(argv[3], "--input") == 0) {

@@ -179,7 +179,7 @@ quillet_export_tests unwinder_tests"
 if [ "$WINDOW" = 1 ]; then
     # The window, and the helper that drives it for check-window.sh and the screenshot.
     DEPS="$ICU_PREFIX;$QT_PREFIX"
-    TARGETS="$TARGETS quillet quillet_app_measure"
+    TARGETS="$TARGETS quillet quillet_window_bench"
 fi
 cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
     -DQUILLET_WINDOWS_DEPS="$DEPS" -DCMAKE_BUILD_TYPE=Release -DQUILLET_BUILD_APP="$WINDOW" \

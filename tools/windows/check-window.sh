@@ -2,9 +2,9 @@
 # Checks the Windows window built by `tools/windows/build.sh --with-window`, under Wine on a
 # virtual X display (Xvfb, with openbox as the window manager), from a copy of the zip's
 # Quillet folder:
-#  1. quillet_app_measure.exe (the window driven by Qt Test) converts tests/windows/window.txt
-#     and the result box holds the same text as with the Linux build's helper
-#     (build/tools/measure, built when missing); it takes the screenshot, which --screenshot
+#  1. quillet_window_bench.exe (the window driven by a program) converts tests/windows/window.txt
+#     and the result box holds the same text as with the Linux build's one
+#     (build/tools/window-bench, built when missing); it takes the screenshot, which --screenshot
 #     keeps as docs/windows-window.png;
 #  2. quillet.exe starts, writes velkor1.dll and velkor2.dll beside itself, finds Qt's Chinese
 #     translations through qt.conf, closes on WM_CLOSE (Wine's taskkill without /f) with
@@ -20,7 +20,7 @@ for arg in "$@"; do
     esac
 done
 STAGE="$ROOT/build-windows/dist/Quillet"
-HELPER="$ROOT/build-windows/tools/measure/quillet_app_measure.exe"
+HELPER="$ROOT/build-windows/tools/window-bench/quillet_window_bench.exe"
 QT_BIN="$(sed -n 's/^QUILLET_WINDOWS_DEPS:[A-Z]*=.*;//p' build-windows/CMakeCache.txt 2>/dev/null)/bin"
 if [ ! -f "$STAGE/quillet.exe" ] || [ ! -f "$HELPER" ]; then
     echo "check-window.sh: no window in build-windows; run tools/windows/build.sh --with-window" >&2
@@ -61,26 +61,26 @@ cd "$TMP/Quillet"
 
 # --- 1. The window converts ------------------------------------------------------------------
 log "the window converts tests/windows/window.txt"
-LINUX_HELPER="$ROOT/build/tools/measure/quillet_app_measure"
+LINUX_HELPER="$ROOT/build/tools/window-bench/quillet_window_bench"
 if [ ! -x "$LINUX_HELPER" ]; then
     log "building the Linux window helper"
     cmake -S "$ROOT" -B "$ROOT/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-    cmake --build "$ROOT/build" -j "$(nproc)" --target quillet_app_measure
+    cmake --build "$ROOT/build" -j "$(nproc)" --target quillet_window_bench
 fi
 QT_QPA_PLATFORM=offscreen "$LINUX_HELPER" convert "$ROOT/tests/windows/window.txt" "$TMP/linux.txt"
-if timeout 300 wine quillet_app_measure.exe convert "$ROOT/tests/windows/window.txt" \
+if timeout 300 wine quillet_window_bench.exe convert "$ROOT/tests/windows/window.txt" \
     "$TMP/windows.txt" </dev/null >"$TMP/helper.log" 2>&1; then
     cmp -s "$TMP/linux.txt" "$TMP/windows.txt" ||
         fail "the Windows window's result differs from the Linux one: $(diff "$TMP/linux.txt" "$TMP/windows.txt" | head -5)"
 else
-    fail "quillet_app_measure.exe convert: $(tail -5 "$TMP/helper.log")"
+    fail "quillet_window_bench.exe convert: $(tail -5 "$TMP/helper.log")"
 fi
-if timeout 300 wine quillet_app_measure.exe screenshot "$TMP/shot.png" </dev/null \
+if timeout 300 wine quillet_window_bench.exe screenshot "$TMP/shot.png" </dev/null \
     >"$TMP/helper.log" 2>&1 && [ -s "$TMP/shot.png" ]; then
     [ "$SCREENSHOT" = 1 ] && cp "$TMP/shot.png" "$ROOT/docs/windows-window.png" &&
         log "docs/windows-window.png written"
 else
-    fail "quillet_app_measure.exe screenshot: $(tail -5 "$TMP/helper.log")"
+    fail "quillet_window_bench.exe screenshot: $(tail -5 "$TMP/helper.log")"
 fi
 
 # --- 2. quillet.exe: its files, translations, WM_CLOSE ---------------------------------------

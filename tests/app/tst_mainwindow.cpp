@@ -16,16 +16,15 @@
 #include <QtTest>
 #include <new>
 
-#include "FormControls.h"
+#include "WindowControls.h"
 #include "app/AnimatedImage.h"
-#include "app/Form1.h"
+#include "app/MainWindow.h"
 #include "app/RichTextBox.h"
-#include "app/Twips.h"
 #include "engine/ConversionOptions.h"
 #include "resources/EmbeddedResources.h"
 #include "support/ConversionCases.h"
 
-using quillet::Form1;
+using quillet::MainWindow;
 using quillet::testing::ConversionCase;
 using quillet::testing::kConversionCases;
 
@@ -43,15 +42,16 @@ QByteArray ReadFile(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-std::unique_ptr<Form1> MakeForm(const QString& folder, Form1::Environment environment = {}) {
+std::unique_ptr<MainWindow> MakeForm(const QString& folder,
+                                     MainWindow::Environment environment = {}) {
     environment.programFolder = [folder] { return folder; };
-    return std::make_unique<Form1>(std::move(environment));
+    return std::make_unique<MainWindow>(std::move(environment));
 }
 
 // Presses the convert button and waits until the run has ended. False when no run started.
-bool ConvertAndWait(Form1& form) {
-    QSignalSpy ended(&form, &Form1::ConversionEnded);
-    Control<QPushButton>(form, "Command1")->click();
+bool ConvertAndWait(MainWindow& form) {
+    QSignalSpy ended(&form, &MainWindow::ConversionEnded);
+    Control<QPushButton>(form, "convertButton")->click();
     if (!form.IsConverting()) return false;
     return ended.wait(120000);
 }
@@ -73,11 +73,11 @@ QString LongSource(int chars) {
 
 }  // namespace
 
-class Form1Test : public QObject {
+class MainWindowTest : public QObject {
     Q_OBJECT
   private:
     QTemporaryDir folder_;
-    std::unique_ptr<Form1> form_;
+    std::unique_ptr<MainWindow> form_;
 
   private slots:
     void init() {
@@ -87,10 +87,10 @@ class Form1Test : public QObject {
     void cleanup() { form_.reset(); }
 
     void initialState() {
-        Form1& f = *form_;
-        const FormControls ui(f);
+        MainWindow& f = *form_;
+        const WindowControls ui(f);
         QVERIFY2(f.DictionaryProblems().isEmpty(), qPrintable(f.DictionaryProblems().join('\n')));
-        QCOMPARE(f.MenuSource, std::int16_t(0));
+        QCOMPARE(f.ContextMenuBox(), nullptr);
 
         // Each list's captions, in order, with the value each item carries.
         using quillet::Casing, quillet::Display, quillet::Tone;
@@ -106,9 +106,9 @@ class Form1Test : public QObject {
                                       QVariant::fromValue(Casing::Upper),
                                       QVariant::fromValue(Casing::Lower)};
         const std::tuple<QComboBox*, QStringList, QVariantList> lists[] = {
-            {ui.Combo1, tone, toneValues},
-            {ui.Combo2, display, displayValues},
-            {ui.Combo3, letterCase, caseValues}};
+            {ui.toneList, tone, toneValues},
+            {ui.displayList, display, displayValues},
+            {ui.caseList, letterCase, caseValues}};
         for (const auto& [combo, items, values] : lists) {
             QStringList shown;
             QVariantList carried;
@@ -122,15 +122,16 @@ class Form1Test : public QObject {
             QVERIFY(!combo->isEditable());
         }
 
-        QCOMPARE(ui.Text3->text(), QStringLiteral("10"));
-        QCOMPARE(ui.Text3->maxLength(), 2);
-        QCOMPARE(ui.Command1->text(), QStringLiteral("转换"));
-        QCOMPARE(ui.Frame1->title(), QStringLiteral("待转换内容"));
-        QCOMPARE(ui.Frame2->title(), QStringLiteral("转换后内容"));
-        QVERIFY(ui.text4->Text().isEmpty());
-        QVERIFY(ui.text5->Text().isEmpty());
-        for (QWidget* w : std::initializer_list<QWidget*>{ui.a_jd, ui.a_jd1, ui.a_jd2, ui.Frame3,
-                                                          ui.Frame4, ui.Frame5}) {
+        QCOMPARE(ui.countBox->text(), QStringLiteral("10"));
+        QCOMPARE(ui.countBox->maxLength(), 2);
+        QCOMPARE(ui.convertButton->text(), QStringLiteral("转换"));
+        QCOMPARE(ui.sourceFrame->title(), QStringLiteral("待转换内容"));
+        QCOMPARE(ui.resultFrame->title(), QStringLiteral("转换后内容"));
+        QVERIFY(ui.sourceBox->Text().isEmpty());
+        QVERIFY(ui.resultBox->Text().isEmpty());
+        for (QWidget* w : std::initializer_list<QWidget*>{
+                 ui.progressAnimations[0], ui.progressAnimations[1], ui.progressAnimations[2],
+                 ui.progressStrip[0], ui.progressStrip[1], ui.progressStrip[2]}) {
             QVERIFY2(w->isHidden(), qPrintable(w->objectName()));
         }
 
@@ -146,69 +147,69 @@ class Form1Test : public QObject {
         QVERIFY(f.windowIcon().availableSizes().contains(QSize(32, 32)));
 
         // The skin from the asset file styles the window.
-        QVERIFY(!f.Skn().UsingFallback());
-        QCOMPARE(f.styleSheet(), QString::fromUtf8(Embedded("MAC")));
-        QVERIFY(!ui.a_jd->UsingFallback());
-        QVERIFY(ui.a_jd->Movie() && ui.a_jd->Movie()->isValid());
+        QVERIFY(!f.Skin().UsingFallback());
+        QCOMPARE(f.styleSheet(), QString::fromUtf8(Embedded("SKIN")));
+        QVERIFY(!ui.progressAnimations[0]->UsingFallback());
+        QVERIFY(ui.progressAnimations[0]->Movie() && ui.progressAnimations[0]->Movie()->isValid());
     }
 
     void focusAndTabOrder() {
-        Form1& f = *form_;
-        const FormControls ui(f);
+        MainWindow& f = *form_;
+        const WindowControls ui(f);
         f.show();
         QVERIFY(QTest::qWaitForWindowActive(&f));
-        QCOMPARE(QApplication::focusWidget(), ui.Text3);
+        QCOMPARE(QApplication::focusWidget(), ui.countBox);
         // Tab leaves the boxes too, so it reaches every control and comes round again.
-        ui.text4->SetText(QStringLiteral("源"));
-        ui.text5->SetText(QStringLiteral("Yuán"));
-        const QWidget* order[] = {ui.Command1, ui.Combo1, ui.Combo2, ui.Combo3,
-                                  ui.text4,    ui.text5,  ui.Text3};
+        ui.sourceBox->SetText(QStringLiteral("源"));
+        ui.resultBox->SetText(QStringLiteral("Yuán"));
+        const QWidget* order[] = {ui.convertButton, ui.toneList,  ui.displayList, ui.caseList,
+                                  ui.sourceBox,     ui.resultBox, ui.countBox};
         for (const QWidget* next : order) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), next);
         }
-        QTest::keyClick(ui.Text3, Qt::Key_Backtab, Qt::ShiftModifier);
-        QCOMPARE(QApplication::focusWidget(), ui.text5);
-        QCOMPARE(ui.Text3->text(), QStringLiteral("10"));
-        QCOMPARE(ui.text4->Text(), QStringLiteral("源"));
-        QCOMPARE(ui.text5->Text(), QStringLiteral("Yuán"));
+        QTest::keyClick(ui.countBox, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), ui.resultBox);
+        QCOMPARE(ui.countBox->text(), QStringLiteral("10"));
+        QCOMPARE(ui.sourceBox->Text(), QStringLiteral("源"));
+        QCOMPARE(ui.resultBox->Text(), QStringLiteral("Yuán"));
 
         // Ctrl+Tab types a TAB and keeps the focus.
-        ui.text4->setFocus();
-        ui.text4->moveCursor(QTextCursor::End);
-        QTest::keyClick(ui.text4, Qt::Key_Tab, Qt::ControlModifier);
-        QCOMPARE(ui.text4->Text(), QStringLiteral("源\t"));
-        QCOMPARE(QApplication::focusWidget(), ui.text4);
+        ui.sourceBox->setFocus();
+        ui.sourceBox->moveCursor(QTextCursor::End);
+        QTest::keyClick(ui.sourceBox, Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(ui.sourceBox->Text(), QStringLiteral("源\t"));
+        QCOMPARE(QApplication::focusWidget(), ui.sourceBox);
     }
 
     void layout_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("parent");
-        QTest::addColumn<QRect>("twips");
+        QTest::addColumn<QRect>("geometry");
         const struct {
             const char* name;
             const char* parent;
             int l, t, w, h;
         } rows[] = {
-            {"SkinLabel1", "Form1", 240, 240, 615, 255},
-            {"Combo1", "Form1", 720, 180, 1335, 300},
-            {"SkinLabel2", "Form1", 2160, 240, 615, 255},
-            {"Combo2", "Form1", 2640, 180, 1335, 300},
-            {"SkinLabel3", "Form1", 4080, 240, 615, 255},
-            {"Combo3", "Form1", 4680, 180, 1335, 300},
-            {"SkinLabel4", "Form1", 6120, 240, 615, 255},
-            {"Text3", "Form1", 6600, 180, 855, 300},
-            {"Command1", "Form1", 7680, 180, 855, 300},
-            {"Frame1", "Form1", 120, 600, 8415, 1695},
-            {"text4", "Frame1", 120, 240, 8175, 1335},
-            {"Frame3", "Form1", 120, 2300, 2895, 135},
-            {"a_jd", "Frame3", -120, -120, 3300, 285},
-            {"Frame4", "Form1", 3000, 2300, 2895, 135},
-            {"a_jd1", "Frame4", -120, -120, 3300, 285},
-            {"Frame5", "Form1", 5650, 2300, 2895, 135},
-            {"a_jd2", "Frame5", -120, -120, 3300, 285},
-            {"Frame2", "Form1", 120, 2520, 8415, 2415},
-            {"text5", "Frame2", 120, 240, 8175, 2055},
+            {"toneLabel", "MainWindow", 16, 16, 41, 17},
+            {"toneList", "MainWindow", 48, 12, 89, 20},
+            {"displayLabel", "MainWindow", 144, 16, 41, 17},
+            {"displayList", "MainWindow", 176, 12, 89, 20},
+            {"caseLabel", "MainWindow", 272, 16, 41, 17},
+            {"caseList", "MainWindow", 312, 12, 89, 20},
+            {"countLabel", "MainWindow", 408, 16, 41, 17},
+            {"countBox", "MainWindow", 440, 12, 57, 20},
+            {"convertButton", "MainWindow", 512, 12, 57, 20},
+            {"sourceFrame", "MainWindow", 8, 40, 561, 113},
+            {"sourceBox", "sourceFrame", 8, 16, 545, 89},
+            {"progressStripLeft", "MainWindow", 8, 153, 193, 9},
+            {"progressAnimationLeft", "progressStripLeft", -8, -8, 220, 19},
+            {"progressStripMiddle", "MainWindow", 200, 153, 193, 9},
+            {"progressAnimationMiddle", "progressStripMiddle", -8, -8, 220, 19},
+            {"progressStripRight", "MainWindow", 377, 153, 193, 9},
+            {"progressAnimationRight", "progressStripRight", -8, -8, 220, 19},
+            {"resultFrame", "MainWindow", 8, 168, 561, 161},
+            {"resultBox", "resultFrame", 8, 16, 545, 137},
         };
         for (const auto& r : rows) {
             QTest::newRow(r.name) << QString::fromLatin1(r.name) << QString::fromLatin1(r.parent)
@@ -218,26 +219,25 @@ class Form1Test : public QObject {
     void layout() {
         QFETCH(QString, name);
         QFETCH(QString, parent);
-        QFETCH(QRect, twips);
+        QFETCH(QRect, geometry);
         auto* w = form_->findChild<QWidget*>(name);
         QVERIFY(w);
         QCOMPARE(w->parentWidget()->objectName(), parent);
-        QCOMPARE(w->geometry(),
-                 quillet::TwipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
+        QCOMPARE(w->geometry(), geometry);
     }
 
     void fonts() {
-        Form1& f = *form_;
-        const FormControls ui(f);
+        MainWindow& f = *form_;
+        const WindowControls ui(f);
         QCOMPARE(f.font().pointSizeF(), 10.5);
         QVERIFY(f.font().bold() && f.font().italic());
-        QCOMPARE(ui.Combo1->font().pointSizeF(), 9.0);
-        QCOMPARE(ui.SkinLabel1->font().pointSizeF(), 9.75);
-        QCOMPARE(ui.text4->font().pointSizeF(), 10.5);
-        QVERIFY(!ui.text4->font().bold());
-        QCOMPARE(ui.text4->font().families().value(0), QStringLiteral("宋体"));
+        QCOMPARE(ui.toneList->font().pointSizeF(), 9.0);
+        QCOMPARE(ui.toneLabel->font().pointSizeF(), 9.75);
+        QCOMPARE(ui.sourceBox->font().pointSizeF(), 10.5);
+        QVERIFY(!ui.sourceBox->font().bold());
+        QCOMPARE(ui.sourceBox->font().families().value(0), QStringLiteral("宋体"));
         // Hanzi are drawn with a real glyph, whatever face stands in for 宋体.
-        QVERIFY(QFontMetrics(ui.text4->font()).inFont(QChar(0x4E2D)));
+        QVERIFY(QFontMetrics(ui.sourceBox->font()).inFont(QChar(0x4E2D)));
     }
 
     void keyFilter_data() {
@@ -274,17 +274,17 @@ class Form1Test : public QObject {
         QFETCH(QString, after);
         QFETCH(int, beeps);
 
-        Form1& f = *form_;
+        MainWindow& f = *form_;
 
-        const FormControls ui(f);
+        const WindowControls ui(f);
         f.show();
         QVERIFY(QTest::qWaitForWindowActive(&f));
         QApplication::clipboard()->setText(QStringLiteral("99"));
-        ui.Text3->setText(before);
-        ui.Text3->setFocus();
+        ui.countBox->setText(before);
+        ui.countBox->setFocus();
         const int beepsBefore = f.BeepCount();
 
-        QLineEdit* box = ui.Text3;
+        QLineEdit* box = ui.countBox;
         for (const QString& key : keys) {
             if (key == "<Return>")
                 QTest::keyClick(box, Qt::Key_Return);
@@ -361,13 +361,13 @@ class Form1Test : public QObject {
         QFETCH(QString, count);
         QFETCH(QString, countAfter);
         QFETCH(QString, result);
-        Form1& f = *form_;
-        const FormControls ui(f);
-        ui.Text3->setText(count);
-        ui.text4->SetText(QStringLiteral("中国"));
+        MainWindow& f = *form_;
+        const WindowControls ui(f);
+        ui.countBox->setText(count);
+        ui.sourceBox->SetText(QStringLiteral("中国"));
         QVERIFY(ConvertAndWait(f));
-        QCOMPARE(ui.Text3->text(), countAfter);
-        QCOMPARE(ui.text5->Text(), result);
+        QCOMPARE(ui.countBox->text(), countAfter);
+        QCOMPARE(ui.resultBox->Text(), result);
     }
 
     // The conversions the engine and quillet-convert give too.
@@ -381,43 +381,45 @@ class Form1Test : public QObject {
     void conversionCases() {
         QFETCH(int, index);
         const ConversionCase& c = kConversionCases[index];
-        Form1& f = *form_;
-        const FormControls ui(f);
-        for (const int index : {ListIndex(ui.Combo1, c.tone), ListIndex(ui.Combo2, c.layout),
-                                ListIndex(ui.Combo3, c.letterCase)}) {
+        MainWindow& f = *form_;
+        const WindowControls ui(f);
+        for (const int index : {ListIndex(ui.toneList, c.tone), ListIndex(ui.displayList, c.layout),
+                                ListIndex(ui.caseList, c.letterCase)}) {
             QVERIFY(index >= 0);
         }
-        ui.Combo1->setCurrentIndex(ListIndex(ui.Combo1, c.tone));
-        ui.Combo2->setCurrentIndex(ListIndex(ui.Combo2, c.layout));
-        ui.Combo3->setCurrentIndex(ListIndex(ui.Combo3, c.letterCase));
-        ui.Text3->setText(QString::number(c.perLine));
+        ui.toneList->setCurrentIndex(ListIndex(ui.toneList, c.tone));
+        ui.displayList->setCurrentIndex(ListIndex(ui.displayList, c.layout));
+        ui.caseList->setCurrentIndex(ListIndex(ui.caseList, c.letterCase));
+        ui.countBox->setText(QString::number(c.perLine));
         const QString source = QStringView(c.source.data(), c.source.size()).toString();
-        ui.text4->SetText(source);
+        ui.sourceBox->SetText(source);
         QVERIFY(ConvertAndWait(f));
-        QCOMPARE(ui.text5->Text(), QStringView(c.expected.data(), c.expected.size()).toString());
-        QCOMPARE(ui.text4->Text(), source);
+        QCOMPARE(ui.resultBox->Text(),
+                 QStringView(c.expected.data(), c.expected.size()).toString());
+        QCOMPARE(ui.sourceBox->Text(), source);
     }
 
     // In the pinyin-with-hanzi layout, at the default count of 10 and with the widest
     // syllables, each hanzi starts where its syllable starts, and the result box does not
     // wrap its lines.
     void hanziStandUnderSyllables() {
-        Form1& f = *form_;
-        const FormControls ui(f);
+        MainWindow& f = *form_;
+        const WindowControls ui(f);
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
-        ui.Combo2->setCurrentIndex(1);
-        ui.Combo3->setCurrentIndex(1);  // capitals
-        ui.text4->SetText(QStringLiteral("壮床爽撞创双装窗霜中华"));
+        ui.displayList->setCurrentIndex(1);
+        ui.caseList->setCurrentIndex(1);  // capitals
+        ui.sourceBox->SetText(QStringLiteral("壮床爽撞创双装窗霜中华"));
         QVERIFY(ConvertAndWait(f));
-        const QString result = ui.text5->Text();
+        const QString result = ui.resultBox->Text();
         QVERIFY(result.startsWith(QStringLiteral("ZHUÀNG\tCHUÁNG\tSHUǍNG\t")));
 
         const QStringList lines = result.split(QStringLiteral("\r\n"));
         const auto itemStarts = [&](qsizetype start, const QString& line) {
-            QList<qreal> xs{ui.text5->CharRect(start).left()};
+            QList<qreal> xs{ui.resultBox->CharRect(start).left()};
             for (int i = 0; i + 1 < line.size(); ++i) {
-                if (line[i] == QLatin1Char('\t')) xs << ui.text5->CharRect(start + i + 1).left();
+                if (line[i] == QLatin1Char('\t'))
+                    xs << ui.resultBox->CharRect(start + i + 1).left();
             }
             return xs;
         };
@@ -426,54 +428,55 @@ class Form1Test : public QObject {
         QCOMPARE(pinyinX.size(), 10);
         QCOMPARE(hanziX, pinyinX);
         // Line 1 is the second row of the box: line 0 did not wrap.
-        QCOMPARE(ui.text5->CharRect(lines[0].size() + 1).top(),
-                 ui.text5->CharRect(0).top() + ui.text5->CharRect(0).height());
-        QVERIFY(ui.text5->CharRect(lines[0].size()).left() > ui.text5->viewport()->width());
+        QCOMPARE(ui.resultBox->CharRect(lines[0].size() + 1).top(),
+                 ui.resultBox->CharRect(0).top() + ui.resultBox->CharRect(0).height());
+        QVERIFY(ui.resultBox->CharRect(lines[0].size()).left() > ui.resultBox->viewport()->width());
     }
 
     void emptySourceChangesNothing() {
-        Form1& f = *form_;
-        const FormControls ui(f);
-        QSignalSpy ended(&f, &Form1::ConversionEnded);
-        ui.text5->SetText(QStringLiteral("earlier result"));
-        ui.Text3->setText(QStringLiteral("0"));
-        ui.Command1->click();
+        MainWindow& f = *form_;
+        const WindowControls ui(f);
+        QSignalSpy ended(&f, &MainWindow::ConversionEnded);
+        ui.resultBox->SetText(QStringLiteral("earlier result"));
+        ui.countBox->setText(QStringLiteral("0"));
+        ui.convertButton->click();
         QVERIFY(!f.IsConverting());
-        QCOMPARE(ui.Text3->text(), QStringLiteral("1"));
-        QCOMPARE(ui.text5->Text(), QStringLiteral("earlier result"));
-        QVERIFY(ui.Frame3->isHidden());
-        QVERIFY(ui.a_jd->isHidden());
-        QVERIFY(ui.Combo1->isEnabled() && ui.Text3->isEnabled() && ui.text4->Enabled());
+        QCOMPARE(ui.countBox->text(), QStringLiteral("1"));
+        QCOMPARE(ui.resultBox->Text(), QStringLiteral("earlier result"));
+        QVERIFY(ui.progressStrip[0]->isHidden());
+        QVERIFY(ui.progressAnimations[0]->isHidden());
+        QVERIFY(ui.toneList->isEnabled() && ui.countBox->isEnabled() && ui.sourceBox->Enabled());
         QCOMPARE(ended.count(), 0);
     }
 
     void busyStateDuringRunAndAfter() {
-        Form1& f = *form_;
-        const FormControls ui(f);
+        MainWindow& f = *form_;
+        const WindowControls ui(f);
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         const QString source = LongSource(200000);
-        ui.text4->SetText(source);
-        QSignalSpy ended(&f, &Form1::ConversionEnded);
-        ui.Command1->click();
+        ui.sourceBox->SetText(source);
+        QSignalSpy ended(&f, &MainWindow::ConversionEnded);
+        ui.convertButton->click();
 
         // Busy: inputs locked, strip shown, button and result box usable.
         QVERIFY(f.IsConverting());
-        for (QWidget* w :
-             std::initializer_list<QWidget*>{ui.Combo1, ui.Combo2, ui.Combo3, ui.Text3, ui.text4}) {
+        for (QWidget* w : std::initializer_list<QWidget*>{ui.toneList, ui.displayList, ui.caseList,
+                                                          ui.countBox, ui.sourceBox}) {
             QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
         }
-        QVERIFY(ui.Command1->isEnabled());
-        QVERIFY(ui.text5->isEnabled());
-        for (QWidget* w : std::initializer_list<QWidget*>{ui.Frame3, ui.Frame4, ui.Frame5, ui.a_jd,
-                                                          ui.a_jd1, ui.a_jd2}) {
+        QVERIFY(ui.convertButton->isEnabled());
+        QVERIFY(ui.resultBox->isEnabled());
+        for (QWidget* w : std::initializer_list<QWidget*>{
+                 ui.progressStrip[0], ui.progressStrip[1], ui.progressStrip[2],
+                 ui.progressAnimations[0], ui.progressAnimations[1], ui.progressAnimations[2]}) {
             QVERIFY2(w->isVisible(), qPrintable(w->objectName()));
         }
         // Locked controls ignore input; a second press starts no second run.
-        QTest::keyClick(ui.Text3, '5');
-        QTest::keyClicks(ui.text4, "abc");
-        ui.Command1->click();
-        QCOMPARE(ui.Text3->text(), QStringLiteral("10"));
+        QTest::keyClick(ui.countBox, '5');
+        QTest::keyClicks(ui.sourceBox, "abc");
+        ui.convertButton->click();
+        QCOMPARE(ui.countBox->text(), QStringLiteral("10"));
 
         QVERIFY(ended.wait(120000));
         QTest::qWait(20);
@@ -481,95 +484,96 @@ class Form1Test : public QObject {
 
         // Idle again: everything unlocked, strip hidden, source intact, result written.
         QVERIFY(!f.IsConverting());
-        for (QWidget* w :
-             std::initializer_list<QWidget*>{ui.Combo1, ui.Combo2, ui.Combo3, ui.Text3, ui.text4}) {
+        for (QWidget* w : std::initializer_list<QWidget*>{ui.toneList, ui.displayList, ui.caseList,
+                                                          ui.countBox, ui.sourceBox}) {
             QVERIFY2(w->isEnabled(), qPrintable(w->objectName()));
         }
-        for (QWidget* w : std::initializer_list<QWidget*>{ui.Frame3, ui.Frame4, ui.Frame5, ui.a_jd,
-                                                          ui.a_jd1, ui.a_jd2}) {
+        for (QWidget* w : std::initializer_list<QWidget*>{
+                 ui.progressStrip[0], ui.progressStrip[1], ui.progressStrip[2],
+                 ui.progressAnimations[0], ui.progressAnimations[1], ui.progressAnimations[2]}) {
             QVERIFY2(w->isHidden(), qPrintable(w->objectName()));
         }
-        QCOMPARE(ui.text4->Text(), source);
-        QVERIFY(ui.text5->Text().startsWith(QStringLiteral("Zhōng Huá Rén Mín Gòng Hé Guó ")));
-        QVERIFY(!ui.text5->Text().contains(QChar(0x4E2D)));
+        QCOMPARE(ui.sourceBox->Text(), source);
+        QVERIFY(ui.resultBox->Text().startsWith(QStringLiteral("Zhōng Huá Rén Mín Gòng Hé Guó ")));
+        QVERIFY(!ui.resultBox->Text().contains(QChar(0x4E2D)));
     }
 
     void progressAnimationPlays() {
-        Form1& f = *form_;
-        const FormControls ui(f);
+        MainWindow& f = *form_;
+        const WindowControls ui(f);
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
-        QMovie* movie = ui.a_jd->Movie();
+        QMovie* movie = ui.progressAnimations[0]->Movie();
         QVERIFY(movie);
         QCOMPARE(movie->frameCount(), 10);
         QSignalSpy frames(movie, &QMovie::frameChanged);
-        ui.a_jd->show();
-        ui.Frame3->show();
+        ui.progressAnimations[0]->show();
+        ui.progressStrip[0]->show();
         QTRY_VERIFY_WITH_TIMEOUT(frames.count() >= 3, 10000);
-        ui.Frame3->hide();
+        ui.progressStrip[0]->hide();
         QCOMPARE(movie->state(), QMovie::NotRunning);
     }
 
     void closeDuringRunAbandonsIt() {
-        Form1& f = *form_;
-        const FormControls ui(f);
+        MainWindow& f = *form_;
+        const WindowControls ui(f);
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
-        ui.text4->SetText(LongSource(1000000));
-        QSignalSpy ended(&f, &Form1::ConversionEnded);
-        QSignalSpy closed(&f, &Form1::Closed);
-        ui.Command1->click();
+        ui.sourceBox->SetText(LongSource(1000000));
+        QSignalSpy ended(&f, &MainWindow::ConversionEnded);
+        QSignalSpy closed(&f, &MainWindow::Closed);
+        ui.convertButton->click();
         QVERIFY(f.IsConverting());
         QVERIFY(f.close());
         QCOMPARE(closed.count(), 1);
         QVERIFY(!QFile::exists(f.AnimationFilePath()));
         QVERIFY(!QFile::exists(f.SkinFilePath()));
         QVERIFY(ended.wait(10000));
-        QVERIFY(ui.text5->Text().isEmpty());
+        QVERIFY(ui.resultBox->Text().isEmpty());
         QVERIFY(f.LastMessage().isEmpty());
     }
 
     void failureInsideRun() {
-        Form1::Environment environment;
+        MainWindow::Environment environment;
         environment.convert = [](auto&&...) -> std::u16string { throw std::bad_alloc(); };
         auto form = MakeForm(folder_.path(), environment);
-        Form1& f = *form;
-        const FormControls ui(f);
-        ui.text4->SetText(QStringLiteral("中国"));
-        ui.text5->SetText(QStringLiteral("earlier result"));
+        MainWindow& f = *form;
+        const WindowControls ui(f);
+        ui.sourceBox->SetText(QStringLiteral("中国"));
+        ui.resultBox->SetText(QStringLiteral("earlier result"));
         QVERIFY(ConvertAndWait(f));
         QVERIFY(f.LastMessage().contains(QStringLiteral("内存不足")));
         QVERIFY(f.findChild<QMessageBox*>());
-        QCOMPARE(ui.text4->Text(), QStringLiteral("中国"));
-        QCOMPARE(ui.text5->Text(), QStringLiteral("earlier result"));
-        QVERIFY(ui.Combo1->isEnabled() && ui.Text3->isEnabled() && ui.text4->Enabled());
-        QVERIFY(ui.Frame3->isHidden());
+        QCOMPARE(ui.sourceBox->Text(), QStringLiteral("中国"));
+        QCOMPARE(ui.resultBox->Text(), QStringLiteral("earlier result"));
+        QVERIFY(ui.toneList->isEnabled() && ui.countBox->isEnabled() && ui.sourceBox->Enabled());
+        QVERIFY(ui.progressStrip[0]->isHidden());
         QVERIFY(!f.IsConverting());
     }
 
     void dictionaryProblemsAreShown() {
-        Form1::Environment environment;
+        MainWindow::Environment environment;
         environment.loadDictionary = [](quillet::PinyinDictionary&) {
             return std::vector<std::string>{"table MuchWord: not valid code page 936 text"};
         };
         auto form = MakeForm(folder_.path(), environment);
-        Form1& f = *form;
-        const FormControls ui(f);
+        MainWindow& f = *form;
+        const WindowControls ui(f);
         QVERIFY(!f.DictionaryProblems().isEmpty());
         f.show();
         QTRY_VERIFY(f.LastMessage().contains(QStringLiteral("MuchWord")));
 
-        ui.text4->SetText(QStringLiteral("中国"));
-        ui.text5->SetText(QStringLiteral("earlier result"));
-        ui.Command1->click();
+        ui.sourceBox->SetText(QStringLiteral("中国"));
+        ui.resultBox->SetText(QStringLiteral("earlier result"));
+        ui.convertButton->click();
         QVERIFY(!f.IsConverting());
-        QCOMPARE(ui.text5->Text(), QStringLiteral("earlier result"));
-        QVERIFY(ui.Combo1->isEnabled() && ui.text4->Enabled());
+        QCOMPARE(ui.resultBox->Text(), QStringLiteral("earlier result"));
+        QVERIFY(ui.toneList->isEnabled() && ui.sourceBox->Enabled());
     }
 
     void assetFilesWrittenAtStart() {
-        const QByteArray gif = Embedded("LOGWITGIF");
-        const QByteArray skin = Embedded("MAC");
+        const QByteArray gif = Embedded("PROGRESS_ANIMATION");
+        const QByteArray skin = Embedded("SKIN");
         QVERIFY(gif.startsWith("GIF89a"));
         QVERIFY(!skin.isEmpty());
         QCOMPARE(form_->AnimationFilePath(), folder_.filePath("velkor1.dll"));
@@ -590,8 +594,8 @@ class Form1Test : public QObject {
         }
         QFile::setPermissions(dir.filePath("velkor2.dll"), QFileDevice::ReadOwner);
         auto form = MakeForm(dir.path());
-        QCOMPARE(ReadFile(dir.filePath("velkor1.dll")), Embedded("LOGWITGIF"));
-        QCOMPARE(ReadFile(dir.filePath("velkor2.dll")), Embedded("MAC"));
+        QCOMPARE(ReadFile(dir.filePath("velkor1.dll")), Embedded("PROGRESS_ANIMATION"));
+        QCOMPARE(ReadFile(dir.filePath("velkor2.dll")), Embedded("SKIN"));
     }
 
     void assetFilesDeletedAtClose() {
@@ -620,11 +624,12 @@ class Form1Test : public QObject {
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkdir("velkor1.dll"));
         auto form = MakeForm(dir.path());
-        QVERIFY(FormControls(*form).a_jd->UsingFallback());
-        QVERIFY(FormControls(*form).a_jd->Movie() && FormControls(*form).a_jd->Movie()->isValid());
-        QCOMPARE(ReadFile(dir.filePath("velkor2.dll")), Embedded("MAC"));
+        QVERIFY(WindowControls(*form).progressAnimations[0]->UsingFallback());
+        QVERIFY(WindowControls(*form).progressAnimations[0]->Movie() &&
+                WindowControls(*form).progressAnimations[0]->Movie()->isValid());
+        QCOMPARE(ReadFile(dir.filePath("velkor2.dll")), Embedded("SKIN"));
 
-        QSignalSpy closed(form.get(), &Form1::Closed);
+        QSignalSpy closed(form.get(), &MainWindow::Closed);
         QVERIFY(form->close());
         QCOMPARE(closed.count(), 1);
         QVERIFY(!QFile::exists(dir.filePath("velkor2.dll")));
@@ -633,12 +638,12 @@ class Form1Test : public QObject {
 
     void secondCopyInSameFolder() {
         auto second = MakeForm(folder_.path());
-        QCOMPARE(ReadFile(folder_.filePath("velkor1.dll")), Embedded("LOGWITGIF"));
+        QCOMPARE(ReadFile(folder_.filePath("velkor1.dll")), Embedded("PROGRESS_ANIMATION"));
         // Whichever closes first deletes the files; the other keeps its animation and skin.
         QVERIFY(second->close());
         QVERIFY(!QFile::exists(folder_.filePath("velkor1.dll")));
-        QVERIFY(FormControls(*form_).a_jd->Movie() &&
-                FormControls(*form_).a_jd->Movie()->isValid());
+        QVERIFY(WindowControls(*form_).progressAnimations[0]->Movie() &&
+                WindowControls(*form_).progressAnimations[0]->Movie()->isValid());
         QVERIFY(form_->close());
     }
 
@@ -651,21 +656,21 @@ class Form1Test : public QObject {
         blocker.close();
         const QString folder = dir.filePath("file/sub");
         auto form = MakeForm(folder);
-        Form1& f = *form;
-        const FormControls ui(f);
-        QCOMPARE(ui.Combo1->count(), 2);
-        QCOMPARE(ui.Combo3->currentIndex(), 0);
+        MainWindow& f = *form;
+        const WindowControls ui(f);
+        QCOMPARE(ui.toneList->count(), 2);
+        QCOMPARE(ui.caseList->currentIndex(), 0);
         QVERIFY(f.DictionaryProblems().isEmpty());
-        QVERIFY(f.Passes != nullptr);
+        QVERIFY(f.Passes() != nullptr);
         QVERIFY(!QFile::exists(f.AnimationFilePath()));
-        QCOMPARE(ui.a_jd->FileName(), f.AnimationFilePath());
-        QVERIFY(ui.a_jd->UsingFallback());
-        QVERIFY(ui.a_jd->Movie() && ui.a_jd->Movie()->isValid());
-        QVERIFY(f.Skn().UsingFallback());
-        QCOMPARE(f.styleSheet(), QString::fromUtf8(Embedded("MAC")));
+        QCOMPARE(ui.progressAnimations[0]->FileName(), f.AnimationFilePath());
+        QVERIFY(ui.progressAnimations[0]->UsingFallback());
+        QVERIFY(ui.progressAnimations[0]->Movie() && ui.progressAnimations[0]->Movie()->isValid());
+        QVERIFY(f.Skin().UsingFallback());
+        QCOMPARE(f.styleSheet(), QString::fromUtf8(Embedded("SKIN")));
         QVERIFY(f.close());
     }
 };
 
-QTEST_MAIN(Form1Test)
-#include "tst_form1.moc"
+QTEST_MAIN(MainWindowTest)
+#include "tst_mainwindow.moc"

@@ -1,5 +1,6 @@
-#include "app/MdlOpenFile.h"
+#include "app/FileDialog.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
@@ -24,10 +25,11 @@ class NameOnlyIconProvider : public QFileIconProvider {
         return QFileIconProvider::icon(info.isDir() ? Folder : File);
     }
     QString type(const QFileInfo& info) const override {
-        if (info.isDir()) return QStringLiteral("文件夹");
+        if (info.isDir()) return QCoreApplication::translate("quillet::FileDialog", "文件夹");
         const QString suffix = info.suffix();
-        return suffix.isEmpty() ? QStringLiteral("文件")
-                                : suffix.toUpper() + QStringLiteral(" 文件");
+        return suffix.isEmpty() ? QCoreApplication::translate("quillet::FileDialog", "文件")
+                                : QCoreApplication::translate("quillet::FileDialog", "%1 文件")
+                                      .arg(suffix.toUpper());
     }
 };
 
@@ -56,26 +58,8 @@ class LocalisedColumns : public QIdentityProxyModel {
 
 }  // namespace
 
-QStringList FileDialogNameFilters(const QString& filter) {
-    const QStringList parts = filter.split(QChar(u'\0'));
-    QStringList filters;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        const QString& description = parts[i];
-        const QString& pattern = parts[i + 1];
-        if (description.isEmpty() || pattern.isEmpty()) continue;
-        // The dialog reads the patterns from the parentheses at the end of the description.
-        const QString patterns = QString(pattern).replace(QLatin1Char(';'), QLatin1Char(' '));
-        filters << (description.endsWith(QLatin1Char('(') + patterns + QLatin1Char(')'))
-                        ? description
-                        : description + QStringLiteral(" (") + patterns + QLatin1Char(')'));
-    }
-    return filters;
-}
-
-void PrepareFileDialog(QFileDialog& dialog, std::int16_t mode, const QString& title,
-                       const QString& initialName, const QString& filter, const QString& initialDir,
-                       const QString& defaultExt) {
-    const bool open = mode == 1;
+void PrepareFileDialog(QFileDialog& dialog, const FileDialogRequest& request) {
+    const bool open = request.mode == FileDialogMode::Open;
     // Qt's own dialog, not the desktop's: it speaks the application's language, reads no
     // file contents (see NameOnlyIconProvider) and keeps no state between runs.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -83,22 +67,21 @@ void PrepareFileDialog(QFileDialog& dialog, std::int16_t mode, const QString& ti
     static NameOnlyIconProvider iconProvider;
     dialog.setIconProvider(&iconProvider);
     if (!dialog.proxyModel()) dialog.setProxyModel(new LocalisedColumns(&dialog));
-    dialog.setWindowTitle(title);
-    if (!initialDir.isEmpty()) dialog.setDirectory(initialDir);  // else the platform's choice
+    dialog.setWindowTitle(request.title);
+    // Else the platform's choice.
+    if (!request.initialFolder.isEmpty()) dialog.setDirectory(request.initialFolder);
     dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    dialog.setNameFilters(FileDialogNameFilters(filter));
-    dialog.setDefaultSuffix(defaultExt);
-    if (!initialName.isEmpty()) dialog.selectFile(initialName);
+    dialog.setNameFilters(request.nameFilters);
+    dialog.setDefaultSuffix(request.defaultSuffix);
+    if (!request.initialName.isEmpty()) dialog.selectFile(request.initialName);
     dialog.setWindowModality(Qt::WindowModal);
 }
 
-QString ShowFileDialog(QWidget* owner, std::int16_t mode, const QString& title,
-                       const QString& initialName, const QString& filter, const QString& initialDir,
-                       const QString& defaultExt) {
-    const bool open = mode == 1;
+QString ShowFileDialog(QWidget* owner, const FileDialogRequest& request) {
+    const bool open = request.mode == FileDialogMode::Open;
     QFileDialog dialog(owner);
-    PrepareFileDialog(dialog, mode, title, initialName, filter, initialDir, defaultExt);
+    PrepareFileDialog(dialog, request);
 
     for (;;) {
         if (dialog.exec() != QDialog::Accepted) return QString();
@@ -109,9 +92,12 @@ QString ShowFileDialog(QWidget* owner, std::int16_t mode, const QString& title,
         // missing file) through; such a choice is refused here and the dialog stays up.
         const bool ok = open ? info.isFile() : QFileInfo(info.absolutePath()).isDir();
         if (ok) return info.absoluteFilePath();
-        QMessageBox::warning(&dialog, title,
-                             open ? QStringLiteral("文件不存在：\n%1").arg(info.filePath())
-                                  : QStringLiteral("文件夹不存在：\n%1").arg(info.absolutePath()));
+        QMessageBox::warning(
+            &dialog, request.title,
+            open ? QCoreApplication::translate("quillet::FileDialog", "文件不存在：\n%1")
+                       .arg(info.filePath())
+                 : QCoreApplication::translate("quillet::FileDialog", "文件夹不存在：\n%1")
+                       .arg(info.absolutePath()));
         dialog.selectFile(info.fileName());
     }
 }

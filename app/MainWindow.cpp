@@ -1,4 +1,4 @@
-#include "app/Form1.h"
+#include "app/MainWindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -26,7 +26,6 @@
 #include "app/ResultView.h"
 #include "app/RichTextBox.h"
 #include "app/RubyPrinter.h"
-#include "app/Twips.h"
 #include "engine/ConversionRun.h"
 #include "resources/EmbeddedResources.h"
 #include "tables/ShippedTables.h"
@@ -35,19 +34,6 @@ namespace quillet {
 
 namespace {
 
-// The items of the option lists, in list order: the caption shown and the value it stands
-// for. The window offers two of the three tone styles.
-template <typename Value>
-struct ListItem {
-    Value value;
-    const char* caption;
-};
-const ListItem<Tone> kToneItems[] = {{Tone::Marked, "拼音带声调"}, {Tone::Plain, "拼音无声调"}};
-const ListItem<Display> kDisplayItems[] = {{Display::PinyinOnly, "只显示拼音"},
-                                           {Display::PinyinHanzi, "显示拼音汉字"}};
-const ListItem<Casing> kCaseItems[] = {
-    {Casing::Capital, "首字母大写"}, {Casing::Upper, "全部大写"}, {Casing::Lower, "全部小写"}};
-
 QByteArray EmbeddedBytes(const char* name) {
     std::span<const std::uint8_t> bytes;
     if (!FindEmbeddedResource(name, bytes)) return {};
@@ -55,15 +41,12 @@ QByteArray EmbeddedBytes(const char* name) {
                                    static_cast<qsizetype>(bytes.size()));
 }
 
-void Place(QWidget* widget, int left, int top, int width, int height) {
-    widget->setGeometry(TwipsRect(left, top, width, height));
-}
-
-constexpr char16_t kCountKeys[] = u"0123456789.";
+// The characters the count box takes.
+constexpr QStringView kCountKeys = u"0123456789.";
 
 }  // namespace
 
-Form1::Environment Form1::DefaultEnvironment() {
+MainWindow::Environment MainWindow::DefaultEnvironment() {
     Environment environment;
     environment.programFolder = [] { return QCoreApplication::applicationDirPath(); };
     environment.convert = [](const MarkingPasses& passes, const ConversionOptions& options,
@@ -76,9 +59,9 @@ Form1::Environment Form1::DefaultEnvironment() {
     return environment;
 }
 
-Form1::Form1(QWidget* parent) : Form1(DefaultEnvironment(), parent) {}
+MainWindow::MainWindow(QWidget* parent) : MainWindow(DefaultEnvironment(), parent) {}
 
-Form1::Form1(Environment environment, QWidget* parent)
+MainWindow::MainWindow(Environment environment, QWidget* parent)
     : QWidget(parent), environment_(std::move(environment)) {
     SetUpApplication();
     const Environment defaults = DefaultEnvironment();
@@ -96,36 +79,36 @@ Form1::Form1(Environment environment, QWidget* parent)
     CreateProgressStrip();
     CreateMenu();
     SetTabOrder();
-    connect(&worker_, &ConversionWorker::Finished, this, &Form1::ConversionDone);
-    Form_Initialize();
+    connect(&worker_, &ConversionWorker::Finished, this, &MainWindow::ConversionDone);
+    StartUp();
 }
 
-Form1::~Form1() {
+MainWindow::~MainWindow() {
     worker_.Abandon();
     worker_.Wait();
     exports_.waitForFinished();
-    if (!shutDown_) Form_QueryUnload();
+    if (!shutDown_) ShutDown();
 }
 
-QString Form1::AnimationFilePath() const {
+QString MainWindow::AnimationFilePath() const {
     return QDir(environment_.programFolder()).filePath(QLatin1String(kAnimationFileName));
 }
 
-QString Form1::SkinFilePath() const {
+QString MainWindow::SkinFilePath() const {
     return QDir(environment_.programFolder()).filePath(QLatin1String(kSkinFileName));
 }
 
 // ---------------------------------------------------------------------------------------------
 // Window and controls
 
-void Form1::CreateWindow() {
-    setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Quillet   V1.0      联系：quillet@example.org"));
+void MainWindow::CreateWindow() {
+    setObjectName(QStringLiteral("MainWindow"));
+    setWindowTitle(tr("Quillet   V1.0      联系：quillet@example.org"));
     // A fixed dialog frame with a close button only. A tool window stays out of the task
     // bar; the program quits explicitly when it closes (see main.cpp).
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    setFixedSize(TwipsToPixels(8640), TwipsToPixels(5040));
+    setFixedSize(576, 336);
     setFont(SongFont(10.5, true, true));
     QPixmap icon;
     if (icon.loadFromData(EmbeddedBytes("ICON"))) setWindowIcon(QIcon(icon));
@@ -134,8 +117,9 @@ void Form1::CreateWindow() {
     }
 }
 
-// The top row: three lists with their labels, the count box and the convert button.
-void Form1::CreateOptionRow() {
+// The top row: three lists with their labels, the count box and the convert button. Places
+// and sizes are in pixels at 96 dots per inch; Qt scales them to the screen.
+void MainWindow::CreateOptionRow() {
     const QFont listFont = SongFont(9);
     const QFont labelFont = SongFont(9.75);
     auto label = [&](const char* name, const QString& caption, int left) {
@@ -143,7 +127,7 @@ void Form1::CreateOptionRow() {
         l->setObjectName(QLatin1String(name));
         l->setFont(labelFont);
         l->setFocusPolicy(Qt::NoFocus);
-        Place(l, left, 240, 615, 255);
+        l->setGeometry(left, 16, 41, 17);
         return l;
     };
     auto combo = [&](const char* name, int left) {
@@ -151,47 +135,62 @@ void Form1::CreateOptionRow() {
         c->setObjectName(QLatin1String(name));
         c->setEditable(false);
         c->setFont(listFont);
-        Place(c, left, 180, 1335, 300);
+        c->setGeometry(left, 12, 89, 20);
         return c;
     };
-    SkinLabel1 = label("SkinLabel1", QStringLiteral("声调"), 240);
-    Combo1 = combo("Combo1", 720);
-    SkinLabel2 = label("SkinLabel2", QStringLiteral("显示"), 2160);
-    Combo2 = combo("Combo2", 2640);
-    SkinLabel3 = label("SkinLabel3", QStringLiteral("大小写"), 4080);
-    Combo3 = combo("Combo3", 4680);
-    SkinLabel4 = label("SkinLabel4", QStringLiteral("横列"), 6120);
+    toneLabel_ = label("toneLabel", tr("声调"), 16);
+    toneList_ = combo("toneList", 48);
+    displayLabel_ = label("displayLabel", tr("显示"), 144);
+    displayList_ = combo("displayList", 176);
+    caseLabel_ = label("caseLabel", tr("大小写"), 272);
+    caseList_ = combo("caseList", 312);
+    countLabel_ = label("countLabel", tr("横列"), 408);
+    // Each item carries the value it stands for; the window offers two of the three tone
+    // styles.
+    const auto fill = [](QComboBox* list, const auto& items) {
+        for (const auto& [value, caption] : items) {
+            list->addItem(tr(caption), QVariant::fromValue(value));
+        }
+    };
+    fill(toneList_, std::array{std::pair{Tone::Marked, QT_TR_NOOP("拼音带声调")},
+                               std::pair{Tone::Plain, QT_TR_NOOP("拼音无声调")}});
+    fill(displayList_, std::array{std::pair{Display::PinyinOnly, QT_TR_NOOP("只显示拼音")},
+                                  std::pair{Display::PinyinHanzi, QT_TR_NOOP("显示拼音汉字")}});
+    fill(caseList_, std::array{std::pair{Casing::Capital, QT_TR_NOOP("首字母大写")},
+                               std::pair{Casing::Upper, QT_TR_NOOP("全部大写")},
+                               std::pair{Casing::Lower, QT_TR_NOOP("全部小写")}});
 
-    Text3 = new QLineEdit(QStringLiteral("10"), this);
-    Text3->setObjectName(QStringLiteral("Text3"));
-    Text3->setMaxLength(2);
-    Text3->setFont(listFont);
-    Place(Text3, 6600, 180, 855, 300);
+    countBox_ = new QLineEdit(QStringLiteral("10"), this);
+    countBox_->setObjectName(QStringLiteral("countBox"));
+    countBox_->setMaxLength(2);
+    countBox_->setFont(listFont);
+    countBox_->setGeometry(440, 12, 57, 20);
     // Text reaches the count box only through the key filter: no context menu, no drops,
     // and the paste key and middle-button paste are refused below.
-    Text3->setContextMenuPolicy(Qt::NoContextMenu);
-    Text3->setAcceptDrops(false);
-    Text3->installEventFilter(this);
+    countBox_->setContextMenuPolicy(Qt::NoContextMenu);
+    countBox_->setAcceptDrops(false);
+    countBox_->installEventFilter(this);
 
-    Command1 = new QPushButton(QStringLiteral("转换"), this);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setFont(listFont);
-    Command1->setAutoDefault(false);
-    Place(Command1, 7680, 180, 855, 300);
-    connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
-    Command1->installEventFilter(this);
+    convertButton_ = new QPushButton(tr("转换"), this);
+    convertButton_->setObjectName(QStringLiteral("convertButton"));
+    convertButton_->setFont(listFont);
+    convertButton_->setAutoDefault(false);
+    convertButton_->setGeometry(512, 12, 57, 20);
+    connect(convertButton_, &QPushButton::clicked, this, &MainWindow::convert);
+    convertButton_->installEventFilter(this);
 
     // Each caption stands on the same baseline as the text of the control it names.
-    SkinLabel1->AlignWithTextOf(Combo1);
-    SkinLabel2->AlignWithTextOf(Combo2);
-    SkinLabel3->AlignWithTextOf(Combo3);
-    SkinLabel4->AlignWithTextOf(Text3);
-    // A click whose press came during a run belongs to that run (see Command1_Click).
-    connect(Command1, &QPushButton::pressed, this, [this] { pressedDuringRun_ = converting_; });
+    toneLabel_->AlignWithTextOf(toneList_);
+    displayLabel_->AlignWithTextOf(displayList_);
+    caseLabel_->AlignWithTextOf(caseList_);
+    countLabel_->AlignWithTextOf(countBox_);
+    // A click whose press came during a run belongs to that run (see convert).
+    connect(convertButton_, &QPushButton::pressed, this,
+            [this] { pressedDuringRun_ = converting_; });
 }
 
 // The source and result boxes in their group frames.
-void Form1::CreateBoxes() {
+void MainWindow::CreateBoxes() {
     const QFont listFont = SongFont(9);
     const QFont boxFont = SongFont(10.5);
     auto groupFrame = [&](const char* name, const QString& caption, int top, int height) {
@@ -199,7 +198,7 @@ void Form1::CreateBoxes() {
         g->setObjectName(QLatin1String(name));
         g->setFont(listFont);
         g->setFocusPolicy(Qt::NoFocus);
-        Place(g, 120, top, 8415, height);
+        g->setGeometry(8, top, 561, height);
         return g;
     };
     auto box = [&](auto* b, const char* name, int height) {
@@ -209,87 +208,90 @@ void Form1::CreateBoxes() {
         // view does both by itself).
         if constexpr (requires { b->setTabChangesFocus(true); }) b->setTabChangesFocus(true);
         b->installEventFilter(this);
-        Place(b, 120, 240, 8175, height);
+        b->setGeometry(8, 16, 545, height);
         return b;
     };
-    Frame1 = groupFrame("Frame1", QStringLiteral("待转换内容"), 600, 1695);
-    text4 = box(new RichTextBox(Frame1), "text4", 1335);
-    Frame2 = groupFrame("Frame2", QStringLiteral("转换后内容"), 2520, 2415);
+    sourceFrame_ = groupFrame("sourceFrame", tr("待转换内容"), 40, 113);
+    sourceBox_ = box(new RichTextBox(sourceFrame_), "sourceBox", 89);
+    resultFrame_ = groupFrame("resultFrame", tr("转换后内容"), 168, 161);
     // The result box shows results of any length without wrapping, columns aligned.
-    text5 = box(new ResultView(Frame2), "text5", 2055);
+    resultBox_ = box(new ResultView(resultFrame_), "resultBox", 137);
 
-    connect(text4, &RichTextBox::MouseUp, this,
-            [this](Qt::MouseButton b, Qt::KeyboardModifiers s, double x, double y) {
-                text4_MouseUp(b, s, x, y);
+    connect(sourceBox_, &RichTextBox::MouseUp, this,
+            [this](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint at) {
+                BoxMouseUp(sourceBox_, button, at);
             });
-    connect(text5, &ResultView::MouseUp, this,
-            [this](Qt::MouseButton b, Qt::KeyboardModifiers s, double x, double y) {
-                text5_MouseUp(b, s, x, y);
+    connect(resultBox_, &ResultView::MouseUp, this,
+            [this](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint at) {
+                BoxMouseUp(resultBox_, button, at);
             });
 }
 
 // The progress strip: three caption-less frames, each a window onto the inner band of an
 // animation that is larger than the frame and sits up and to the left of its corner. Hidden
 // outside a run.
-void Form1::CreateProgressStrip() {
-    auto stripFrame = [&](const char* frameName, const char* imageName, int left,
-                          AnimatedImage*& image) {
-        auto* f = new QFrame(this);
-        f->setObjectName(QLatin1String(frameName));
-        f->setFrameShape(QFrame::NoFrame);
-        f->setFocusPolicy(Qt::NoFocus);
-        Place(f, left, 2300, 2895, 135);
-        image = new AnimatedImage(f);
-        image->setObjectName(QLatin1String(imageName));
-        image->setFocusPolicy(Qt::NoFocus);
-        Place(image, -120, -120, 3300, 285);
-        image->hide();
-        f->hide();
-        return f;
-    };
-    Frame3 = stripFrame("Frame3", "a_jd", 120, a_jd);
-    Frame4 = stripFrame("Frame4", "a_jd1", 3000, a_jd1);
-    Frame5 = stripFrame("Frame5", "a_jd2", 5650, a_jd2);
+void MainWindow::CreateProgressStrip() {
+    const struct {
+        const char* frameName;
+        const char* animationName;
+        int left;
+    } parts[] = {{"progressStripLeft", "progressAnimationLeft", 8},
+                 {"progressStripMiddle", "progressAnimationMiddle", 200},
+                 {"progressStripRight", "progressAnimationRight", 377}};
+    for (std::size_t i = 0; i < std::size(parts); ++i) {
+        auto* frame = new QFrame(this);
+        frame->setObjectName(QLatin1String(parts[i].frameName));
+        frame->setFrameShape(QFrame::NoFrame);
+        frame->setFocusPolicy(Qt::NoFocus);
+        frame->setGeometry(parts[i].left, 153, 193, 9);
+        auto* animation = new AnimatedImage(frame);
+        animation->setObjectName(QLatin1String(parts[i].animationName));
+        animation->setFocusPolicy(Qt::NoFocus);
+        animation->setGeometry(-8, -8, 220, 19);
+        animation->hide();
+        frame->hide();
+        progressStrip_[i] = frame;
+        progressAnimations_[i] = animation;
+    }
 }
 
 // Frames, labels and animations take no focus (set where they are made), so the count box
 // has it when the window opens.
-void Form1::SetTabOrder() {
-    setTabOrder(Text3, Command1);
-    setTabOrder(Command1, Combo1);
-    setTabOrder(Combo1, Combo2);
-    setTabOrder(Combo2, Combo3);
-    setTabOrder(Combo3, text4);
-    setTabOrder(text4, text5);
-    Text3->setFocus();
+void MainWindow::SetTabOrder() {
+    setTabOrder(countBox_, convertButton_);
+    setTabOrder(convertButton_, toneList_);
+    setTabOrder(toneList_, displayList_);
+    setTabOrder(displayList_, caseList_);
+    setTabOrder(caseList_, sourceBox_);
+    setTabOrder(sourceBox_, resultBox_);
+    countBox_->setFocus();
 }
 
-void Form1::showEvent(QShowEvent* event) {
+void MainWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (shownOnce_) return;
     shownOnce_ = true;
-    Text3->setFocus();
+    countBox_->setFocus();
     if (!dictionaryProblems_.isEmpty()) {
         QTimer::singleShot(0, this, [this] {
-            ShowMessage(QStringLiteral("拼音词库无法载入，不能转换。\n\n") +
+            ShowMessage(tr("拼音词库无法载入，不能转换。\n\n") +
                         dictionaryProblems_.join(QLatin1Char('\n')));
         });
     }
 }
 
-void Form1::ShowMessage(const QString& text) {
+void MainWindow::ShowMessage(const QString& text) {
     lastMessage_ = text;
     // Window-modal and non-blocking: the event loop, and with it the window's painting and
     // closing, keeps running while the message is up.
-    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Quillet"), text,
-                                QMessageBox::Ok, this);
+    auto* box = new QMessageBox(QMessageBox::Warning, tr("Quillet"), text, QMessageBox::Ok, this);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
     box->setFont(SongFont(9));  // not the window's own bold italic
     box->open();
 }
 
-void Form1::Beep() {
+void MainWindow::Beep() {
     ++beepCount_;
     QApplication::beep();
 }
@@ -297,61 +299,47 @@ void Form1::Beep() {
 // ---------------------------------------------------------------------------------------------
 // Start-up and shut-down
 
-void Form1::Form_Initialize() {
-    // Every step below runs even when an earlier one failed.
-    MenuSource = 0;
-
-    // Each item carries the value it stands for.
-    for (const auto& item : kToneItems)
-        Combo1->addItem(QString::fromUtf8(item.caption), QVariant::fromValue(item.value));
-    for (const auto& item : kDisplayItems)
-        Combo2->addItem(QString::fromUtf8(item.caption), QVariant::fromValue(item.value));
-    for (const auto& item : kCaseItems)
-        Combo3->addItem(QString::fromUtf8(item.caption), QVariant::fromValue(item.value));
-    Combo1->setCurrentIndex(0);
-    Combo2->setCurrentIndex(0);
-    Combo3->setCurrentIndex(0);
-
+void MainWindow::StartUp() {
     LoadDictionary();
     WriteAssets();
 
     // The animation and the skin are read from the files just written; where those could
     // not be written, the controls play and apply the copies compiled into the program.
     const QString animationFile = AnimationFilePath();
-    for (AnimatedImage* image : {a_jd, a_jd1, a_jd2}) {
-        image->SetFallback(EmbeddedBytes("LOGWITGIF"));
+    for (AnimatedImage* image : progressAnimations_) {
+        image->SetFallback(EmbeddedBytes("PROGRESS_ANIMATION"));
         image->SetFileName(animationFile);
     }
-    skn_.SetFallback(EmbeddedBytes("MAC"));
-    skn_.LoadSkin(SkinFilePath());
-    skn_.ApplySkin(this);
+    skin_.SetFallback(EmbeddedBytes("SKIN"));
+    skin_.LoadSkin(SkinFilePath());
+    skin_.ApplySkin(this);
 }
 
-void Form1::LoadDictionary() {
+void MainWindow::LoadDictionary() {
     dictionaryProblems_.clear();
-    Passes = nullptr;
+    passes_ = nullptr;
     compiledPasses_.reset();
     if (!environment_.loadDictionary) {
         const ShippedTables& tables = OpenShippedTables();
         if (tables.passes) {
-            Passes = tables.passes;
+            passes_ = tables.passes;
         } else {
             dictionaryProblems_ << QString::fromStdString(tables.error);
         }
         return;
     }
     try {
-        for (const std::string& problem : environment_.loadDictionary(PinyinDictionary)) {
+        for (const std::string& problem : environment_.loadDictionary(pinyinDictionary_)) {
             dictionaryProblems_ << QString::fromStdString(problem);
         }
         // A loader that reports nothing still must not leave an empty character table
         // unmentioned.
-        if (dictionaryProblems_.isEmpty() && PinyinDictionary.DistinctWord.empty()) {
+        if (dictionaryProblems_.isEmpty() && pinyinDictionary_.DistinctWord.empty()) {
             dictionaryProblems_ << QStringLiteral("the character table DistinctWord is empty");
         }
-        compiledPasses_ = std::make_unique<const MarkingPasses>(PinyinDictionary);
-        Passes = compiledPasses_.get();
-        for (const std::string& problem : Passes->Problems()) {
+        compiledPasses_ = std::make_unique<const MarkingPasses>(pinyinDictionary_);
+        passes_ = compiledPasses_.get();
+        for (const std::string& problem : passes_->Problems()) {
             dictionaryProblems_ << QString::fromStdString(problem);
         }
     } catch (const std::exception& error) {
@@ -359,13 +347,13 @@ void Form1::LoadDictionary() {
     }
 }
 
-void Form1::WriteAssets() {
+void MainWindow::WriteAssets() {
     struct Asset {
         QString path;
         const char* resource;
     };
     for (const Asset& asset :
-         {Asset{AnimationFilePath(), "LOGWITGIF"}, Asset{SkinFilePath(), "MAC"}}) {
+         {Asset{AnimationFilePath(), "PROGRESS_ANIMATION"}, Asset{SkinFilePath(), "SKIN"}}) {
         std::span<const std::uint8_t> bytes;
         if (!FindEmbeddedResource(asset.resource, bytes)) {
             qWarning("quillet: resource %s is missing from the program", asset.resource);
@@ -378,7 +366,7 @@ void Form1::WriteAssets() {
     }
 }
 
-void Form1::Form_QueryUnload() {
+void MainWindow::ShutDown() {
     shutDown_ = true;
     // A run in progress is abandoned: it stops at its next yield, and its end is not waited
     // for, so that the window goes at once.
@@ -390,44 +378,46 @@ void Form1::Form_QueryUnload() {
     }
 }
 
-void Form1::closeEvent(QCloseEvent* event) {
-    if (!shutDown_) Form_QueryUnload();
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (!shutDown_) ShutDown();
     event->accept();
     emit Closed();
 }
 
 // ---------------------------------------------------------------------------------------------
-// Items-per-line box
+// Count box and key filters
 
-void Form1::Text3_KeyPress(std::int16_t& keyAscii) {
-    keyAscii = FilterKey(keyAscii, kCountKeys, true, [this] { Beep(); });
+bool MainWindow::AcceptCountCharacter(QChar typed) {
+    if (FilterKey(typed, kCountKeys, true)) return true;
+    Beep();
+    return false;
 }
 
-bool Form1::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Text3 && FilterText3Event(event)) return true;
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == countBox_ && FilterCountBoxEvent(event)) return true;
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<const QKeyEvent*>(event);
-        if (watched == Command1 && FilterCommand1Key(key)) return true;
-        if (watched == text4 && FilterBoxKey(text4, key)) return true;
-        if (watched == text5 && FilterBoxKey(text5, key)) return true;
+        if (watched == convertButton_ && FilterConvertButtonKey(key)) return true;
+        if (watched == sourceBox_ && FilterBoxKey(sourceBox_, key)) return true;
+        if (watched == resultBox_ && FilterBoxKey(resultBox_, key)) return true;
     }
     return QWidget::eventFilter(watched, event);
 }
 
 // Enter presses the focused convert button, as Space does.
-bool Form1::FilterCommand1Key(const QKeyEvent* key) {
+bool MainWindow::FilterConvertButtonKey(const QKeyEvent* key) {
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
     if (!enter || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
-    Command1->click();
+    convertButton_->click();
     return true;
 }
 
 // The boxes' own keys: Ctrl+Tab types a TAB (Tab alone moves the focus on), and Shift+F10
 // or the Menu key opens the box's context menu at the caret. Returns true when handled.
-bool Form1::FilterBoxKey(TextBox* box, const QKeyEvent* key) {
+bool MainWindow::FilterBoxKey(TextBox* box, const QKeyEvent* key) {
     const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
-    if (key->key() == Qt::Key_Tab && mods == Qt::ControlModifier && box == text4) {
-        text4->insertPlainText(QStringLiteral("\t"));
+    if (key->key() == Qt::Key_Tab && mods == Qt::ControlModifier && box == sourceBox_) {
+        sourceBox_->insertPlainText(QStringLiteral("\t"));
         return true;
     }
     const bool menuKey = key->key() == Qt::Key_Menu && mods == Qt::NoModifier;
@@ -437,26 +427,20 @@ bool Form1::FilterBoxKey(TextBox* box, const QKeyEvent* key) {
     return true;
 }
 
-// Through the box's MouseUp handler, as a right-click at the caret would, so that MenuSource
-// and the offered items are set the same way.
-void Form1::OpenMenuAtCaret(TextBox* box) {
-    if (box == text4) text4->ensureCursorVisible();
+// As a right-click at the caret would, so that the menu's box and the offered items are set
+// the same way.
+void MainWindow::OpenMenuAtCaret(TextBox* box) {
+    if (box == sourceBox_) sourceBox_->ensureCursorVisible();
     auto* area = qobject_cast<QAbstractScrollArea*>(box->Widget());
     if (!area) return;
     QPoint at = area->viewport()->mapTo(area, box->CaretRect().bottomLeft());
     at.setX(qBound(0, at.x(), area->width() - 1));
     at.setY(qBound(0, at.y(), area->height() - 1));
-    const double x = PixelsToTwips(at.x());
-    const double y = PixelsToTwips(at.y());
-    if (box == text4) {
-        text4_MouseUp(Qt::RightButton, Qt::NoModifier, x, y);
-    } else {
-        text5_MouseUp(Qt::RightButton, Qt::NoModifier, x, y);
-    }
+    BoxMouseUp(box, Qt::RightButton, at);
 }
 
 // Returns true when the event is to be discarded.
-bool Form1::FilterText3Event(QEvent* event) {
+bool MainWindow::FilterCountBoxEvent(QEvent* event) {
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) {
         return static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton;
     }
@@ -478,9 +462,7 @@ bool Form1::FilterText3Event(QEvent* event) {
         const QString text = key->text();
         if (text.isEmpty()) return false;
         for (QChar c : text) {
-            std::int16_t code = static_cast<std::int16_t>(c.unicode());
-            Text3_KeyPress(code);
-            if (code == 0) return true;
+            if (!AcceptCountCharacter(c)) return true;
         }
         return false;
     }
@@ -490,9 +472,7 @@ bool Form1::FilterText3Event(QEvent* event) {
         if (commit.isEmpty()) return false;
         QString kept;
         for (QChar c : commit) {
-            std::int16_t code = static_cast<std::int16_t>(c.unicode());
-            Text3_KeyPress(code);
-            if (code != 0) kept += c;
+            if (AcceptCountCharacter(c)) kept += c;
         }
         if (kept != commit) {
             input->setCommitString(kept, input->replacementStart(), input->replacementLength());

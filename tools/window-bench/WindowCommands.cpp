@@ -1,10 +1,11 @@
-// Drives the real window to take the screenshot for the README and to measure a long
-// conversion (target quillet_app_measure, built with the window).
+// quillet_window_bench's single-window commands: the window driven once, to take the
+// screenshot for the README, to measure a long conversion, or to convert a file as the
+// window does (on Windows too, where the big-text cases of WindowBench.cpp are not built).
 //
-//   quillet_app_measure screenshot OUT.png
-//   quillet_app_measure screenshot-busy OUT.png
-//   quillet_app_measure measure SENTENCES.txt [CHARS]
-//   quillet_app_measure convert IN.txt OUT.txt
+//   quillet_window_bench screenshot OUT.png
+//   quillet_window_bench screenshot-busy OUT.png
+//   quillet_window_bench measure SENTENCES.txt [CHARS]
+//   quillet_window_bench convert IN.txt OUT.txt
 //
 // "measure" builds a source of CHARS characters (default 1,000,000) from a file of
 // sentences (U+2581 marks removed), converts it in both layouts, and prints the time from
@@ -12,6 +13,8 @@
 // "convert" puts a UTF-8 file into the source box, presses the button and writes the result
 // box as UTF-8 (tools/windows/check-window.sh compares it between the Linux and Windows
 // builds).
+#include "WindowCommands.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -23,27 +26,28 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
+#include <cstring>
 
-#include "app/Form1.h"
+#include "app/MainWindow.h"
 #include "app/RichTextBox.h"
 #include "app/TextBox.h"
 
-using quillet::Form1;
+using quillet::MainWindow;
 
 namespace {
 
 template <class T>
-T* Control(const Form1& form, const char* name) {
-    return form.findChild<T*>(QLatin1String(name));
+T* Control(const MainWindow& window, const char* name) {
+    return window.findChild<T*>(QLatin1String(name));
 }
-quillet::TextBox* Box(const Form1& form, const char* name) {
-    return dynamic_cast<quillet::TextBox*>(Control<QWidget>(form, name));
+quillet::TextBox* Box(const MainWindow& window, const char* name) {
+    return dynamic_cast<quillet::TextBox*>(Control<QWidget>(window, name));
 }
 
-std::unique_ptr<Form1> MakeForm(const QString& folder) {
-    Form1::Environment environment;
+std::unique_ptr<MainWindow> MakeWindow(const QString& folder) {
+    MainWindow::Environment environment;
     environment.programFolder = [folder] { return folder; };
-    return std::make_unique<Form1>(environment);
+    return std::make_unique<MainWindow>(environment);
 }
 
 void Settle(int ms) {
@@ -54,26 +58,26 @@ void Settle(int ms) {
 
 int Screenshot(const QString& out, bool busy) {
     QTemporaryDir dir;
-    auto form = MakeForm(dir.path());
+    auto form = MakeWindow(dir.path());
     form->show();
     Settle(300);
-    Control<QComboBox>(*form, "Combo2")->setCurrentIndex(1);
+    Control<QComboBox>(*form, "displayList")->setCurrentIndex(1);
     // One long paragraph: at 10 items per line its result wraps into several pairs of rows,
     // with long syllables, punctuation, Latin letters and digits carried into the items.
-    Box(*form, "text4")
+    Box(*form, "sourceBox")
         ->SetText(QStringLiteral(
             "春天来了，小明和爸爸一起去公园散步。公园里的花开得很漂亮，有红的、黄的，还有紫的。"
             "他们在湖边看见一只白色的鸭子，小明高兴地说：“爸爸，快看！”2024年的春天真让人难忘。"));
-    QSignalSpy ended(form.get(), &Form1::ConversionEnded);
+    QSignalSpy ended(form.get(), &MainWindow::ConversionEnded);
     if (busy) {
         // Caught in the middle of a long run: the progress strip and the locked inputs.
         QString source;
         while (source.size() < 2000000) source += QStringLiteral("中华人民共和国。\n");
-        Box(*form, "text4")->SetText(source);
-        Control<QPushButton>(*form, "Command1")->click();
+        Box(*form, "sourceBox")->SetText(source);
+        Control<QPushButton>(*form, "convertButton")->click();
         Settle(150);
     } else {
-        Control<QPushButton>(*form, "Command1")->click();
+        Control<QPushButton>(*form, "convertButton")->click();
         if (!ended.wait(60000)) return 1;
         Settle(500);
     }
@@ -86,16 +90,16 @@ int Convert(const QString& in, const QString& out) {
     QFile input(in);
     if (!input.open(QIODevice::ReadOnly)) return 1;
     QTemporaryDir dir;
-    auto form = MakeForm(dir.path());
+    auto form = MakeWindow(dir.path());
     form->show();
     Settle(300);
-    Box(*form, "text4")->SetText(QString::fromUtf8(input.readAll()));
-    QSignalSpy ended(form.get(), &Form1::ConversionEnded);
-    Control<QPushButton>(*form, "Command1")->click();
+    Box(*form, "sourceBox")->SetText(QString::fromUtf8(input.readAll()));
+    QSignalSpy ended(form.get(), &MainWindow::ConversionEnded);
+    Control<QPushButton>(*form, "convertButton")->click();
     if (!ended.wait(60000)) return 1;
     QFile output(out);
     if (!output.open(QIODevice::WriteOnly)) return 1;
-    const QByteArray result = Box(*form, "text5")->Text().toUtf8();
+    const QByteArray result = Box(*form, "resultBox")->Text().toUtf8();
     return output.write(result) == result.size() && output.flush() ? 0 : 1;
 }
 
@@ -111,18 +115,18 @@ int Measure(const QString& sentences, qsizetype chars) {
     source.truncate(chars);
 
     QTemporaryDir dir;
-    auto form = MakeForm(dir.path());
+    auto form = MakeWindow(dir.path());
     form->show();
     Settle(300);
     QElapsedTimer timer;
     timer.start();
-    Box(*form, "text4")->SetText(source);
+    Box(*form, "sourceBox")->SetText(source);
     std::printf("source: %lld characters, set into the box in %lld ms\n",
                 static_cast<long long>(source.size()), static_cast<long long>(timer.elapsed()));
     Settle(200);
 
     for (int display = 0; display < 2; ++display) {
-        Control<QComboBox>(*form, "Combo2")->setCurrentIndex(display);
+        Control<QComboBox>(*form, "displayList")->setCurrentIndex(display);
         qint64 longestGap = 0;
         qint64 last = 0;
         QElapsedTimer clock;
@@ -135,32 +139,49 @@ int Measure(const QString& sentences, qsizetype chars) {
         });
         bool done = false;
         qint64 resultShown = 0;
-        QObject::connect(form.get(), &Form1::ConversionEnded, [&] {
+        QObject::connect(form.get(), &MainWindow::ConversionEnded, [&] {
             resultShown = clock.elapsed();
             done = true;
         });
         clock.start();
         ticker.start();
-        Control<QPushButton>(*form, "Command1")->click();
+        Control<QPushButton>(*form, "convertButton")->click();
         while (!done)
             QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         // The first paint of the result counts too.
         Settle(300);
         ticker.stop();
-        QObject::disconnect(form.get(), &Form1::ConversionEnded, nullptr, nullptr);
+        QObject::disconnect(form.get(), &MainWindow::ConversionEnded, nullptr, nullptr);
         std::printf(
             "%s: press to result %lld ms, result %lld characters, longest event-loop "
             "gap %lld ms\n",
             display == 0 ? "pinyin only" : "pinyin with hanzi", static_cast<long long>(resultShown),
-            static_cast<long long>(Box(*form, "text5")->Text().size()),
+            static_cast<long long>(Box(*form, "resultBox")->Text().size()),
             static_cast<long long>(longestGap));
     }
     return 0;
 }
 
+const char* const kCommands[] = {"screenshot", "screenshot-busy", "measure", "convert"};
+
 }  // namespace
 
-int main(int argc, char* argv[]) {
+bool IsWindowCommand(const char* name) {
+    for (const char* command : kCommands) {
+        if (std::strcmp(name, command) == 0) return true;
+    }
+    return false;
+}
+
+void PrintWindowCommandsUsage(const char* program) {
+    std::fprintf(stderr,
+                 "       %s screenshot|screenshot-busy OUT.png\n"
+                 "       %s measure SENTENCES.txt [CHARS]\n"
+                 "       %s convert IN.txt OUT.txt\n",
+                 program, program, program);
+}
+
+int RunWindowCommand(int argc, char* argv[]) {
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() >= 3 && args[1] == "screenshot") return Screenshot(args[2], false);
@@ -169,9 +190,7 @@ int main(int argc, char* argv[]) {
     if (args.size() >= 3 && args[1] == "measure") {
         return Measure(args[2], args.size() >= 4 ? args[3].toLongLong() : 1000000);
     }
-    std::fprintf(stderr,
-                 "usage: %s screenshot|screenshot-busy OUT.png | measure SENTENCES.txt [CHARS] | "
-                 "convert IN.txt OUT.txt\n",
-                 argv[0]);
+    std::fprintf(stderr, "usage:\n");
+    PrintWindowCommandsUsage(argv[0]);
     return 2;
 }

@@ -3,6 +3,7 @@
 #include <QFutureSynchronizer>
 #include <QStringList>
 #include <QWidget>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -12,20 +13,20 @@
 
 #include "app/Clipboard.h"
 #include "app/ConversionWorker.h"
-#include "app/MdlOpenFile.h"
+#include "app/FileDialog.h"
 #include "app/SkinComponent.h"
 #include "dictionary/PinyinDictionary.h"
 #include "engine/ConversionOptions.h"
 #include "engine/MarkingPasses.h"
 
+class QAction;
 class QComboBox;
-class QPagedPaintDevice;
 class QFrame;
 class QGroupBox;
 class QKeyEvent;
 class QLineEdit;
-class QAction;
 class QMenu;
+class QPagedPaintDevice;
 class QPushButton;
 
 namespace quillet {
@@ -35,16 +36,15 @@ class ResultView;
 class RichTextBox;
 class TextBox;
 
-// The main window: option lists, count box, convert button, source and result boxes, the
-// progress strip and the skin labels. Each user action goes to one handler below, named
-// after the control and its event. The controls are the window's own; each carries its name
-// as its object name (findChild reaches it).
-class Form1 : public QWidget {
+// The main window: the option lists, the count box, the convert button, the source and
+// result boxes with their context menu, and the progress strip. Each control carries its
+// role as its object name (the skin and findChild reach it by that name).
+class MainWindow : public QWidget {
     Q_OBJECT
   public:
     // Where the window finds its program folder, its dictionary, its converter, its file
-    // dialog and its clipboard. The defaults are the folder of the running program, the
-    // tables compiled into it when it was built (opened in place), the engine's
+    // dialog, its clipboard and its printer. The defaults are the folder of the running
+    // program, the tables compiled into it when it was built (opened in place), the engine's
     // FinishConversion, ShowFileDialog, the system clipboard and ShowPrintPreview; tests put
     // other pieces in their place. A loadDictionary, when given, fills the tables instead,
     // and the window compiles them.
@@ -64,9 +64,9 @@ class Form1 : public QWidget {
     };
     static Environment DefaultEnvironment();
 
-    explicit Form1(QWidget* parent = nullptr);
-    explicit Form1(Environment environment, QWidget* parent = nullptr);
-    ~Form1() override;
+    explicit MainWindow(QWidget* parent = nullptr);
+    explicit MainWindow(Environment environment, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // Asset file names, beside the program.
     static constexpr const char* kAnimationFileName = "velkor1.dll";
@@ -74,30 +74,12 @@ class Form1 : public QWidget {
     QString AnimationFilePath() const;
     QString SkinFilePath() const;
 
-    // --- Event handlers -------------------------------------------------------------------
-    void Form_Initialize();   // start-up, before the window is shown
-    void Form_QueryUnload();  // shut-down, when the window closes; never keeps it open
-    void Command1_Click();    // convert
-    void Text3_KeyPress(std::int16_t& keyAscii);
-    // A mouse button was released over a box (x, y in twips from the box's corner).
-    void text4_MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, double x, double y);
-    void text5_MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, double x, double y);
-    // The items of the context menu; each acts on the box that MenuSource names.
-    void all_Click();      // select all
-    void copy_Click();     // copy the selection
-    void cut_Click();      // cut the selection
-    void seltext_Click();  // paste over the selection
-    void ImpTxt_Click();   // import a text file into the source box
-    void ToTxt_Click();    // export the result box to a text file
-    // The last conversion's source, with the pinyin above each hanzi, as a web page and on
-    // paper.
-    void ToHtml_Click();
-    void Print_Click();
-
     // --- State ----------------------------------------------------------------------------
     bool IsConverting() const { return converting_; }
     // Why conversions are refused: the dictionary could not be loaded. Empty when all is well.
     const QStringList& DictionaryProblems() const { return dictionaryProblems_; }
+    // The passes the window converts with; null when the dictionary is unusable.
+    const MarkingPasses* Passes() const { return passes_; }
     // The source and the options of the last run that gave a result (null before the
     // first). The printout and the web page are made from them.
     struct LastConversion {
@@ -105,15 +87,14 @@ class Form1 : public QWidget {
         ConversionOptions options;
     };
     const std::shared_ptr<const LastConversion>& Last() const { return last_; }
+    // The box whose context menu was opened last (null before the first); the menu's
+    // commands act on it.
+    TextBox* ContextMenuBox() const { return menuBox_; }
     // The text of the last message the window showed (empty when none).
     const QString& LastMessage() const { return lastMessage_; }
     int BeepCount() const { return beepCount_; }
-    // The skin component, for what it loaded.
-    const SkinComponent& Skn() const { return skn_; }
-
-    std::int16_t MenuSource = 0;  // the box that opened the context menu: 0 none, 1 text4, 2 text5
-    quillet::PinyinDictionary PinyinDictionary;  // filled only by a loadDictionary
-    const MarkingPasses* Passes = nullptr;       // the passes converted with; null when unusable
+    // The skin, for what it loaded.
+    const SkinComponent& Skin() const { return skin_; }
 
   signals:
     // The conversion started by the convert button has ended (done, failed or abandoned).
@@ -126,6 +107,20 @@ class Form1 : public QWidget {
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
+  private slots:
+    void convert();
+    // The context menu's commands, on the box that opened it.
+    void selectAll();
+    void copy();
+    void cut();
+    void paste();
+    void importText();  // a text file into the source box
+    void exportText();  // the result box to a text file
+    // The last conversion's source, with the pinyin above each hanzi, as a web page and on
+    // paper.
+    void exportWebPage();
+    void print();
+
   private:
     // Creation, in this order.
     void CreateWindow();
@@ -134,11 +129,14 @@ class Form1 : public QWidget {
     void CreateProgressStrip();
     void CreateMenu();
     void SetTabOrder();
+    // Start-up, before the window is shown; every step runs even when an earlier one failed.
+    void StartUp();
+    // Shut-down, when the window closes; never keeps it open.
+    void ShutDown();
 
-    // The MouseUp handlers of both boxes end here: `source` is the MenuSource value of `box`.
-    void BoxMouseUp(TextBox* box, std::int16_t source, Qt::MouseButton button, double x, double y);
-    void PopUpMenu(TextBox* box, double x, double y);
-    TextBox* MenuBox() const;
+    // A mouse button was released at `at` (pixels from the box's corner).
+    void BoxMouseUp(TextBox* box, Qt::MouseButton button, QPoint at);
+    void OpenMenuAtCaret(TextBox* box);
     void LoadDictionary();
     void WriteAssets();
     std::int32_t ReadCount();
@@ -147,47 +145,48 @@ class Form1 : public QWidget {
     void SetBusy(bool busy);
     void ShowMessage(const QString& text);
     void Beep();
-    bool FilterText3Event(QEvent* event);
+    // The count box takes digits and the full stop only; anything else beeps.
+    bool AcceptCountCharacter(QChar typed);
+    bool FilterCountBoxEvent(QEvent* event);
     bool FilterBoxKey(TextBox* box, const QKeyEvent* key);
-    bool FilterCommand1Key(const QKeyEvent* key);
-    void OpenMenuAtCaret(TextBox* box);
+    bool FilterConvertButtonKey(const QKeyEvent* key);
 
     // --- Controls -------------------------------------------------------------------------
-    SkinLabel* SkinLabel1 = nullptr;
-    SkinLabel* SkinLabel2 = nullptr;
-    SkinLabel* SkinLabel3 = nullptr;
-    SkinLabel* SkinLabel4 = nullptr;
-    QComboBox* Combo1 = nullptr;  // tone style
-    QComboBox* Combo2 = nullptr;  // display mode
-    QComboBox* Combo3 = nullptr;  // letter case
-    QLineEdit* Text3 = nullptr;   // items per line
-    QPushButton* Command1 = nullptr;
-    QGroupBox* Frame1 = nullptr;
-    RichTextBox* text4 = nullptr;  // source
-    QFrame* Frame3 = nullptr;
-    AnimatedImage* a_jd = nullptr;
-    QFrame* Frame4 = nullptr;
-    AnimatedImage* a_jd1 = nullptr;
-    QFrame* Frame5 = nullptr;
-    AnimatedImage* a_jd2 = nullptr;
-    QGroupBox* Frame2 = nullptr;
-    ResultView* text5 = nullptr;  // result
-    SkinComponent skn_;
+    SkinLabel* toneLabel_ = nullptr;
+    QComboBox* toneList_ = nullptr;
+    SkinLabel* displayLabel_ = nullptr;
+    QComboBox* displayList_ = nullptr;
+    SkinLabel* caseLabel_ = nullptr;
+    QComboBox* caseList_ = nullptr;
+    SkinLabel* countLabel_ = nullptr;
+    QLineEdit* countBox_ = nullptr;  // items per line
+    QPushButton* convertButton_ = nullptr;
+    QGroupBox* sourceFrame_ = nullptr;
+    RichTextBox* sourceBox_ = nullptr;
+    QGroupBox* resultFrame_ = nullptr;
+    ResultView* resultBox_ = nullptr;
+    // Three frames, left to right, each a window onto an animation of its own.
+    std::array<QFrame*, 3> progressStrip_{};
+    std::array<AnimatedImage*, 3> progressAnimations_{};
+    SkinComponent skin_;
 
     // The context menu of the two boxes, a pop-up that no menu bar shows ("文件").
-    QMenu* file = nullptr;
-    QAction* ToTxt = nullptr;    // "导出Txt", offered by the result box only
-    QAction* ImpTxt = nullptr;   // "导入Txt", offered by the source box only
-    QAction* all = nullptr;      // "全选"
-    QAction* copy = nullptr;     // "复制"
-    QAction* cut = nullptr;      // "剪切"
-    QAction* seltext = nullptr;  // "粘贴"
-    QAction* ToHtml = nullptr;   // "导出网页", offered by the result box only
-    QAction* Print = nullptr;    // "打印…", offered by the result box only
+    QMenu* contextMenu_ = nullptr;
+    QAction* exportTextAction_ = nullptr;  // offered by the result box only
+    QAction* importTextAction_ = nullptr;  // offered by the source box only
+    QAction* selectAllAction_ = nullptr;
+    QAction* copyAction_ = nullptr;
+    QAction* cutAction_ = nullptr;
+    QAction* pasteAction_ = nullptr;
+    QAction* exportWebPageAction_ = nullptr;  // offered by the result box only
+    QAction* printAction_ = nullptr;          // offered by the result box only
+    TextBox* menuBox_ = nullptr;
 
     Environment environment_;
     QStringList dictionaryProblems_;
+    quillet::PinyinDictionary pinyinDictionary_;           // filled only by a loadDictionary
     std::unique_ptr<const MarkingPasses> compiledPasses_;  // compiled from a loadDictionary
+    const MarkingPasses* passes_ = nullptr;
     QString lastMessage_;
     int beepCount_ = 0;
     bool converting_ = false;

@@ -6,58 +6,59 @@
 #include <utility>
 
 #include "app/AnimatedImage.h"
-#include "app/Form1.h"
+#include "app/MainWindow.h"
 #include "app/ResultView.h"
 #include "app/RichTextBox.h"
 #include "engine/ConversionOptions.h"
 
 namespace quillet {
 
-void Form1::Command1_Click() {
+void MainWindow::convert() {
     // One run at a time: a press while a run is in progress is ignored, and so is the click
     // that ends a press made during a run, however late it arrives. Nothing starts while a
     // file is being read or a long paste built into the source box.
     const bool pressedDuringRun = std::exchange(pressedDuringRun_, false);
-    if (converting_ || pressedDuringRun || importing_ || text4->Pasting()) return;
+    if (converting_ || pressedDuringRun || importing_ || sourceBox_->Pasting()) return;
     // The count box is normalised whatever the source.
     const std::int32_t count = ReadCount();
-    if (text4->document()->isEmpty()) return;
-    if (!dictionaryProblems_.isEmpty() || !Passes) {
-        ShowMessage(QStringLiteral("拼音词库无法载入，不能转换。\n\n") +
+    if (sourceBox_->document()->isEmpty()) return;
+    if (!dictionaryProblems_.isEmpty() || !passes_) {
+        ShowMessage(tr("拼音词库无法载入，不能转换。\n\n") +
                     dictionaryProblems_.join(QLatin1Char('\n')));
         return;
     }
     const ConversionOptions options = ReadOptions(count);
     converting_ = true;
-    for (QWidget* control : std::initializer_list<QWidget*>{Combo1, Combo2, Combo3, Text3}) {
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{toneList_, displayList_, caseList_, countBox_}) {
         control->setEnabled(false);
     }
-    text4->SetEnabled(false);
+    sourceBox_->SetEnabled(false);
     SetBusy(true);
     // The worker converts a snapshot of the source box; ConversionDone takes the result.
-    worker_.Start(*Passes, options, text4->RawText(), environment_.convert);
+    worker_.Start(*passes_, options, sourceBox_->RawText(), environment_.convert);
 }
 
 // The count of the count box. A count of 0 writes "1" into the box and counts 1, so a run
 // never divides by 0.
-std::int32_t Form1::ReadCount() {
-    const std::int32_t count = ParseCount(Text3->text().toStdU16String());
+std::int32_t MainWindow::ReadCount() {
+    const std::int32_t count = ParseCount(countBox_->text().toStdU16String());
     if (count != 0) return count;
-    Text3->setText(QStringLiteral("1"));
+    countBox_->setText(QStringLiteral("1"));
     return 1;
 }
 
 // The values that the lists' chosen items carry, and the count.
-ConversionOptions Form1::ReadOptions(std::int32_t count) const {
+ConversionOptions MainWindow::ReadOptions(std::int32_t count) const {
     ConversionOptions options;
-    options.ToneStyle = Combo1->currentData().value<Tone>();
-    options.DisplayMode = Combo2->currentData().value<Display>();
-    options.LetterCase = Combo3->currentData().value<Casing>();
+    options.ToneStyle = toneList_->currentData().value<Tone>();
+    options.DisplayMode = displayList_->currentData().value<Display>();
+    options.LetterCase = caseList_->currentData().value<Casing>();
     options.ItemsPerLine = count;
     return options;
 }
 
-void Form1::ConversionDone() {
+void MainWindow::ConversionDone() {
     ConversionWorker::Outcome outcome = worker_.TakeOutcome();
     // The source of a run that gave a result is kept for the printout and the web page; the
     // previous one goes first, so that the result box's release of the old text hands its
@@ -69,15 +70,16 @@ void Form1::ConversionDone() {
     }
     // A result that arrives after the window has closed is dropped. A new result opens at
     // its start, top-left.
-    if (outcome.content && !shutDown_) text5->SetPrepared(std::move(*outcome.content));
+    if (outcome.content && !shutDown_) resultBox_->SetPrepared(std::move(*outcome.content));
     // Presses and keys that the user made while the window was busy taking the result in
     // wait in the queue; they are handled now, while the run still counts as going, so that
     // none of them starts a second run.
     QGuiApplication::sync();
-    for (QWidget* control : std::initializer_list<QWidget*>{Combo1, Combo2, Combo3, Text3}) {
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{toneList_, displayList_, caseList_, countBox_}) {
         control->setEnabled(true);
     }
-    text4->SetEnabled(true);
+    sourceBox_->SetEnabled(true);
     SetBusy(false);
     converting_ = false;
     if (!outcome.failure.isEmpty() && !outcome.abandoned && !shutDown_) {
@@ -86,9 +88,10 @@ void Form1::ConversionDone() {
     emit ConversionEnded();
 }
 
-void Form1::SetBusy(bool busy) {
-    for (QWidget* w : std::initializer_list<QWidget*>{a_jd, a_jd1, a_jd2, Frame3, Frame4, Frame5}) {
-        w->setVisible(busy);
+void MainWindow::SetBusy(bool busy) {
+    for (std::size_t i = 0; i < progressStrip_.size(); ++i) {
+        progressAnimations_[i]->setVisible(busy);
+        progressStrip_[i]->setVisible(busy);
     }
 }
 

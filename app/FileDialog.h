@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QFileDialog;
+class QWidget;
+
+namespace quillet {
+
+// The file dialogs of the import and export commands.
+//
+// Open shows the open dialog: only an existing file can be chosen. Save shows the save
+// dialog: the folder must exist, a name typed without a suffix gets `defaultSuffix`, and
+// choosing an existing file asks for confirmation first.
+enum class FileDialogMode { Open, Save };
+
+struct FileDialogRequest {
+    FileDialogMode mode = FileDialogMode::Open;
+    QString title;
+    QString initialName;
+    // Qt's name filters ("文本文件(*.txt)"): the dialog offers only names that match.
+    QStringList nameFilters;
+    QString initialFolder;  // empty: the platform chooses the starting folder
+    QString defaultSuffix;
+};
+
+// Shows the dialog, modal and owned by `owner`. Returns the chosen path, or "" when the user
+// cancelled.
+QString ShowFileDialog(QWidget* owner, const FileDialogRequest& request);
+
+// The signature of ShowFileDialog, so that a window can be given another dialog.
+using FileDialogFn = std::function<QString(QWidget* owner, const FileDialogRequest& request)>;
+
+// Sets up `dialog` (created with the owner as its parent) as ShowFileDialog shows it.
+void PrepareFileDialog(QFileDialog& dialog, const FileDialogRequest& request);
+
+}  // namespace quillet
