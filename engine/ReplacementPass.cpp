@@ -4,6 +4,7 @@
 #include <cassert>
 #include <memory>
 
+#include "engine/FastScan.h"
 #include "engine/TextWriter.h"
 
 namespace quillet {
@@ -128,8 +129,24 @@ bool ReplacementPass::CanRunThen(const ReplacementPass& next) const {
     if (!singleUnitRow_.empty()) return false;  // no matcher of its own to scan with
     if (next.spans_.empty()) return true;       // an empty pass changes nothing
     if (next.singleUnitRow_.empty()) return false;
+    // Readings with no unit between the lowest and the highest key of `next` (pinyin and
+    // hanzi keys) are passed over in one vector scan; only others are looked up unit by unit.
+    const std::int32_t* rowOf = next.singleUnitRow_.data();
+    auto noRowIn8 = [rowOf](std::size_t from) {  // eight entries at once: all are -1
+        std::int32_t all = -1;
+        for (std::size_t i = from; i < from + 8; ++i) all &= rowOf[i];
+        return all < 0;
+    };
+    std::size_t lo = 0, hi = 0x10000;
+    while (hi - lo >= 8 && noRowIn8(lo)) lo += 8;
+    while (lo < hi && rowOf[lo] < 0) ++lo;
+    while (hi - lo >= 8 && noRowIn8(hi - 8)) hi -= 8;
+    while (hi > lo && rowOf[hi - 1] < 0) --hi;
+    if (lo == hi || !HasUnitIn({pool_.data(), pool_.size()}, static_cast<char16_t>(lo),
+                               static_cast<char16_t>(hi - 1)))
+        return true;
     for (char16_t c : pool_)
-        if (next.singleUnitRow_[c] >= 0) return false;
+        if (rowOf[c] >= 0) return false;
     return true;
 }
 

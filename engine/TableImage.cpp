@@ -1,8 +1,11 @@
 #include "engine/TableImage.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <type_traits>
+
+#include "engine/FastScan.h"
 
 namespace quillet {
 
@@ -10,9 +13,10 @@ namespace {
 
 // Layout: Header, TrieRecord[trieCount], ArrayRecord[arrayCount], then the arrays, each at
 // a multiple of kAlignment. Integers are stored in the byte order of the machine that built
-// the image, which is the machine that runs it; kByteOrder tells a mismatch.
+// the image, which is the machine that runs it; kByteOrder tells a mismatch. The size is a
+// multiple of kAlignment; the checksum covers every byte, its own field read as zero.
 constexpr char kMagic[8] = {'Q', 'U', 'I', 'L', 'T', 'A', 'B', 'S'};
-constexpr std::uint32_t kVersion = 1;
+constexpr std::uint32_t kVersion = 2;
 constexpr std::uint32_t kByteOrder = 0x01020304;
 constexpr std::int32_t kNone = -1;  // an array or trie index that names nothing
 constexpr std::size_t kPassCount = 5;
@@ -44,7 +48,9 @@ struct Header {
     std::uint32_t oneScan;  // bit 0: toneless, bit 1: toned
     std::int32_t keyChars;
     PassRecord passes[kPassCount];  // MarkHanzi, words PY, PYSD, characters PY, PYSD
+    std::uint64_t checksum;         // ImageChecksum of the image, this field read as zero
 };
+constexpr std::size_t kChecksumAt = offsetof(Header, checksum);
 static_assert(std::is_trivially_copyable_v<Header> && sizeof(Header) % 8 == 0);
 static_assert(sizeof(TrieRecord) % 8 == 0 && sizeof(ArrayRecord) % 8 == 0);
 
@@ -142,6 +148,8 @@ std::vector<std::uint8_t> TableImage::Write(const MarkingPasses& passes) {
         const auto& entry = arrays.Entries()[i];
         std::memcpy(image.data() + records[i].offset, entry.data, entry.count * entry.elementSize);
     }
+    const std::uint64_t checksum = ImageChecksum(image, kChecksumAt);
+    std::memcpy(image.data() + kChecksumAt, &checksum, sizeof checksum);
     return image;
 }
 
@@ -158,7 +166,7 @@ class Reader {
         return false;
     }
 
-    bool ReadDirectory(Header& header) {
+    bool ReadDirectory(Header& header, bool checksum) {
         if (reinterpret_cast<std::uintptr_t>(image_.data()) % alignof(std::uint64_t) != 0)
             return Fail("it is not aligned in memory");
         if (image_.size() < sizeof(Header)) return Fail("it is shorter than its header");
@@ -172,18 +180,44 @@ class Reader {
         if (header.size != image_.size())
             return Fail("it holds " + std::to_string(image_.size()) + " bytes, its header says " +
                         std::to_string(header.size));
+        if (image_.size() % TableImage::kAlignment != 0)
+            return Fail("its size is not a multiple of " + std::to_string(TableImage::kAlignment));
+        if (checksum && ImageChecksum(image_, kChecksumAt) != header.checksum)
+            return Fail("its checksum does not match its content");
         if (header.arrayCount > kMaxArrays || header.trieCount > kPassCount)
             return Fail("its header counts too many arrays or matchers");
+        if ((header.oneScan & ~3u) != 0) return Fail("its header has an unknown flag");
         const std::size_t directory = sizeof(Header) + header.trieCount * sizeof(TrieRecord) +
                                       header.arrayCount * sizeof(ArrayRecord);
         if (directory > image_.size()) return Fail("it is shorter than its directory");
         tries_.resize(header.trieCount);
         CopyBytes(tries_.data(), image_.data() + sizeof(Header),
                   tries_.size() * sizeof(TrieRecord));
+        for (const TrieRecord& t : tries_)
+            if (t.reserved != 0) return Fail("a matcher's record has a reserved field set");
         arrays_.resize(header.arrayCount);
         CopyBytes(arrays_.data(),
                   image_.data() + sizeof(Header) + tries_.size() * sizeof(TrieRecord),
                   arrays_.size() * sizeof(ArrayRecord));
+        // The arrays lie back to back in the order of their records, each at the first aligned
+        // byte after the one before it, the first after the directory, and the last ends the
+        // image: nothing overlaps, and no offset can move unnoticed.
+        std::uint64_t next = AlignUp(directory);
+        for (std::size_t i = 0; i < arrays_.size(); ++i) {
+            const ArrayRecord& r = arrays_[i];
+            const std::string which = "array " + std::to_string(i);
+            if (r.reserved != 0) return Fail(which + " has a reserved field set");
+            if (r.elementSize != 1 && r.elementSize != 2 && r.elementSize != 4 &&
+                r.elementSize != 8)
+                return Fail(which + " has elements of " + std::to_string(r.elementSize) + " bytes");
+            if (r.count == 0) return Fail(which + " is empty");
+            if (r.offset != next)
+                return Fail(which + " does not start where the one before it ends");
+            if (r.count > (image_.size() - r.offset) / r.elementSize)
+                return Fail(which + " reaches outside the image");
+            next = AlignUp(static_cast<std::size_t>(r.offset + r.count * r.elementSize));
+        }
+        if (next != image_.size()) return Fail("its last array does not end the image");
         return true;
     }
 
@@ -213,6 +247,35 @@ class Reader {
 
     const TrieRecord& Trie(std::size_t i) const { return tries_[i]; }
 
+    // The records name the arrays in the order Write adds them: pass by pass, the arrays of
+    // its matcher when the pass is the first to use it, its readings, its rows and its
+    // character table, then the key character set. Each index names the next array, or
+    // nothing (-1); only a matcher and a character table may be one an earlier pass named, as
+    // passes with the same keys share them. So no index can point at another array unnoticed.
+    bool CheckOrder(const Header& header) {
+        std::int64_t arrays = 0, matchers = 0;
+        auto next = [&](std::int32_t index, bool mayShare) {
+            if (index == kNone) return true;
+            if (index == arrays) return ++arrays, true;
+            return mayShare && index >= 0 && index < arrays;
+        };
+        bool ok = true;
+        for (const PassRecord& r : header.passes) {
+            if (r.trie == matchers && matchers < static_cast<std::int64_t>(tries_.size())) {
+                const TrieRecord& t = tries_[static_cast<std::size_t>(matchers++)];
+                ok = ok && next(t.first, false) && next(t.firstRow, false) &&
+                     next(t.edges, false) && next(t.rows, false) && next(t.pairFilter, false);
+            } else if (r.trie != kNone && (r.trie < 0 || r.trie >= matchers)) {
+                ok = false;
+            }
+            ok = ok && next(r.pool, false) && next(r.spans, false) && next(r.singleUnitRow, true);
+        }
+        ok = ok && next(header.keyChars, false) &&
+             arrays == static_cast<std::int64_t>(arrays_.size()) &&
+             matchers == static_cast<std::int64_t>(tries_.size());
+        return ok || Fail("its records name arrays or matchers out of the order they are written");
+    }
+
   private:
     std::span<const std::uint8_t> image_;
     std::string& error_;
@@ -229,10 +292,20 @@ std::nullopt_t Refuse(Reader& reader, const std::string& what) {
 
 std::optional<MarkingPasses> TableImage::Open(std::span<const std::uint8_t> image,
                                               std::string& error) {
+    return Open(image, error, true);
+}
+
+std::optional<MarkingPasses> TableImage::OpenWithoutChecksum(std::span<const std::uint8_t> image,
+                                                             std::string& error) {
+    return Open(image, error, false);
+}
+
+std::optional<MarkingPasses> TableImage::Open(std::span<const std::uint8_t> image,
+                                              std::string& error, bool checksum) {
     error.clear();
     Reader reader(image, error);
     Header header;
-    if (!reader.ReadDirectory(header)) return std::nullopt;
+    if (!reader.ReadDirectory(header, checksum) || !reader.CheckOrder(header)) return std::nullopt;
 
     MarkingPasses passes;
     ReplacementPass* all[kPassCount] = {&passes.markHanzi_, &passes.wordsPY_, &passes.wordsPYSD_,
@@ -254,8 +327,19 @@ std::optional<MarkingPasses> TableImage::Open(std::span<const std::uint8_t> imag
             return Refuse(reader, which + " names no matcher");
         if (r.trie != kNone && r.singleUnitRow != kNone)
             return Refuse(reader, which + " has two matchers");
-        if (r.maxGrowth < 1 || r.maxGrowth > UINT32_MAX || pass.pool_.size() > UINT32_MAX)
-            return Refuse(reader, which + " is too large");
+        // Only a pass that was refused when it was compiled has no matcher, and no rows.
+        if (r.trie == kNone && r.singleUnitRow == kNone && (r.pool != kNone || r.spans != kNone))
+            return Refuse(reader, which + " has readings but no keys");
+        if (pass.pool_.size() > UINT32_MAX) return Refuse(reader, which + " is too large");
+        // The room reserved per character of a key is the longest reading per character of
+        // its key, rounded up: 1 or more, and no more than some reading is long (a reading that
+        // long is found after a few rows).
+        std::size_t longEnough = 0;
+        while (longEnough < pass.spans_.size() && pass.spans_[longEnough].size < r.maxGrowth)
+            ++longEnough;
+        if (r.maxGrowth < 1) return Refuse(reader, which + " reserves no room for its readings");
+        if (r.maxGrowth > 1 && longEnough == pass.spans_.size())
+            return Refuse(reader, which + " reserves more room than its longest reading needs");
         pass.maxGrowth_ = static_cast<std::size_t>(r.maxGrowth);
         if (r.singleUnitRow != kNone) {
             // Every row up to the largest one named lies inside the readings and fits in what
@@ -370,6 +454,20 @@ std::optional<MarkingPasses> TableImage::Open(std::span<const std::uint8_t> imag
     }
     if (!reader.Get(header.keyChars, "the key character set", passes.keyChars_, 0x10000 / 64))
         return std::nullopt;
+    // A word pass marked to run in one scan with its character pass must leave the character
+    // pass nothing to convert in what it writes (RunThen relies on it).
+    for (const int toned : {0, 1}) {
+        if (((header.oneScan >> toned) & 1u) == 0) continue;
+        const ReplacementPass& words = toned ? passes.wordsPYSD_ : passes.wordsPY_;
+        const ReplacementPass& chars = toned ? passes.charsPYSD_ : passes.charsPY_;
+        if (words.CanRunThen(chars)) continue;
+        const std::string wordPass = kPassNames[1 + toned], charPass = kPassNames[3 + toned];
+        if (!words.singleUnitRow_.empty() || chars.singleUnitRow_.empty())
+            return Refuse(reader, wordPass + " and " + charPass +
+                                      " are marked to run in one scan, which they cannot");
+        return Refuse(reader,
+                      wordPass + " has a reading with a character " + charPass + " converts");
+    }
     passes.oneScan_[0] = (header.oneScan & 1u) != 0 && passes.wordsPY_.trie_;
     passes.oneScan_[1] = (header.oneScan & 2u) != 0 && passes.wordsPYSD_.trie_;
     passes.FindMarkedChars();

@@ -23,10 +23,19 @@ class TableImage {
     static std::vector<std::uint8_t> Write(const MarkingPasses& passes);
 
     // Passes whose arrays are views into `image`, which must outlive them and every copy of
-    // them. Checks the header, the bounds of every array and every row a matcher can reach;
-    // on a damaged image returns nullopt and sets `error`.
+    // them. Checks the checksum of the whole image, the range of every header field, the place,
+    // bounds and type of every array and every row a matcher can reach; on a damaged image
+    // returns nullopt and sets `error`.
     static std::optional<MarkingPasses> Open(std::span<const std::uint8_t> image,
                                              std::string& error);
+    // Open without the checksum, for tests only: they show that the other checks alone refuse
+    // whatever damage would make a conversion go wrong.
+    static std::optional<MarkingPasses> OpenWithoutChecksum(std::span<const std::uint8_t> image,
+                                                            std::string& error);
+
+  private:
+    static std::optional<MarkingPasses> Open(std::span<const std::uint8_t> image,
+                                             std::string& error, bool checksum);
 };
 
 }  // namespace quillet

@@ -2,9 +2,14 @@
 // consistent, converts without reading outside it (the sanitizer build checks that).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
+#include <optional>
+#include <random>
 #include <string>
 
+#include "engine/FastScan.h"
 #include "engine/MarkingPasses.h"
 #include "engine/TableImage.h"
 #include "support/Fixtures.h"
@@ -41,7 +46,9 @@ TEST(TableImage, HeaderDamageIsRefusedWithItsMessage) {
         {"version", good.size(), 8, "version"},
         {"byte order", good.size(), 12, "byte order"},
         {"size", good.size(), 16, "its header says"},
-        {"array count", good.size(), 24, "too many"},
+        {"array count", good.size(), 24, "its checksum does not match its content"},
+        {"a reading", good.size(), good.size() - 64 * 5, "its checksum does not match"},
+        {"the checksum", good.size(), testing::ImageLayout::kChecksum, "its checksum"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -60,36 +67,184 @@ TEST(TableImage, HeaderDamageIsRefusedWithItsMessage) {
     EXPECT_NE(error.find("aligned"), std::string::npos) << error;
 }
 
+// Opens an image without its checksum, as only tests do: the checks of its structure alone
+// must refuse whatever would make a conversion go wrong.
+std::optional<MarkingPasses> OpenUnchecked(std::span<const std::uint8_t> image,
+                                           std::string& error) {
+    return TableImage::OpenWithoutChecksum(image, error);
+}
+
+// Every pass and both one-scan conversions over the probe: nothing may abort or read outside
+// the image and the results (the sanitizer build checks that).
+void ConvertProbe(const MarkingPasses& passes) {
+    for (const bool toned : {false, true}) passes.ConvertWordsThenChars(kProbe, toned);
+    passes.MarkHanzi(kProbe);
+    passes.ConvertWordsPY(kProbe);
+    passes.ConvertWordsPYSD(kProbe);
+    passes.ConvertCharsPY(kProbe);
+    passes.ConvertCharsPYSD(kProbe);
+}
+
 // Each byte of the image that holds something (and every 4093rd zero or all-ones filler, such
-// as a free edge slot or a character without a row) damaged in a few ways: the image is
-// refused with a message, or it opens and converts without touching memory outside the
-// image and its results.
+// as a free edge slot or a character without a row) damaged in a few ways: the checksum
+// refuses the image; without it, the other checks refuse it with a message, or it opens and
+// converts without touching memory outside the image and its results.
 TEST(TableImage, DamagedContentIsRefusedOrHarmless) {
     const std::vector<std::uint8_t> good = SmallImage();
     ImageCopy image(good);
-    int refused = 0, opened = 0;
+    int refused = 0, opened = 0, passedTheChecksum = 0;
     for (std::size_t at = 0; at < good.size(); ++at) {
         if ((good[at] == 0x00 || good[at] == 0xFF) && at % 4093 != 0) continue;
         for (const std::uint8_t flip : {0x01, 0x80, 0xFF}) {
             image.data()[at] = good[at] ^ flip;
             std::string error;
-            const auto passes = TableImage::Open(image.bytes(), error);
+            passedTheChecksum += TableImage::Open(image.bytes(), error).has_value();
+            const auto passes = OpenUnchecked(image.bytes(), error);
             if (!passes) {
                 ASSERT_EQ(error.rfind("the table image is damaged: ", 0), 0u) << error;
                 ++refused;
                 continue;
             }
             ++opened;
-            for (const bool toned : {false, true}) passes->ConvertWordsThenChars(kProbe, toned);
-            passes->MarkHanzi(kProbe);
-            passes->ConvertWordsPYSD(kProbe);
-            passes->ConvertCharsPY(kProbe);
+            ConvertProbe(*passes);
         }
         image.data()[at] = good[at];
     }
-    // Both outcomes occur: header and directory damage is refused, a changed reading opens.
+    EXPECT_EQ(passedTheChecksum, 0);
+    // Without it both outcomes occur: header and directory damage is refused, a changed
+    // reading opens.
     EXPECT_GT(refused, 0);
     EXPECT_GT(opened, 0);
+}
+
+// Fields that disagree with each other or with the arrays they name, each of which a run
+// would otherwise use: refused by the checks of the structure alone.
+TEST(TableImage, InconsistentFieldsAreRefusedWithoutTheChecksum) {
+    using L = testing::ImageLayout;
+    const ImageCopy good(SmallImage());
+    struct Case {
+        const char* what;
+        std::function<void(ImageCopy&)> damage;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"toned character pass without its character table",
+         [](ImageCopy& i) { i.Put<std::int32_t>(L::Pass(4) + L::kTable, -1); },
+         "the toned character pass has readings but no keys"},
+        {"toneless word pass without its matcher",
+         [](ImageCopy& i) { i.Put<std::int32_t>(L::Pass(1) + L::kTrie, -1); },
+         "its records name arrays or matchers out of the order they are written"},
+        {"room for 4G units per character",
+         [](ImageCopy& i) { i.Put<std::uint64_t>(L::Pass(4) + L::kMaxGrowth, 0xFFFFFFFF); },
+         "the toned character pass reserves more room than its longest reading"},
+        {"a word reading holding a hanzi the character pass converts",
+         [](ImageCopy& i) {
+             const std::size_t at = i.Find(u"Gòng");  // first in the toned word readings
+             ASSERT_NE(at, std::string::npos);
+             i.Put<char16_t>(at, u'中');
+         },
+         "the toned word pass has a reading with a character the toned character pass converts"},
+        {"toneless readings moved by 64 bytes",
+         [](ImageCopy& i) {
+             const auto pool = i.Get<std::int32_t>(L::Pass(1) + L::kPool);
+             const std::size_t record = L::Array(i, static_cast<std::size_t>(pool));
+             i.Put<std::uint64_t>(record, i.Get<std::uint64_t>(record) + 64);
+         },
+         "does not start where the one before it ends"},
+        {"an unknown flag", [](ImageCopy& i) { i.Put<std::uint32_t>(L::kOneScan, 4 | 3); },
+         "an unknown flag"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ImageCopy image(good.bytes());
+        c.damage(image);
+        std::string error;
+        const auto passes = OpenUnchecked(image.bytes(), error);
+        EXPECT_FALSE(passes);
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        if (passes) ConvertProbe(*passes);
+    }
+}
+
+// Each 32-bit piece of every field of the header and of the records after it, set to the
+// values damage tends to leave (0, -1, extremes, a neighbour, a neighbouring array): the
+// checksum refuses the image; without it, the other checks refuse it, or it opens and converts
+// exactly as before.
+TEST(TableImage, EveryDirectoryFieldIsCheckedWithoutTheChecksum) {
+    using L = testing::ImageLayout;
+    const ImageCopy good(SmallImage());
+    std::string error;
+    const auto original = TableImage::Open(good.bytes(), error);
+    ASSERT_TRUE(original) << error;
+    const std::size_t directoryEnd = L::Array(good, good.Get<std::uint32_t>(L::kArrayCount));
+    ImageCopy image(good.bytes());
+    int refused = 0, passedTheChecksum = 0;
+    for (std::size_t at = 0; at < directoryEnd; at += 4) {
+        const auto was = good.Get<std::uint32_t>(at);
+        for (const std::uint32_t value : {0u, 1u, 2u, 0xFFFFFFFFu, 0x7FFFFFFFu, 0x80000000u,
+                                          was + 1, was - 1, was + 64, was - 64, was ^ 0x10000u}) {
+            if (value == was) continue;
+            SCOPED_TRACE(::testing::Message() << "byte " << at << " = " << value);
+            image.Put(at, value);
+            passedTheChecksum += TableImage::Open(image.bytes(), error).has_value();
+            const auto passes = OpenUnchecked(image.bytes(), error);
+            if (passes) {
+                testing::ExpectSameConversions(*passes, *original, kProbe);
+            } else {
+                EXPECT_EQ(error.rfind("the table image is damaged: ", 0), 0u) << error;
+                ++refused;
+            }
+        }
+        image.Put(at, was);
+    }
+    EXPECT_EQ(passedTheChecksum, 0);
+    EXPECT_GT(refused, 0);
+}
+
+// The checksum changes with any changed word and with words moved between blocks, but not
+// with the word it skips (where the image keeps the checksum itself); the CPU's vector code
+// gives the same results as the plain code, for every size up to several blocks and every
+// place a unit in the range can stand.
+TEST(FastScan, ChecksumAndRangeScan) {
+    std::mt19937_64 rng(24);
+    std::vector<std::uint64_t> words(8 * 40);
+    for (auto& w : words) w = rng();
+    auto sum = [&](std::size_t bytes, ScanCode code = ScanCode::kFastest) {
+        return ImageChecksum({reinterpret_cast<const std::uint8_t*>(words.data()), bytes}, 8 * 21,
+                             code);
+    };
+    const std::uint64_t base = sum(words.size() * 8);
+    for (std::size_t bytes = 0; bytes <= words.size() * 8; bytes += 8)
+        ASSERT_EQ(sum(bytes), sum(bytes, ScanCode::kPortable)) << bytes;
+    EXPECT_NE(sum(words.size() * 8 - 64), base);
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        for (const std::uint64_t flip :
+             {std::uint64_t{1}, std::uint64_t{1} << 63, ~std::uint64_t{0}}) {
+            words[i] ^= flip;
+            if (i == 21)
+                EXPECT_EQ(sum(words.size() * 8), base);
+            else
+                EXPECT_NE(sum(words.size() * 8), base) << i;
+            words[i] ^= flip;
+        }
+    }
+    std::swap_ranges(words.begin() + 8, words.begin() + 16, words.begin() + 8 * 30);
+    EXPECT_NE(sum(words.size() * 8), base);
+
+    std::u16string text(200, u'a');
+    for (std::size_t size : {0, 1, 15, 16, 17, 63, 64, 65, 130, 200}) {
+        for (std::size_t at = 0; at < size; ++at) {
+            for (const char16_t c : {u'中', u'\u4DFF', u'\u9FA6', u'\uFFFF', u'\0'}) {
+                text[at] = c;
+                const std::span<const char16_t> part(text.data(), size);
+                ASSERT_EQ(HasUnitIn(part, u'\u4E00', u'\u9FA5'),
+                          HasUnitIn(part, u'\u4E00', u'\u9FA5', ScanCode::kPortable));
+                ASSERT_EQ(HasUnitIn(part, u'\u4E00', u'\u9FA5'), c == u'中');
+                text[at] = u'a';
+            }
+        }
+    }
+    EXPECT_TRUE(HasUnitIn(std::u16string_view(u"\0", 1), u'\0', u'\0'));
 }
 
 }  // namespace

@@ -171,5 +171,97 @@ TEST(TableImageTool, CompilesTheShippedTablesAndRefusesDamagedOnes) {
     fs::remove_all(dir);
 }
 
+// The shipped image damaged as a disk or a patch might damage it: the program that carries it
+// refuses it with the reason and exits 3, whatever a conversion would have done with it.
+TEST(DamagedShippedImage, QuilletConvertExits3WithTheReason) {
+    using L = testing::ImageLayout;
+    const fs::path dir =
+        fs::temp_directory_path() / ("quillet-damaged-image-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string program = testing::ReadFileBytes(QUILLET_CONVERT);
+    const auto shipped = ShippedTableImage();
+    const std::string header(shipped.begin(), shipped.begin() + L::kHeaderSize);
+    const std::size_t at = program.find(header);
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_EQ(program.find(header, at + 1), std::string::npos);
+    const testing::ImageCopy image(shipped);
+    const std::size_t zhong = image.Find(u"Zhōng");  // first in the toned word readings
+    ASSERT_NE(zhong, std::string::npos);
+    const auto pool = image.Get<std::int32_t>(L::Pass(2) + L::kPool);
+    const std::size_t poolRecord = L::Array(image, static_cast<std::size_t>(pool));
+
+    struct Case {
+        const char* what;
+        std::size_t offset;  // into the image
+        std::string bytes;   // written there
+    };
+    auto bytesOf = [](auto value) {
+        return std::string(reinterpret_cast<const char*>(&value), sizeof value);
+    };
+    const Case cases[] = {
+        {"toned character pass without its character table", L::Pass(4) + L::kTable,
+         bytesOf(std::int32_t{-1})},
+        {"room for 4G units per character", L::Pass(4) + L::kMaxGrowth,
+         bytesOf(std::uint64_t{0xFFFFFFFF})},
+        {"a hanzi in a word reading", zhong, bytesOf(char16_t{u'中'})},
+        {"readings moved by 64 bytes", poolRecord,
+         bytesOf(image.Get<std::uint64_t>(poolRecord) + 64)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string damaged = program;
+        damaged.replace(at + c.offset, c.bytes.size(), c.bytes);
+        const fs::path copy = dir / "quillet-convert";
+        testing::WriteFileBytes(copy, damaged);
+        fs::permissions(copy, fs::perms::owner_all);
+        const std::string cmd = "echo 上班中文 | '" + copy.string() + "' > '" +
+                                (dir / "out").string() + "' 2> '" + (dir / "err").string() + "'";
+        const int status = std::system(cmd.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 3);
+        EXPECT_EQ(testing::ReadFileBytes(dir / "out"), "");
+        EXPECT_EQ(testing::ReadFileBytes(dir / "err"),
+                  "quillet-convert: dictionary: the table image is damaged: its checksum does "
+                  "not match its content\n");
+    }
+    fs::remove_all(dir);
+}
+
+// Bytes of the shipped image sampled across all of it, each changed, opened without the
+// checksum: the other checks refuse the image, or it converts prose without aborting or
+// reading outside the image (the sanitizer build checks that).
+TEST(DamagedShippedImage, SampledBytesAreRefusedOrHarmlessWithoutTheChecksum) {
+    const auto shipped = ShippedTableImage();
+    testing::ImageCopy image(shipped);
+    std::u16string probe;
+    PinyinDictionary d;
+    ASSERT_TRUE(LoadPinyinDictionary(d).empty());
+    for (std::size_t i = 0; i < d.MuchWord.size(); i += 97) probe += d.MuchWord[i] + u"，";
+    for (std::size_t i = 0; i < d.DistinctWord.size(); i += 31) probe += d.DistinctWord[i];
+    std::mt19937 rng(24);
+    int refused = 0, opened = 0;
+    for (int n = 0; n < 300; ++n) {
+        const std::size_t at =
+            std::uniform_int_distribution<std::size_t>(0, shipped.size() - 1)(rng);
+        const auto flip =
+            static_cast<std::uint8_t>(std::uniform_int_distribution<int>(1, 255)(rng));
+        image.data()[at] = shipped[at] ^ flip;
+        std::string error;
+        const auto passes = TableImage::OpenWithoutChecksum(image.bytes(), error);
+        if (passes) {
+            ++opened;
+            for (const bool toned : {false, true}) passes->ConvertWordsThenChars(probe, toned);
+            passes->MarkHanzi(probe);
+        } else {
+            ASSERT_EQ(error.rfind("the table image is damaged: ", 0), 0u) << error;
+            ++refused;
+        }
+        image.data()[at] = shipped[at];
+    }
+    EXPECT_GT(opened, 0);
+    EXPECT_GT(refused, 0);
+}
+
 }  // namespace
 }  // namespace quillet
