@@ -155,11 +155,13 @@ TEST_F(ConvertCommand, InputAndOutputLineBreaks) {
     }
 }
 
-// GBK text read with --input-encoding gb18030 converts as the same text in UTF-8 does.
+// GBK text read with --input-encoding gb18030 converts as the same text in UTF-8 does, code
+// page 936's euro sign (the byte 0x80) included.
 TEST_F(ConvertCommand, ReadsGb18030Input) {
-    const Outcome utf8 = Run({"--layout", "pinyin-hanzi"}, "中文\r\n银行");
+    const Outcome utf8 = Run({"--layout", "pinyin-hanzi"}, "中文\r\n银行€5");
     const Outcome gbk = Run({"--layout", "pinyin-hanzi", "--input-encoding", "gb18030"},
-                            "\xD6\xD0\xCE\xC4\r\n\xD2\xF8\xD0\xD0");
+                            "\xD6\xD0\xCE\xC4\r\n\xD2\xF8\xD0\xD0\x80"
+                            "5");
     ASSERT_EQ(gbk.code, 0) << gbk.err;
     EXPECT_EQ(gbk.out, utf8.out);
 }
@@ -251,9 +253,14 @@ TEST_F(ConvertCommand, RefusesBadArgumentsAndInputWithAClearMessage) {
         {{"folder"}, "", 1, "cannot read folder: Is a directory"},
         {{"--input-encoding", "gbk"}, "中", 2, "--input-encoding must be utf-8 or gb18030"},
         {{"--input-encoding", "gb18030"},
-         "\xD6\xD0\x80",
+         "\xD6\xD0\xFF",
          1,
          "standard input is not valid GB18030 (bad byte at offset 2)"},
+        // A four-byte sequence spoiled by the first byte of the second read.
+        {{"--input-encoding", "gb18030"},
+         std::string(65534, 'a') + "\x81\x30\x41",
+         1,
+         "standard input is not valid GB18030 (bad byte at offset 65534)"},
     };
     for (const Case& c : cases) {
         const Outcome r = Run(c.args, c.input);
