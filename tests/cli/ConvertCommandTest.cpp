@@ -251,6 +251,17 @@ TEST_F(ConvertCommand, RefusesBadArgumentsAndInputWithAClearMessage) {
          1,
          "cannot read /nonexistent/input.txt: No such file or directory"},
         {{"folder"}, "", 1, "cannot read folder: Is a directory"},
+        // Control characters in names and arguments are shown escaped, never sent raw to the
+        // terminal.
+        {{"no\x1B[2Jfile\x07.txt"},
+         "",
+         1,
+         "cannot read no\\x1b[2Jfile\\x07.txt: No such file or directory"},
+        {{"-o", "/nonexistent/\x1B]0;x\x9B/out.txt"},
+         "中",
+         1,
+         "cannot write /nonexistent/\\x1b]0;x\\x9b/out.txt"},
+        {{"--bogus\x1B[2J"}, "中", 2, "unknown option --bogus\\x1b[2J"},
         {{"--input-encoding", "gbk"}, "中", 2, "--input-encoding must be utf-8 or gb18030"},
         {{"--input-encoding", "gb18030"},
          "\xD6\xD0\xFF",
@@ -267,6 +278,7 @@ TEST_F(ConvertCommand, RefusesBadArgumentsAndInputWithAClearMessage) {
         const std::string what = ::testing::PrintToString(c.args);
         EXPECT_EQ(r.code, c.code) << what;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << what << ": " << r.err;
+        EXPECT_EQ(r.err.find_first_of("\x1B\x07"), std::string::npos) << what;
         EXPECT_TRUE(r.out.empty()) << what;
     }
     EXPECT_EQ(Listing(), std::set<std::string>{"folder/"});  // nothing was written
