@@ -231,7 +231,8 @@ int OpenInput(const std::optional<std::string>& path, int stdinFd, std::ostream&
     if (!path) return stdinFd;
     const int fd = platform::OpenForReading(*path);
     if (fd < 0)
-        err << "quillet-convert: cannot read " << *path << ": " << std::strerror(errno) << "\n";
+        err << "quillet-convert: cannot read " << EscapeControls(*path) << ": "
+            << std::strerror(errno) << "\n";
     return fd;
 }
 
@@ -251,7 +252,8 @@ struct OutputFailed {};
 template <typename Stream>
 int FeedInput(const Request& request, int fd, Stream& stream, std::ostream& err,
               const StreamSizes& sizes) {
-    const std::string name = request.inputPath ? *request.inputPath : "standard input";
+    const std::string name =
+        request.inputPath ? EscapeControls(*request.inputPath) : "standard input";
     Utf8Reader utf8;
     Gb18030Reader gb18030;
     std::string buffer(std::max<std::size_t>(sizes.readBytes, 1), '\0');
@@ -395,7 +397,7 @@ int Run(const std::vector<std::string>& args, int input, std::ostream& out, std:
     // The output is opened before the work, so a target that cannot be written fails at once.
     OutputFile file;
     if (request.outputPath && !file.Open(*request.outputPath)) {
-        err << "quillet-convert: " << file.Error() << "\n";
+        err << "quillet-convert: " << EscapeControls(file.Error()) << "\n";
         return kExitFailure;
     }
 
@@ -419,7 +421,7 @@ int Run(const std::vector<std::string>& args, int input, std::ostream& out, std:
         if (request.outputPath ? !file.Commit() : !out.flush()) throw OutputFailed{};
     } catch (const OutputFailed&) {
         if (request.outputPath)
-            err << "quillet-convert: " << file.Error() << "\n";
+            err << "quillet-convert: " << EscapeControls(file.Error()) << "\n";
         else
             err << "quillet-convert: cannot write standard output\n";
         return kExitFailure;
@@ -434,7 +436,8 @@ int RunConvertCommand(const std::vector<std::string>& args, int input, std::ostr
     try {
         return Run(args, input, out, err, sizes);
     } catch (const UsageError& e) {
-        err << "quillet-convert: " << e.message << "\nTry 'quillet-convert --help'.\n";
+        err << "quillet-convert: " << EscapeControls(e.message)
+            << "\nTry 'quillet-convert --help'.\n";
         return kExitUsage;
     } catch (const std::bad_alloc&) {
         err << "quillet-convert: out of memory\n";

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "text/Codepages.h"
 #include "text/Utf8.h"
 
 namespace quillet::cli {
@@ -99,20 +100,14 @@ bool Utf8Reader::Decode(std::string_view bytes, bool last, std::u16string_view& 
     return true;
 }
 
-void Gb18030Reader::ConverterCloser::operator()(UConverter* c) const { ucnv_close(c); }
-
 Gb18030Reader::Gb18030Reader() = default;
 Gb18030Reader::~Gb18030Reader() = default;
 
 bool Gb18030Reader::Decode(std::string_view bytes, bool last, std::u16string_view& text) {
     text = {};
-    UErrorCode status = U_ZERO_ERROR;
     if (!converter_) {
-        converter_.reset(ucnv_open("gb18030", &status));
-        if (U_SUCCESS(status))
-            ucnv_setToUCallBack(converter_.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr,
-                                nullptr, &status);
-        if (U_FAILURE(status)) throw std::runtime_error("the GB18030 converter is missing");
+        converter_ = OpenGb18030Decoder();
+        if (!converter_) throw std::runtime_error("the GB18030 converter is missing");
     }
     // One unit at most for each byte, and two for a four-byte sequence begun in the last piece.
     const std::size_t need = bytes.size() + 4;
@@ -123,16 +118,12 @@ bool Gb18030Reader::Decode(std::string_view bytes, bool last, std::u16string_vie
     }
     UChar* dst = reinterpret_cast<UChar*>(decoded_.get());
     const char* src = bytes.data();
+    UErrorCode status = U_ZERO_ERROR;
     ucnv_toUnicode(converter_.get(), &dst, dst + capacity_, &src, bytes.data() + bytes.size(),
                    nullptr, last, &status);
     const auto consumed = static_cast<std::uint64_t>(src - bytes.data());
     if (U_FAILURE(status)) {
-        char bad[32];
-        std::int8_t badLength = sizeof bad;
-        UErrorCode invalidStatus = U_ZERO_ERROR;
-        ucnv_getInvalidChars(converter_.get(), bad, &badLength, &invalidStatus);
-        if (U_FAILURE(invalidStatus)) badLength = 0;
-        badOffset_ = offset_ + consumed - static_cast<std::uint64_t>(badLength);
+        badOffset_ = offset_ + consumed - BytesTakenFromBadSequence(converter_.get());
         return false;
     }
     offset_ += consumed;

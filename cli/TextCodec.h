@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-struct UConverter;
+#include "text/Codepages.h"
 
 namespace quillet::cli {
 
@@ -35,8 +35,10 @@ class Utf8Reader {
     bool afterCr_ = false;  // the last character decoded was a CR
 };
 
-// Decodes GB18030 (which includes every code page 936 / GBK sequence) read in pieces of any
-// size, with the same line breaks, byte-order mark and strictness as Utf8Reader.
+// Decodes GB18030 read in pieces of any size, with the same line breaks, byte-order mark and
+// strictness as Utf8Reader, and code page 936 (GBK) text too: a 0x80 where a character starts
+// is code page 936's euro sign (DecodeGb18030). BadOffset() gives the offset in the whole
+// input of the first byte of the first bad sequence, wherever the pieces end.
 class Gb18030Reader {
   public:
     Gb18030Reader();
@@ -45,10 +47,7 @@ class Gb18030Reader {
     std::uint64_t BadOffset() const { return badOffset_; }
 
   private:
-    struct ConverterCloser {
-        void operator()(UConverter* c) const;
-    };
-    std::unique_ptr<UConverter, ConverterCloser> converter_;  // keeps a cut sequence
+    ConverterPtr converter_;  // keeps a cut sequence
     std::unique_ptr<char16_t[]> decoded_, text_;
     std::size_t capacity_ = 0;
     std::uint64_t offset_ = 0;  // bytes the converter has taken

@@ -1,14 +1,29 @@
 #include "export/RubyHtml.h"
 
+#include <unicode/utf.h>
+
 #include "export/Utf8Escape.h"
 
 namespace quillet {
 
 namespace {
 
-// Text from the source or the title, safe in element content and in attribute values.
+// Characters an HTML page may not hold as text: the control characters other than TAB, LF
+// and CR (NUL, the rest of C0, DEL and C1), and the noncharacters.
+bool NotAllowedInHtml(UChar32 c) {
+    if (c < 0x20) return c != u'\t' && c != u'\n' && c != u'\r';
+    return (c >= 0x7F && c <= 0x9F) || U_IS_UNICODE_NONCHAR(c);
+}
+
+// Text from the source or the title, safe in element content and in attribute values; a
+// character a page may not hold is written as U+FFFD, so the page stays valid and shows where
+// it was.
 void AppendEscaped(std::string& out, std::u16string_view text) {
     AppendUtf8(out, text, [](UChar32 c, std::string& to) {
+        if (NotAllowedInHtml(c)) {
+            to += "\xEF\xBF\xBD";  // U+FFFD
+            return true;
+        }
         switch (c) {
             case u'&':
                 to += "&amp;";

@@ -10,8 +10,9 @@
 namespace quillet {
 
 // A self-contained UTF-8 HTML page of annotated runs, written piece by piece: each hanzi as
-// <ruby>汉<rt>hàn</rt></ruby>, other text escaped (&, <, >, ", '; a lone surrogate as U+FFFD)
-// with its spaces kept. A line break of the source (CR LF, LF or a lone CR) becomes <br>; a
+// <ruby>汉<rt>hàn</rt></ruby>, other text escaped (&, <, >, ", '; a lone surrogate, a control
+// character other than TAB, LF and CR, and a noncharacter as U+FFFD, in the title too) with
+// its spaces kept. A line break of the source (CR LF, LF or a lone CR) becomes <br>; a
 // blank line (two or more breaks in a row) ends the paragraph and the next text starts a new
 // one; breaks before the first text and after the last are left out. The embedded style sheet sets
 // a CJK serif font stack, the pinyin at half size in a colour that reads on screen and on paper,

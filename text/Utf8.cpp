@@ -82,4 +82,29 @@ std::string EncodeUtf8WithReplacement(std::u16string_view text) {
     return out;
 }
 
+std::string EscapeControls(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    const char* const s = bytes.data();
+    const std::size_t size = bytes.size();
+    for (std::size_t i = 0; i < size;) {
+        const std::size_t start = i;
+        UChar32 c;
+        U8_NEXT(s, i, size, c);
+        const bool control = c < 0x20 || (c >= 0x7F && c <= 0x9F);  // c < 0: not UTF-8
+        if (!control) {
+            out.append(s + start, i - start);
+            continue;
+        }
+        for (std::size_t k = start; k < i; ++k) {
+            constexpr char kHex[] = "0123456789abcdef";
+            const auto b = static_cast<unsigned char>(s[k]);
+            out += "\\x";
+            out += kHex[b >> 4];
+            out += kHex[b & 0xF];
+        }
+    }
+    return out;
+}
+
 }  // namespace quillet

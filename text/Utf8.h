@@ -30,4 +30,10 @@ std::optional<std::string> EncodeUtf8(std::u16string_view text);
 // fail (results, messages). Throws std::length_error when the UTF-8 could pass 2^31 - 1 bytes.
 std::string EncodeUtf8WithReplacement(std::u16string_view text);
 
+// A file or folder name (or any text from outside) as a message shows it on a terminal: each
+// byte of a control character (C0, DEL, and C1 in its UTF-8 form) and each byte that is not
+// part of valid UTF-8 is written \xNN in lower-case hex (ESC as \x1b), so the name cannot
+// carry an escape sequence to the terminal; everything else stays as it is.
+std::string EscapeControls(std::string_view bytes);
+
 }  // namespace quillet

@@ -15,6 +15,7 @@
 #include <system_error>
 #include <utility>
 
+#include "text/Utf8.h"
 #include "unwinder/UninstallScript.h"
 
 #ifdef _WIN32
@@ -22,8 +23,6 @@
 #else
 #include <fcntl.h>
 #include <unistd.h>
-
-#include "text/Utf8.h"
 #endif
 
 namespace Module1 {
@@ -37,9 +36,11 @@ struct ProgramFolder {
     std::u16string text;  // as the script sees it, without a trailing backslash
 };
 
+// A path as a message shows it: in UTF-8, with its control characters (and, on Linux, bytes
+// that are not UTF-8) escaped, so a folder name cannot send escape sequences to the terminal.
 std::string Display(const fs::path& path) {
     const std::u8string utf8 = path.u8string();
-    return std::string(utf8.begin(), utf8.end());
+    return quillet::EscapeControls(std::string(utf8.begin(), utf8.end()));
 }
 
 #ifdef _WIN32

@@ -39,6 +39,15 @@ bool HoldsUnscriptableCharacter(std::u16string_view text) {
     return false;
 }
 
+// Windows drops the dots and spaces at the end of each name in a path ("D:\dot.\Quillet" is
+// D:\dot\Quillet), so a path holding such a name would reach another folder.
+bool HoldsNameEndingInDotOrSpace(std::u16string_view path) {
+    for (std::u16string_view name : SplitKeepingEmpty(path, u"\\")) {
+        if (name.ends_with(u'.') || name.ends_with(u' ')) return true;
+    }
+    return false;
+}
+
 std::u16string FirstTwo(std::u16string_view text) { return std::u16string(text.substr(0, 2)); }
 
 UninstallScript Refused(std::string problem) {
@@ -109,6 +118,11 @@ UninstallScript BuildUninstallScript(std::u16string_view programFolder,
     }
 
     const RemovalTargets targets = FindRemovalTargets(programFolder);
+    if (HoldsNameEndingInDotOrSpace(targets.CdTarget + targets.RdTarget)) {
+        return Refused(
+            "the folder path holds a folder name that ends in a dot or a space, which Windows "
+            "drops from a path in a batch file line, so the script would name another folder");
+    }
     // Each line that deletes names what it deletes by its full path: after a cd that fails
     // (no Start-menu folder, say) a plain "rd /s/q Quillet" would act in whatever folder is
     // current and remove a folder of that name there. The cd lines stay as they were.

@@ -64,8 +64,9 @@ struct UninstallScript {
 // whose system directory, up to its first space, is systemDirectory (empty when it could
 // not be read). Refuses a program folder that code page 936 cannot encode (a character
 // that does not come back unchanged from code page 936 included), that holds a double quote
-// or a control character, or whose part written into the script holds "!", since the
-// script could not name it reliably.
+// or a control character, or whose part written into the script holds "!" or a folder name
+// ending in a dot or a space (which Windows drops), since the script could not name it
+// reliably.
 UninstallScript BuildUninstallScript(std::u16string_view programFolder,
                                      std::u16string_view systemDirectory);
 

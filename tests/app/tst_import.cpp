@@ -80,6 +80,11 @@ class ImportTest : public QObject {
         // 中文, CR LF, "Zhōng", and U+20000, which only GB18030's four-byte form holds.
         QTest::newRow("GB18030") << QByteArray("\xD6\xD0\xCE\xC4\r\nZh\xA8\xADng \x95\x32\x82\x36")
                                  << QStringLiteral("中文\r\nZhōng 𠀀");
+        // 0x80 is the euro sign in code page 936 and no character in GB18030.
+        QTest::newRow("code page 936 euro sign") << QByteArray(
+                                                        "\xD6\xD0\x80"
+                                                        "5")
+                                                 << QStringLiteral("中€5");
         QTest::newRow("LF line breaks") << QByteArray("a\nb\n") << QStringLiteral("a\r\nb\r\n");
         QTest::newRow("empty file") << QByteArray() << QString();
     }

@@ -165,11 +165,13 @@ TEST_F(ConvertCommand, InputAndOutputLineBreaks) {
     }
 }
 
-// GBK text read with --input-encoding gb18030 converts as the same text in UTF-8 does.
+// GBK text read with --input-encoding gb18030 converts as the same text in UTF-8 does, code
+// page 936's euro sign (the byte 0x80) included.
 TEST_F(ConvertCommand, ReadsGb18030Input) {
-    const Outcome utf8 = Run({"--layout", "pinyin-hanzi"}, "中文\r\n银行");
+    const Outcome utf8 = Run({"--layout", "pinyin-hanzi"}, "中文\r\n银行€5");
     const Outcome gbk = Run({"--layout", "pinyin-hanzi", "--input-encoding", "gb18030"},
-                            "\xD6\xD0\xCE\xC4\r\n\xD2\xF8\xD0\xD0");
+                            "\xD6\xD0\xCE\xC4\r\n\xD2\xF8\xD0\xD0\x80"
+                            "5");
     ASSERT_EQ(gbk.code, 0) << gbk.err;
     EXPECT_EQ(gbk.out, utf8.out);
 }
@@ -259,17 +261,34 @@ TEST_F(ConvertCommand, RefusesBadArgumentsAndInputWithAClearMessage) {
          1,
          "cannot read /nonexistent/input.txt: No such file or directory"},
         {{"folder"}, "", 1, "cannot read folder: Is a directory"},
+        // Control characters in names and arguments are shown escaped, never sent raw to the
+        // terminal.
+        {{"no\x1B[2Jfile\x07.txt"},
+         "",
+         1,
+         "cannot read no\\x1b[2Jfile\\x07.txt: No such file or directory"},
+        {{"-o", "/nonexistent/\x1B]0;x\x9B/out.txt"},
+         "中",
+         1,
+         "cannot write /nonexistent/\\x1b]0;x\\x9b/out.txt"},
+        {{"--bogus\x1B[2J"}, "中", 2, "unknown option --bogus\\x1b[2J"},
         {{"--input-encoding", "gbk"}, "中", 2, "--input-encoding must be utf-8 or gb18030"},
         {{"--input-encoding", "gb18030"},
-         "\xD6\xD0\x80",
+         "\xD6\xD0\xFF",
          1,
          "standard input is not valid GB18030 (bad byte at offset 2)"},
+        // A four-byte sequence spoiled by the first byte of the second read.
+        {{"--input-encoding", "gb18030"},
+         std::string(65534, 'a') + "\x81\x30\x41",
+         1,
+         "standard input is not valid GB18030 (bad byte at offset 65534)"},
     };
     for (const Case& c : cases) {
         const Outcome r = Run(c.args, c.input);
         const std::string what = ::testing::PrintToString(c.args);
         EXPECT_EQ(r.code, c.code) << what;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << what << ": " << r.err;
+        EXPECT_EQ(r.err.find_first_of("\x1B\x07"), std::string::npos) << what;
         EXPECT_TRUE(r.out.empty()) << what;
     }
     EXPECT_EQ(Listing(), std::set<std::string>{"folder/"});  // nothing was written

@@ -25,26 +25,45 @@ struct DecodeCase {
     int badOffset = -1;   // else where the first bad byte is
 };
 
-// Decodes `c.input` in pieces of `size` with a fresh `Reader` and checks the text, or the
-// offset of the first bad byte.
+// Decodes `pieces` with a fresh `Reader` and checks the text, or the offset of the first bad
+// byte.
 template <typename Reader>
-void ExpectDecodedInPieces(const DecodeCase& c, std::size_t size) {
+void ExpectDecoded(const DecodeCase& c, const std::vector<std::string>& pieces,
+                   const std::string& what) {
     Reader reader;
     std::u16string out;
     bool ok = true;
     std::u16string_view text;
-    for (const std::string& piece : Pieces(c.input, size)) {
+    for (const std::string& piece : pieces) {
         if (ok) ok = reader.Decode(piece, false, text);
         if (ok) out += text;
     }
     if (ok) ok = reader.Decode({}, true, text);
     if (ok) out += text;
-    const std::string what = c.input + " in pieces of " + std::to_string(size);
     ASSERT_EQ(ok, c.badOffset < 0) << what;
     if (ok)
         EXPECT_EQ(out, c.text) << what;
     else
         EXPECT_EQ(reader.BadOffset(), static_cast<std::uint64_t>(c.badOffset)) << what;
+}
+
+// Decodes `c.input` in pieces of `size`, and cut into three pieces at every two positions
+// (a cut at 0 or at the end leaves an empty piece, and so covers the whole input and every
+// single cut).
+template <typename Reader>
+void ExpectDecodedInPieces(const DecodeCase& c, std::size_t size) {
+    ExpectDecoded<Reader>(c, Pieces(c.input, size),
+                          c.input + " in pieces of " + std::to_string(size));
+}
+
+template <typename Reader>
+void ExpectDecodedCutAnywhere(const DecodeCase& c) {
+    const std::size_t n = c.input.size();
+    for (std::size_t i = 0; i <= n; ++i)
+        for (std::size_t j = i; j <= n; ++j)
+            ExpectDecoded<Reader>(
+                c, {c.input.substr(0, i), c.input.substr(i, j - i), c.input.substr(j)},
+                c.input + " cut at " + std::to_string(i) + " and " + std::to_string(j));
 }
 
 // Whatever the piece sizes: a byte-order mark at the start only, sequences and CR LF pairs
@@ -65,12 +84,16 @@ TEST(TextCodec, ReadsUtf8InPiecesOfAnySize) {
         {"\xED\xA0\x80", u"", 0},    // an encoded surrogate
         {"abc\x80", u"", 3},
     };
-    for (const DecodeCase& c : cases)
+    for (const DecodeCase& c : cases) {
         for (std::size_t size : {0, 1, 2, 3, 4, 5, 7}) ExpectDecodedInPieces<Utf8Reader>(c, size);
+        ExpectDecodedCutAnywhere<Utf8Reader>(c);
+    }
 }
 
 // GB18030 (and so GBK) the same way: two- and four-byte sequences across piece edges, the
-// byte-order mark, line breaks, and bad or cut-short sequences found at their offsets.
+// byte-order mark, line breaks, code page 936's euro sign 0x80, and bad or cut-short
+// sequences found at their offsets in the whole input, also when the bytes that make a
+// sequence bad come in a later piece than its start.
 TEST(TextCodec, ReadsGb18030InPiecesOfAnySize) {
     const DecodeCase cases[] = {
         {"\x84\x31\x95\x33\xD6\xD0\xCE\xC4"
@@ -81,12 +104,28 @@ TEST(TextCodec, ReadsGb18030InPiecesOfAnySize) {
          u"𠀀€x"},
         {"a\x84\x31\x95\x33", u"a\uFEFF"},  // a mark past the start is text
         {"", u""},
+        // 0x80 where a character starts is code page 936's euro sign; as a trail byte it is
+        // part of a GB18030 pair (亐), or spoils a four-byte sequence.
+        {"\x80"
+         "5\xD6\xD0\x80\x80",
+         u"€5中€€"},
+        {"\x81\x80\x80", u"亐€"},
+        {"\x81\x30\x81\x30\x80", u"\u0080€"},
+        {"a\x81\x30\x80", u"", 1},
         {"\xD6\xD0\xD6", u"", 2},  // cut short at the end
         {"ab\xFF", u"", 2},
+        {"\x80\xFF", u"", 1},
         {"\xD6\xD0\x95\x32\x82", u"", 2},
+        // The byte after a four-byte sequence's first two spoils it: the sequence is bad
+        // from its first byte, whichever piece the spoiling byte comes in.
+        {"a\x81\x30\x41zz", u"", 1},
+        {"ab\x81\x30\x81\x41z", u"", 2},
+        {"\xD6\xD0\x81\x30\x81\x30\x81\x30\xFF", u"", 6},
     };
-    for (const DecodeCase& c : cases)
+    for (const DecodeCase& c : cases) {
         for (std::size_t size : {0, 1, 2, 3, 5}) ExpectDecodedInPieces<Gb18030Reader>(c, size);
+        ExpectDecodedCutAnywhere<Gb18030Reader>(c);
+    }
 }
 
 TEST(TextCodec, WritesTheSameBytesWhateverThePieceSize) {

@@ -11,6 +11,7 @@
 namespace quillet {
 namespace {
 
+using namespace std::literals;
 using Runs = std::vector<AnnotatedRun>;
 
 // Writes `pieces` with a writer of type W and returns what it wrote.
@@ -20,6 +21,13 @@ std::string Write(const std::vector<Runs>& pieces, Args... args) {
     W writer([&](std::string_view bytes) { out += bytes; }, args...);
     for (const Runs& runs : pieces) writer.Put(runs);
     writer.Finish();
+    return out;
+}
+
+// n replacement characters U+FFFD.
+std::string Fffd(int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += "\xEF\xBF\xBD";
     return out;
 }
 
@@ -49,16 +57,23 @@ TEST(RubyHtmlWriter, LineBreaksParagraphsAndEscapes) {
          "<p><ruby>一<rt>yī</rt></ruby></p>\n<p><ruby>二<rt>èr</rt></ruby></p>\n"},
         // Spaces and tabs stay for the page to keep; a lone surrogate is U+FFFD.
         {{{{u" \t𠀀\xD800", u""}}}, "<p> \t𠀀\xEF\xBF\xBD</p>\n"},
+        // Characters a page may not hold are U+FFFD: NUL, the other C0 controls (VT, FF, ESC
+        // of an escape sequence), DEL, C1 and the noncharacters.
+        {{{{u"a\0b\x01\v\f\x1B[31m\x7F\x80\x9F\uFDD0\uFFFE\U0001FFFF\u00A0"sv, u""}}},
+         "<p>a" + Fffd(1) + "b" + Fffd(4) + "[31m" + Fffd(6) + "\u00A0</p>\n"},
     };
     for (const Case& c : cases) EXPECT_EQ(Body(c.pieces), c.body);
 }
 
 TEST(RubyHtmlWriter, SelfContainedPage) {
-    const std::string page = Write<RubyHtmlWriter>({{{u"汉", u"hàn"}}}, u"A <b> & \"c\"");
+    const std::string page =
+        Write<RubyHtmlWriter>({{{u"汉", u"hàn"}}}, u"A <b> & \"c\"\0\x1B]0;x\x07\x85"sv);
     EXPECT_EQ(
         page.rfind("<!DOCTYPE html>\n<html lang=\"zh-Hans\">\n<head>\n<meta charset=\"utf-8\">", 0),
         0u);
-    EXPECT_NE(page.find("<title>A &lt;b&gt; &amp; &quot;c&quot;</title>"), std::string::npos);
+    EXPECT_NE(page.find("<title>A &lt;b&gt; &amp; &quot;c&quot;" + Fffd(2) + "]0;x" + Fffd(2) +
+                        "</title>"),
+              std::string::npos);
     EXPECT_NE(page.find("ruby { "), std::string::npos);
     EXPECT_NE(page.find("break-inside: avoid"), std::string::npos);
     EXPECT_NE(page.find("@page"), std::string::npos);

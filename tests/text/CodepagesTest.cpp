@@ -57,6 +57,26 @@ TEST(Codepages, RoundTrips) {
     }
 }
 
+// GB18030 reads code page 936 text too: the one single byte the two differ on, 0x80 (the euro
+// sign in code page 936, no character in GB18030), reads as U+20AC where a character starts.
+// Encoding writes GB18030's own form of the euro sign.
+TEST(Codepages, Gb18030ReadsTheCodePage936EuroSign) {
+    struct Case {
+        std::string_view bytes;
+        std::u16string_view text;
+    };
+    const Case cases[] = {
+        {"\x80", u"€"},
+        {"\x80"
+         "5\xD6\xD0\x80\x80",
+         u"€5中€€"},
+        {"\x81\x80\x80", u"亐€"},  // 0x80 as a trail byte is part of a pair
+        {"\x81\x30\x81\x30\x80", u"\u0080€"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(DecodeGb18030(c.bytes), std::u16string(c.text));
+    EXPECT_EQ(EncodeGb18030(u"€"), std::optional<std::string>("\xA2\xE3"));
+}
+
 TEST(Codepages, DecodingReportsTheFirstBadByte) {
     struct Case {
         const char* what;
@@ -69,8 +89,9 @@ TEST(Codepages, DecodingReportsTheFirstBadByte) {
         {"0x7F is no trail byte", kCp936, "ab\x81\x7F", 2},
         {"no four-byte codes", kCp936, "\x81\x30\x81\x30", 0},
         {"truncated double byte", kGb18030, "\xD6\xD0\xD6", 2},
-        {"0x80 alone", kGb18030, "\x80", 0},
         {"0xFF alone", kGb18030, "ab\xFF", 2},
+        {"0xFF after the euro sign", kGb18030, "\x80\xFF", 1},
+        {"0x80 spoiling a four-byte code", kGb18030, "a\x81\x30\x80", 1},
         {"four-byte code cut after three", kGb18030, "a\x81\x30\x81", 1},
         {"four-byte code cut after two", kGb18030, "a\x81\x30", 1},
         {"bad third byte", kGb18030, "\x81\x30\x41\x42", 0},

@@ -97,5 +97,34 @@ TEST(Utf8, SizesHandedToIcuAreCheckedNotNarrowed) {
     EXPECT_THROW(MaxUtf8Bytes(std::numeric_limits<std::size_t>::max() / 3 + 1), std::length_error);
 }
 
+// Names in messages: every byte of a control character, and every byte that is not UTF-8, as
+// \xNN; everything else, the backslash of a Windows path included, as it is.
+TEST(Utf8, EscapeControlsShowsControlCharactersAndStrayBytes) {
+    using namespace std::literals;
+    struct Case {
+        std::string_view name;
+        std::string_view shown;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"D:\\汉字 é\xC2\xA0~.txt", "D:\\汉字 é\xC2\xA0~.txt"},  // NBSP is no control
+        {"a\x1B[2J\x1B]0;title\x07"
+         "b",
+         "a\\x1b[2J\\x1b]0;title\\x07b"},
+        {"tab\tline\ncr\rdel\x7F"sv, "tab\\x09line\\x0acr\\x0ddel\\x7f"},
+        {"nul\0!"sv, "nul\\x00!"},
+        {"C1 CSI \xC2\x9B"
+         "31m, NEL \xC2\x85",
+         "C1 CSI \\xc2\\x9b31m, NEL \\xc2\\x85"},
+        {"lone \x9B"
+         "31m",
+         "lone \\x9b31m"},                   // CSI to an 8-bit terminal
+        {"\xD6\xD0.txt", "\\xd6\\xd0.txt"},  // code page 936, not UTF-8
+        {"cut \xE4\xB8", "cut \\xe4\\xb8"},
+        {"\xFF\xE4\xB8\xAD", "\\xff中"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(EscapeControls(c.name), c.shown) << c.shown;
+}
+
 }  // namespace
 }  // namespace quillet

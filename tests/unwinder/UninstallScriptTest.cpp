@@ -81,6 +81,9 @@ TEST(UninstallScript, LinesForProgramFolders) {
         {"exclamation mark only below the studio folder",
          u"D:\\Program Files\\Quillet\\Velkor工作室\\new!", kSystem32, u"C:", u"D:",
          u"cd D:\\Program Files\\", u"rd /s/q \"D:\\Program Files\\Quillet\""},
+        {"dot and space at the end of names below the studio folder",
+         u"D:\\v1.2\\Quillet\\Velkor工作室\\bin.\\new ", kSystem32, u"C:", u"D:", u"cd D:\\v1.2\\",
+         u"rd /s/q D:\\v1.2\\Quillet"},
         {"system directory unavailable", u"D:\\Velkor工作室", u"", u"", u"D:", u"cd D:\\",
          u"rd /s/q D:\\Velkor工作室"},
         {"system directory of more than 100 characters", u"D:\\Velkor工作室", longSystemDirectory,
@@ -125,6 +128,7 @@ TEST(UninstallScript, RefusesTextsItCannotWrite) {
     };
     constexpr std::string_view kUnencodable =
         "the folder path holds characters that code page 936 cannot encode";
+    constexpr std::string_view kDotOrSpace = "ends in a dot or a space";
     const RefusedCase cases[] = {
         {"Hangul, outside code page 936", u"D:\\한국\\Quillet\\Velkor工作室", kSystem32,
          kUnencodable},
@@ -138,6 +142,15 @@ TEST(UninstallScript, RefusesTextsItCannotWrite) {
         {"exclamation mark in the folder to change to", u"D:\\Fun!\\Quillet\\Velkor工作室",
          kSystem32, "\"!\""},
         {"exclamation mark in the drive line", u"/!tmp", u"", "\"!\""},
+        // Windows drops the dot or space: rd /s/q "D:\dot.\Quillet" removes D:\dot\Quillet.
+        {"dot at the end of the folder to change to", u"D:\\dot.\\Quillet\\Velkor工作室", kSystem32,
+         kDotOrSpace},
+        {"space at the end of a folder name", u"D:\\Apps \\Quillet\\Velkor工作室", kSystem32,
+         kDotOrSpace},
+        {"dots and spaces at the end of a folder name", u"D:\\x. .\\sub\\Velkor工作室", kSystem32,
+         kDotOrSpace},
+        {"dot at the end of the folder holding the studio folder", u"D:\\Tools.\\Velkor工作室",
+         kSystem32, kDotOrSpace},
         {"system drive outside code page 936", u"D:\\Quillet\\Velkor工作室", u"한:\\WINDOWS",
          "system directory"},
     };

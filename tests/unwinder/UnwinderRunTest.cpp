@@ -169,6 +169,32 @@ TEST_F(UnwinderRun, RefusesFolderCodePage936CannotEncode) {
     }
 }
 
+// A folder name in a message shows its control characters, and bytes that are not UTF-8,
+// escaped: a name cannot send escape sequences to the terminal.
+TEST_F(UnwinderRun, MessagesShowControlCharactersInFolderNamesEscaped) {
+    struct Case {
+        std::string name;
+        std::string shown;
+        std::string_view problem;
+    };
+    const Case cases[] = {
+        {"red\x1B[31m\x1B]0;x\x07", "red\\x1b[31m\\x1b]0;x\\x07", "control character"},
+        {"gbk\xD6\xD0.\x9B", "gbk\\xd6\\xd0.\\x9b", "is not valid UTF-8"},
+    };
+    for (const Case& c : cases) {
+        const fs::path folder = root_ / c.name;
+        SCOPED_TRACE(c.shown);
+        fs::create_directory(folder);
+
+        const RunResult run = RunCopyIn(folder);
+        EXPECT_EQ(run.exitStatus, 1);
+        EXPECT_NE(run.errors.find(root_.string() + "/" + c.shown), std::string::npos) << run.errors;
+        EXPECT_NE(run.errors.find(c.problem), std::string::npos) << run.errors;
+        EXPECT_EQ(run.errors.find_first_of("\x1B\x07\x9B"), std::string::npos) << run.errors;
+        EXPECT_FALSE(fs::exists(folder / kScriptName));
+    }
+}
+
 // Past the file size limit the write fails like on a full disk: the program reports it and
 // the older script stays as it was, with no temporary file left beside it.
 TEST_F(UnwinderRun, FileSizeLimitLeavesOldScriptAsItWas) {
