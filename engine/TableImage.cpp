@@ -12,7 +12,7 @@ namespace {
 // a multiple of kAlignment. Integers are stored in the byte order of the machine that built
 // the image, which is the machine that runs it; kByteOrder tells a mismatch.
 constexpr char kMagic[8] = {'Q', 'U', 'I', 'L', 'T', 'A', 'B', 'S'};
-constexpr std::uint32_t kVersion = 1;
+constexpr std::uint32_t kVersion = 2;  // 2: the readings carry kSyllableMark
 constexpr std::uint32_t kByteOrder = 0x01020304;
 constexpr std::int32_t kNone = -1;  // an array or trie index that names nothing
 constexpr std::size_t kPassCount = 5;
