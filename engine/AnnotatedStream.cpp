@@ -5,14 +5,9 @@
 
 #include <algorithm>
 
+#include "engine/SyllableMark.h"
+
 namespace quillet {
-
-namespace {
-
-constexpr std::u16string_view kSpacedMarker = u" @$";
-constexpr std::u16string_view kMarker = u"@$";  // the marking pass puts it after a hanzi
-
-}  // namespace
 
 AnnotatedStream::AnnotatedStream(const MarkingPasses& passes, const ConversionOptions& options,
                                  Sink sink, YieldFn yield, std::size_t chunkUnits)
@@ -31,11 +26,11 @@ AnnotatedStream::AnnotatedStream(const MarkingPasses& passes, const ConversionOp
 void AnnotatedStream::Feed(std::u16string_view piece) { stream_.Feed(piece); }
 
 std::u16string_view AnnotatedStream::Syllable(std::u16string_view converted, std::size_t& pos) {
-    // The passes write each syllable followed by " @$"; a syllable never holds '@'.
+    // The passes write each syllable followed by kSpacedMark; a syllable never holds the mark.
     const std::size_t start = std::min(pos, converted.size());
-    std::size_t end = converted.find(kSpacedMarker, start);
+    std::size_t end = converted.find(kSpacedMark, start);
     if (end == std::u16string_view::npos) end = converted.size();
-    pos = end + kSpacedMarker.size();
+    pos = end + kSpacedMark.size();
     const std::u16string_view syllable = converted.substr(start, end - start);
     if (letterCase_ != Casing::Upper && letterCase_ != Casing::Lower) return syllable;
     // syllables_ has room for twice the chunk, so the views handed out so far stay valid.
@@ -59,27 +54,9 @@ bool AnnotatedStream::IsHanziSlow(char32_t c) {
         std::int32_t length = 0;
         U16_APPEND_UNSAFE(units, length, static_cast<UChar32>(c));
         const std::u16string one(units, static_cast<std::size_t>(length));
-        it->second = passes_.MarkHanzi(one) == one + std::u16string(kMarker);
+        it->second = passes_.MarkHanzi(one) == one + kSyllableMark;
     }
     return it->second;
-}
-
-void AnnotatedStream::SkipOther(std::u16string_view converted, std::u16string_view other,
-                                std::size_t& pos) {
-    // The passes copy other text as it is. A step after them may still change what stands
-    // before a "@$" of it, which it takes for a marker as the layouts do; so the other text is
-    // passed marker by marker, and after its last marker by length.
-    const std::size_t last = other.rfind(kMarker);
-    if (last == std::u16string_view::npos) {
-        pos += other.size();
-        return;
-    }
-    for (std::size_t at = 0; at <= last; at += kMarker.size()) {
-        at = other.find(kMarker, at);
-        const std::size_t found = converted.find(kMarker, std::min(pos, converted.size()));
-        pos = found == std::u16string_view::npos ? converted.size() : found + kMarker.size();
-    }
-    pos += other.size() - (last + kMarker.size());
 }
 
 std::size_t AnnotatedStream::PutOther(std::u16string_view text, bool whole) {
@@ -119,8 +96,9 @@ void AnnotatedStream::Annotate(std::u16string_view source, std::u16string_view c
         }
         if (!hanzi) continue;
         if (at > start || !held_.empty()) {
+            // The passes and the steps after them copy other text as it is.
             std::u16string_view other = source.substr(start, at - start);
-            SkipOther(converted, other, pos);
+            pos += other.size();
             if (!held_.empty()) {
                 // Only the first stretch of a chunk continues the last chunk's.
                 joined_.assign(held_);

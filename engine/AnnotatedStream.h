@@ -24,12 +24,11 @@ namespace quillet {
 // the cut would part a surrogate pair or CR LF): the runs do not depend on the chunks or on
 // the pieces fed, and no more than about one such run is held. The letter case applies to
 // the syllables only; the text of every run is the source as it was, line breaks (CR LF
-// included) and all; marker characters in the source are other text too. ItemsPerLine and
-// DisplayMode play no part.
+// included) and all, "@", "$" and U+FFFF too. ItemsPerLine and DisplayMode play no part.
 //
 // A hanzi is a character the marking pass marks, so the syllables pair with the hanzi as the
-// pinyin-with-hanzi layout pairs them: the passes write each hanzi as its syllable and " @$"
-// and copy other text as it is.
+// pinyin-with-hanzi layout pairs them: the passes write each hanzi as its syllable and
+// kSpacedMark (SyllableMark.h) and copy other text as it is.
 //
 // The views handed to the sink are valid during the call only. Throws RunAbandoned when the
 // yield function asks to stop; the stream is then of no further use.
@@ -53,12 +52,9 @@ class AnnotatedStream {
   private:
     // Pairs the hanzi of a source chunk with the syllables of its converted text.
     void Annotate(std::u16string_view source, std::u16string_view converted);
-    // The syllable at `pos` of the converted text, in the letter case; moves pos past its marker.
+    // The syllable at `pos` of the converted text, in the letter case; moves pos past its mark.
     std::u16string_view Syllable(std::u16string_view converted, std::size_t& pos);
     bool IsHanziSlow(char32_t c);
-    // Moves pos past the other text `other` in the converted text.
-    static void SkipOther(std::u16string_view converted, std::u16string_view other,
-                          std::size_t& pos);
     // Adds `text` as runs of other text, all of it with `whole`, else only while more than one
     // run's worth is left; returns how much it added.
     std::size_t PutOther(std::u16string_view text, bool whole);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "engine/SyllableMark.h"
 #include "engine/SyllableStyle.h"
 #include "engine/YiBuTones.h"
 
@@ -94,31 +95,46 @@ std::size_t ConversionStream::Consume(std::u16string_view text, bool last) {
 }
 
 void ConversionStream::Convert(std::u16string_view chunk) {
-    TextStore& converted = layout_.Converted();
-    const std::size_t before = converted.size();
-    passes_.ConvertWordsThenChars(chunk, toned_, converted, yield_);
-    if (yiBu_)
-        ChangeYiBuTones(passes_, chunk, converted.data() + before, converted.size() - before);
-    if (syllableStyle_.Changes())
-        RewriteSyllables(passes_, chunk, converted, before, syllableStyle_, syllableScratch_);
-    if (chunkSink_) {
-        convertedSource_ += chunk.size();
-        chunkSink_(chunk, converted.view().substr(before));
-        converted.clear();
-        return;
-    }
-    if (withHanzi_) {
-        if (passes_.MarkedChars())
-            layout_.Marked().append(chunk);
+    // A kSyllableMark of the source occurs in no key, so the pieces around it convert as the
+    // whole chunk would; it goes on as text.
+    for (std::size_t start = 0;;) {
+        const std::size_t mark = FindMark(chunk.data(), start, chunk.size());
+        if (mark > start) ConvertPiece(chunk.substr(start, mark - start));
+        if (mark == chunk.size()) break;
+        if (chunkSink_)
+            chunkSink_(chunk.substr(mark, 1), chunk.substr(mark, 1));
         else
-            passes_.MarkPass().RunInto(chunk, layout_.Marked(), yield_);
+            layout_.AddSourceMark();
+        start = mark + 1;
     }
     convertedSource_ += chunk.size();
+    if (chunkSink_) return;
     {
         TextWriter out(laidOut_);
         layout_.Lay(out, yield_);
     }
     Flush(false);
+}
+
+void ConversionStream::ConvertPiece(std::u16string_view piece) {
+    TextStore& converted = layout_.Converted();
+    const std::size_t before = converted.size();
+    passes_.ConvertWordsThenChars(piece, toned_, converted, yield_);
+    if (yiBu_)
+        ChangeYiBuTones(passes_, piece, converted.data() + before, converted.size() - before);
+    if (syllableStyle_.Changes())
+        RewriteSyllables(passes_, piece, converted, before, syllableStyle_, syllableScratch_);
+    if (chunkSink_) {
+        chunkSink_(piece, converted.view().substr(before));
+        converted.clear();
+        return;
+    }
+    if (withHanzi_) {
+        if (passes_.MarkedChars())
+            layout_.Marked().append(piece);
+        else
+            passes_.MarkPass().RunInto(piece, layout_.Marked(), yield_);
+    }
 }
 
 void ConversionStream::Flush(bool last) {

@@ -22,7 +22,9 @@ namespace quillet {
 // (an empty text gives an empty result). Buffers are reused from chunk to chunk.
 //
 // Each chunk's converted text goes through the 一/不 step (toned styles) and the syllable step
-// (tone numbers, v for ü; SyllableStyle.h) before the layout.
+// (tone numbers, v for ü; SyllableStyle.h) before the layout. A kSyllableMark of the source
+// (SyllableMark.h) is cut out of its chunk and goes on as text, so that no step takes it for a
+// mark: every character of the source reaches the result.
 //
 // The result goes to `sink` piece by piece, or, without a sink, is kept for TakeText.
 // The count must not be 0. Throws RunAbandoned when the yield function asks to stop; the
@@ -70,6 +72,8 @@ class ConversionStream {
     std::size_t FindCut(std::u16string_view text, std::size_t pos);
     bool IsCut(std::u16string_view text, std::size_t p) const;
     void Convert(std::u16string_view chunk);
+    // Converts a piece of a chunk that holds no kSyllableMark and hands it on.
+    void ConvertPiece(std::u16string_view piece);
     void Flush(bool last);
 
     const MarkingPasses& passes_;

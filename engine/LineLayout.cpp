@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
+#include "engine/SyllableMark.h"
 #include "engine/TextWriter.h"
 
 namespace quillet {
@@ -17,49 +18,26 @@ namespace {
 constexpr std::u16string_view kCrLf = u"\r\n";
 constexpr char16_t kTab = u'\t';
 
-// The position of the next '@' at or after i, or n. Looks at eight code units at a time
-// where the processor has SSE2, else at four.
-std::size_t NextAt(const char16_t* data, std::size_t i, std::size_t n) {
-#if defined(__SSE2__)
-    const __m128i at = _mm_set1_epi16(u'@');
-    for (; i + 8 <= n; i += 8) {
-        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-        const int found = _mm_movemask_epi8(_mm_cmpeq_epi16(units, at));
-        if (found != 0) return i + static_cast<std::size_t>(__builtin_ctz(found)) / 2;
-    }
-#else
-    constexpr std::uint64_t kAt = 0x0040004000400040ull;
-    constexpr std::uint64_t kLow = 0x0001000100010001ull;
-    constexpr std::uint64_t kHigh = 0x8000800080008000ull;
-    for (; i + 4 <= n; i += 4) {
-        std::uint64_t word;
-        std::memcpy(&word, data + i, sizeof word);
-        const std::uint64_t x = word ^ kAt;  // a unit that is '@' becomes 0
-        if (((x - kLow) & ~x & kHigh) != 0) break;
-    }
-#endif
-    for (; i < n; ++i)
-        if (data[i] == u'@') return i;
-    return n;
-}
-
-// Walks the items of a text split at a separator, "@$" or, when kSpaced, " @$", left to right,
-// keeping empty items: m separators give m + 1 items. Both separators end in "@$" and cannot
-// overlap themselves, so every "@$" with the right prefix is one.
+// Walks the items of a text split at kSyllableMark or, when kSpaced, at " " + kSyllableMark,
+// left to right, keeping empty items: m separators give m + 1 items. A kSyllableMark that the
+// source holds itself (`sourceMarks`: its offsets, counted from `base` units before the text,
+// in order) is text. Neither separator can overlap itself.
 template <bool kSpaced>
 class ItemCursor {
   public:
-    explicit ItemCursor(std::u16string_view text) : data_(text.data()), n_(text.size()) {}
+    ItemCursor(std::u16string_view text, const std::vector<std::size_t>& sourceMarks,
+               std::size_t base)
+        : data_(text.data()), n_(text.size()), sourceMarks_(sourceMarks), base_(base) {}
 
     // Takes the next item that a separator follows; false when only the last item is left.
     bool NextSeparated(std::u16string_view& item) {
-        constexpr std::size_t at = kSpaced ? 1 : 0;  // where '@' sits in the separator
+        constexpr std::size_t at = kSpaced ? 1 : 0;  // where the mark sits in the separator
         const char16_t* data = data_;
         const std::size_t n = n_;
-        for (std::size_t i = NextAt(data, pos_ + at, n); i + 1 < n; i = NextAt(data, i + 1, n)) {
-            if (data[i + 1] != u'$' || (kSpaced && data[i - 1] != u' ')) continue;
+        for (std::size_t i = FindMark(data, pos_ + at, n); i < n; i = FindMark(data, i + 1, n)) {
+            if (!IsSeparator(i)) continue;
             item = std::u16string_view(data + pos_, i - at - pos_);
-            pos_ = i + 2;
+            pos_ = i + 1;
             return true;
         }
         return false;
@@ -76,7 +54,7 @@ class ItemCursor {
         char16_t* out = to;
         std::int64_t copied = 0;
 #if defined(__SSE2__)
-        const __m128i atUnits = _mm_set1_epi16(u'@');
+        const __m128i marks = _mm_set1_epi16(static_cast<short>(kSyllableMark));
 #endif
         for (; copied < count && pos < n && data[pos] != u'\r'; ++copied) {
 #if defined(__SSE2__)
@@ -85,27 +63,26 @@ class ItemCursor {
             if (data + pos + 8 <= readable) {
                 const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
                 const unsigned found =
-                    static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(units, atUnits))) &
+                    static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(units, marks))) &
                     ~((1u << (2 * at)) - 1);
                 if (found != 0) {
                     const std::size_t i = pos + static_cast<std::size_t>(__builtin_ctz(found)) / 2;
-                    if (i + 1 < n && data[i + 1] == u'$' && (!kSpaced || data[i - 1] == u' ')) {
+                    if (i < n && IsSeparator(i)) {
                         _mm_storeu_si128(reinterpret_cast<__m128i*>(out), units);
                         out += i - at - pos;
                         *out++ = kTab;
-                        pos = i + 2;
+                        pos = i + 1;
                         continue;
                     }
                 }
             }
 #endif
-            std::size_t i = NextAt(data, pos + at, n);
-            while (i + 1 < n && (data[i + 1] != u'$' || (kSpaced && data[i - 1] != u' ')))
-                i = NextAt(data, i + 1, n);
-            if (i + 1 >= n) break;
+            std::size_t i = FindMark(data, pos + at, n);
+            while (i < n && !IsSeparator(i)) i = FindMark(data, i + 1, n);
+            if (i >= n) break;
             out = TextWriter::Copy(out, std::u16string_view(data + pos, i - at - pos), readable);
             *out++ = kTab;
-            pos = i + 2;
+            pos = i + 1;
         }
         to = out;
         pos_ = pos;
@@ -115,9 +92,18 @@ class ItemCursor {
     std::size_t Pos() const { return pos_; }
 
   private:
+    // Whether the kSyllableMark at i (past the item's start when kSpaced) ends an item.
+    bool IsSeparator(std::size_t i) const {
+        if (kSpaced && data_[i - 1] != u' ') return false;
+        return sourceMarks_.empty() ||
+               !std::binary_search(sourceMarks_.begin(), sourceMarks_.end(), base_ + i);
+    }
+
     const char16_t* data_;
     std::size_t n_;
     std::size_t pos_ = 0;
+    const std::vector<std::size_t>& sourceMarks_;
+    std::size_t base_;
 };
 
 bool BeginsWithCr(std::u16string_view item) { return !item.empty() && item.front() == u'\r'; }
@@ -151,25 +137,35 @@ void LineLayout::Finish(TextWriter& out, YieldPoint& yield) {
     Compact();
 }
 
+void LineLayout::AddSourceMark() {
+    sourceMarks_.push_back(converted_.size());
+    converted_.append(std::u16string_view(&kSyllableMark, 1));
+    if (!withHanzi_) return;
+    if (!markedChars_) markedSourceMarks_.push_back(marked_.size());
+    marked_.append(std::u16string_view(&kSyllableMark, 1));
+}
+
 void LineLayout::Compact() {
-    auto compact = [](TextStore& text, std::size_t& pos) {
+    auto compact = [](TextStore& text, std::size_t& pos, std::vector<std::size_t>& marks) {
         if (pos > 0 && 2 * pos >= text.size()) {
             text.EraseFront(pos);
+            std::erase_if(marks, [pos](std::size_t at) { return at < pos; });
+            for (std::size_t& at : marks) at -= pos;
             pos = 0;
         }
     };
-    compact(converted_, convertedPos_);
-    compact(marked_, markedPos_);
+    compact(converted_, convertedPos_, sourceMarks_);
+    compact(marked_, markedPos_, markedSourceMarks_);
 }
 
-// Pinyin only: the converted text split at every "@$" (each syllable keeps the space before
-// its marker), a line break after every n-th item counted from the start of the text. A
+// Pinyin only: the converted text split at every kSyllableMark (each syllable keeps the space
+// before its mark), a line break after every n-th item counted from the start of the text. A
 // negative n never completes a line.
 void LineLayout::LayPinyinOnly(TextWriter& out, YieldPoint& yield) {
     const std::u16string_view text = converted_.view().substr(convertedPos_);
     out.Reserve(2 * text.size() + 2);
     const char16_t* readable = converted_.ReadableEnd();
-    ItemCursor<false> items(text);
+    ItemCursor<false> items(text, sourceMarks_, convertedPos_);
     std::u16string_view item;
     char16_t* to = out.At();
     const std::int64_t n = n_;
@@ -195,9 +191,8 @@ bool LineLayout::PutHanzi(TextWriter& out, std::int64_t count, bool last, std::s
     // the marked text.
     out.Reserve(marked.size() + static_cast<std::size_t>(count) + after);
     if (markedChars_) {
-        // The marked text read off the source: the source with "@$" after each marked
-        // character, split at "@$". When neither '@' nor '$' is marked, an item ends with a
-        // marked character or before an "@$" of the source.
+        // The marked text read off the source: the source with kSyllableMark after each marked
+        // character, so an item ends with a marked character.
         const std::uint8_t* marks = markedChars_;
         const char16_t* data = marked.data();
         const std::size_t n = marked.size();
@@ -217,35 +212,23 @@ bool LineLayout::PutHanzi(TextWriter& out, std::int64_t count, bool last, std::s
             }
             if (count == 0) break;
             std::size_t end = pos;  // the item is data[pos, end)
-            std::size_t next = pos;
-            for (;; ++end) {
-                if (end == n) {
-                    if (!last) return false;  // the item may go on in the next piece
-                    next = n;
-                    done = true;
-                    break;
-                }
-                const char16_t c = data[end];
-                if (marks[c] & 1u) {
-                    next = ++end;
-                    break;
-                }
-                if (c == u'@' && end + 1 < n && data[end + 1] == u'$') {
-                    next = end + 2;
-                    break;
-                }
-                if (c == u'@' && end + 1 == n && !last) return false;  // a '$' may follow
+            while (end < n && !(marks[data[end]] & 1u)) ++end;
+            if (end < n) {
+                ++end;
+            } else {
+                if (!last) return false;  // the item may go on in the next piece
+                done = true;
             }
             to = TextWriter::Copy(to, std::u16string_view(data + pos, end - pos), readable);
             *to++ = kTab;
-            pos = next;
+            pos = end;
         }
         out.MoveTo(to);
         markedDone_ = done;
         markedPos_ += pos;
         return true;
     }
-    ItemCursor<false> items(marked);
+    ItemCursor<false> items(marked, markedSourceMarks_, markedPos_);
     std::u16string_view item;
     for (; count > 0; --count) {
         if (markedDone_) {
@@ -253,8 +236,8 @@ bool LineLayout::PutHanzi(TextWriter& out, std::int64_t count, bool last, std::s
         } else if (items.NextSeparated(item)) {
             out.Put(item, readable, kTab);
         } else if (last) {
-            // A source that holds marker characters of its own can leave fewer hanzi items
-            // than pinyin items; those beyond the end are written as empty items.
+            // Word readings with more syllables than their words have hanzi can leave fewer
+            // hanzi items than pinyin items; those beyond the end are written as empty items.
             out.Put(items.Rest());
             out.Put(kTab);
             markedDone_ = true;
@@ -266,10 +249,10 @@ bool LineLayout::PutHanzi(TextWriter& out, std::int64_t count, bool last, std::s
     return true;
 }
 
-// Pinyin with hanzi. Item k of the converted text (split at " @$") and item k of the marked
-// source (split at "@$") belong to the same hanzi and carry the same text around it. A
-// layout line covers items s .. e with s = (line - 1) * n + shift and e = s + n - 1; a line
-// break of the source inside a line closes the line early and moves later lines by `shift`.
+// Pinyin with hanzi. Item k of the converted text (split at " " + kSyllableMark) and item k of
+// the marked source (split at kSyllableMark) belong to the same hanzi and carry the same text
+// around it. A layout line covers items s .. e with s = (line - 1) * n + shift and e = s + n - 1; a
+// line break of the source inside a line closes the line early and moves later lines by `shift`.
 // Each pinyin item is written as it is read; the hanzi items of a line are read when the
 // line is closed, always continuing where the previous hanzi line stopped. An item whose
 // hanzi are not all in the marked text yet waits for the next piece.
@@ -287,7 +270,7 @@ bool LineLayout::PutHanzi(TextWriter& out, std::int64_t count, bool last, std::s
 void LineLayout::LayPinyinHanzi(TextWriter& out, YieldPoint& yield, bool last) {
     const std::u16string_view text = converted_.view().substr(convertedPos_);
     const char16_t* readable = converted_.ReadableEnd();
-    ItemCursor<true> pinyin(text);
+    ItemCursor<true> pinyin(text, sourceMarks_, convertedPos_);
     std::u16string_view item;
     std::size_t laid = 0;  // the text before this is laid out
     const std::int64_t n = n_;

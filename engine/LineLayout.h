@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/TextWriter.h"
 #include "engine/Yield.h"
@@ -10,7 +11,8 @@
 namespace quillet {
 
 // The two layouts, in lines of itemsPerLine items: `converted` is the text after the word and
-// single-character passes, `marked` the source after the hanzi-marking pass.
+// single-character passes, `marked` the source after the hanzi-marking pass; every
+// kSyllableMark in them is a mark (SyllableMark.h).
 std::u16string LayoutPinyinOnly(std::u16string_view converted, std::int32_t itemsPerLine,
                                 const YieldFn& yield = {});
 std::u16string LayoutPinyinHanzi(std::u16string_view converted, std::u16string_view marked,
@@ -23,8 +25,11 @@ std::u16string LayoutPinyinHanzi(std::u16string_view converted, std::u16string_v
 // and the hanzi of the current layout line that are not yet written.
 //
 // With `markedChars` (MarkingPasses::MarkedChars), Marked() takes the source itself and the
-// hanzi items are read off it: the marked text would be the source with "@$" after each of
-// those characters.
+// hanzi items are read off it: the marked text would be the source with kSyllableMark after
+// each of those characters.
+//
+// A kSyllableMark of the source is text: it is not fed through Converted() and Marked() but
+// with AddSourceMark, which notes where it stands.
 class LineLayout {
   public:
     LineLayout(bool withHanzi, std::int32_t itemsPerLine,
@@ -32,6 +37,9 @@ class LineLayout {
 
     TextStore& Converted() { return converted_; }
     TextStore& Marked() { return marked_; }
+    // Appends a kSyllableMark that the source holds, as text, to the converted text and, with
+    // hanzi, to the marked text.
+    void AddSourceMark();
 
     void Lay(TextWriter& out, YieldPoint& yield) { Lay(out, yield, false); }
     // Lays out what is left; the layout must not be fed afterwards.
@@ -51,6 +59,8 @@ class LineLayout {
     const std::uint8_t* markedChars_;  // bit 0 set for a marked character
     std::int64_t n_;
     TextStore converted_, marked_;
+    // Where converted_ and marked_ hold a kSyllableMark of the source, in order.
+    std::vector<std::size_t> sourceMarks_, markedSourceMarks_;
     std::size_t convertedPos_ = 0;  // converted_ before this is laid out
     std::size_t markedPos_ = 0;     // marked_ before this is written
     bool markedDone_ = false;       // the last hanzi item is written

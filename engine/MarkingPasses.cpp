@@ -1,5 +1,9 @@
 #include "engine/MarkingPasses.h"
 
+#include <algorithm>
+
+#include "engine/SyllableMark.h"
+
 namespace quillet {
 
 namespace {
@@ -23,11 +27,34 @@ ReplacementPass CompileOrRefuse(const Rows& rows, const char* what,
     return std::move(*pass);
 }
 
-// Rows 0..lastIndex of a key table with the readings of a pinyin table, or nothing when
-// the pinyin table is too short to give every key its reading.
+// Whether a table text holds the engine's own mark, which no table may hold.
+bool HoldsMark(std::u16string_view text) {
+    return text.find(kSyllableMark) != std::u16string_view::npos;
+}
+
+// A reading with every "@$" of its stored form (the tables write " @$" after each syllable)
+// turned into kSyllableMark.
+std::u16string CompiledReading(std::u16string_view stored) {
+    std::u16string reading;
+    reading.reserve(stored.size());
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+        if (stored[i] == u'@' && i + 1 < stored.size() && stored[i + 1] == u'$') {
+            reading.push_back(kSyllableMark);
+            ++i;
+        } else {
+            reading.push_back(stored[i]);
+        }
+    }
+    return reading;
+}
+
+// Rows 0..lastIndex of a key table with the readings of a pinyin table (kept in `compiled`,
+// which the rows view), or nothing when the pinyin table is too short to give every key its
+// reading or a row holds kSyllableMark.
 bool BuildRows(const std::vector<std::u16string>& keys, std::int32_t lastIndex,
                const std::vector<std::u16string>& readings, const char* readingName,
-               std::u16string_view suffix, Rows& rows, std::vector<std::string>& problems) {
+               std::u16string_view suffix, Rows& rows, std::vector<std::u16string>& compiled,
+               std::vector<std::string>& problems) {
     const std::size_t count = lastIndex < 0 ? 0 : static_cast<std::size_t>(lastIndex) + 1;
     if (count > keys.size()) return false;  // bounds are always set from the key tables
     if (readings.size() < count) {
@@ -36,9 +63,17 @@ bool BuildRows(const std::vector<std::u16string>& keys, std::int32_t lastIndex,
                            std::to_string(count) + " of its key table");
         return false;
     }
+    compiled.clear();
+    compiled.reserve(count);
     rows.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
-        rows.push_back({keys[i], readings[i], suffix});
+        if (HoldsMark(keys[i]) || HoldsMark(readings[i])) {
+            problems.push_back(std::string("table ") + readingName + " row " + std::to_string(i) +
+                               " or its key holds U+FFFF, which the passes keep for themselves");
+            return false;
+        }
+        compiled.push_back(CompiledReading(readings[i]));
+        rows.push_back({keys[i], compiled.back(), suffix});
     }
     return true;
 }
@@ -49,30 +84,38 @@ MarkingPasses::MarkingPasses(const PinyinDictionary& d) {
     std::vector<std::uint64_t> keyChars(0x10000 / 64, 0);
     const std::size_t distinct =
         d.DistinctWordLastIndex < 0 ? 0 : static_cast<std::size_t>(d.DistinctWordLastIndex) + 1;
+    constexpr char16_t kMark[] = {kSyllableMark};
+    const std::u16string_view mark(kMark, 1);
     if (distinct <= d.DistinctWord.size()) {
         Rows rows;
         rows.reserve(distinct);
         for (std::size_t i = 0; i < distinct; ++i)
-            rows.push_back({d.DistinctWord[i], d.DistinctWord[i], u"@$"});
-        markHanzi_ = CompileOrRefuse(rows, "hanzi table DistinctWord", problems_, keyChars);
+            rows.push_back({d.DistinctWord[i], d.DistinctWord[i], mark});
+        if (std::any_of(d.DistinctWord.begin(), d.DistinctWord.begin() + distinct, HoldsMark))
+            problems_.push_back(
+                "hanzi table DistinctWord refused: it holds U+FFFF, which the "
+                "passes keep for themselves");
+        else
+            markHanzi_ = CompileOrRefuse(rows, "hanzi table DistinctWord", problems_, keyChars);
     }
     Rows rows;
-    if (BuildRows(d.MuchWord, d.MuchWordLastIndex, d.MuchWordPY, "MuchWordPY", u"", rows,
+    std::vector<std::u16string> compiled;
+    if (BuildRows(d.MuchWord, d.MuchWordLastIndex, d.MuchWordPY, "MuchWordPY", u"", rows, compiled,
                   problems_))
         wordsPY_ = CompileOrRefuse(rows, "word table MuchWordPY", problems_, keyChars);
     rows.clear();
     if (BuildRows(d.MuchWord, d.MuchWordLastIndex, d.MuchWordPYSD, "MuchWordPYSD", u"", rows,
-                  problems_))
+                  compiled, problems_))
         wordsPYSD_ =
             CompileOrRefuse(rows, "word table MuchWordPYSD", problems_, keyChars, &wordsPY_);
     rows.clear();
-    if (BuildRows(d.DistinctWord, d.DistinctWordLastIndex, d.OnlyWordPY, "OnlyWordPY", u" @$", rows,
-                  problems_))
+    if (BuildRows(d.DistinctWord, d.DistinctWordLastIndex, d.OnlyWordPY, "OnlyWordPY", kSpacedMark,
+                  rows, compiled, problems_))
         charsPY_ =
             CompileOrRefuse(rows, "character table OnlyWordPY", problems_, keyChars, &markHanzi_);
     rows.clear();
-    if (BuildRows(d.DistinctWord, d.DistinctWordLastIndex, d.OnlyWordPYSD, "OnlyWordPYSD", u" @$",
-                  rows, problems_))
+    if (BuildRows(d.DistinctWord, d.DistinctWordLastIndex, d.OnlyWordPYSD, "OnlyWordPYSD",
+                  kSpacedMark, rows, compiled, problems_))
         charsPYSD_ =
             CompileOrRefuse(rows, "character table OnlyWordPYSD", problems_, keyChars, &markHanzi_);
     oneScan_[0] = wordsPY_.CanRunThen(charsPY_);
@@ -84,13 +127,13 @@ MarkingPasses::MarkingPasses(const PinyinDictionary& d) {
 void MarkingPasses::FindMarkedChars() {
     markedFromSource_ = false;
     itemClasses_.clear();
-    // The marking pass's rows are (c, c + "@$") for each hanzi c.
+    // The marking pass's rows are (c, c + kSyllableMark) for each hanzi c.
     const std::int32_t* rows = markHanzi_.SingleUnitRows();
     if (!rows) return;
     std::vector<std::uint8_t> classes(0x10000);
     for (std::size_t c = 0; c < classes.size(); ++c) classes[c] = rows[c] >= 0 ? kMarked : 0;
-    if (classes[u'@'] != 0 || classes[u'$'] != 0) return;
-    classes[u'$'] = kDollar;
+    if (classes[kSyllableMark] != 0) return;  // an image may hold what no table can
+    classes[kSyllableMark] = kSourceMark;
     for (const char16_t c : {u'一', u'不'})
         if (classes[c] != 0) classes[c] = kYiBu;
     itemClasses_ = std::move(classes);

@@ -13,15 +13,16 @@ namespace quillet {
 
 class TableImage;
 
-// The five passes over the dictionary tables:
-//   MarkHanzi          DistinctWord[i]  -> DistinctWord[i] + "@$"
-//   ConvertWordsPY     MuchWord[i]      -> MuchWordPY[i]
-//   ConvertWordsPYSD   MuchWord[i]      -> MuchWordPYSD[i]
-//   ConvertCharsPY     DistinctWord[i]  -> OnlyWordPY[i] + " @$"
-//   ConvertCharsPYSD   DistinctWord[i]  -> OnlyWordPYSD[i] + " @$"
+// The five passes over the dictionary tables, with M = kSyllableMark (SyllableMark.h):
+//   MarkHanzi          DistinctWord[i]  -> DistinctWord[i] + M
+//   ConvertWordsPY     MuchWord[i]      -> MuchWordPY[i], each "@$" of it written as M
+//   ConvertWordsPYSD   MuchWord[i]      -> MuchWordPYSD[i], likewise
+//   ConvertCharsPY     DistinctWord[i]  -> OnlyWordPY[i] + " " + M
+//   ConvertCharsPYSD   DistinctWord[i]  -> OnlyWordPYSD[i] + " " + M
 // Rows 0 .. DistinctWordLastIndex / MuchWordLastIndex take part. A pass whose table is
-// unusable (a pinyin table shorter than its key table, an empty or clashing reading) is
-// refused: it is left empty, so it changes nothing, and Problems() says why.
+// unusable (a pinyin table shorter than its key table, an empty or clashing reading, a row
+// that holds M itself) is refused: it is left empty, so it changes nothing, and Problems()
+// says why.
 //
 // The programs do not compile them: they open the image that the build compiled from the
 // shipped tables (TableImage), whose arrays are used in place.
@@ -47,11 +48,11 @@ class MarkingPasses {
                                YieldPoint& yield) const;
 
     // The characters the marking pass marks, when its result can be read off the source
-    // itself: each of them followed by "@$", nothing else changed, and neither '@' nor '$'
-    // among them, so that the marked text splits into items where the source holds one of
-    // them or "@$". A class per character (kMarked set for a marked one; kDollar for '$',
-    // kYiBu for a marked 一 or 不); null when the pass cannot be read so.
-    static constexpr std::uint8_t kMarked = 1, kDollar = 2, kYiBu = 4 | kMarked;
+    // itself: each of them followed by kSyllableMark, nothing else changed, so that the marked
+    // text splits into items where the source holds one of them. A class per character
+    // (kMarked set for a marked one; kSourceMark for kSyllableMark, which a source may hold
+    // as text; kYiBu for a marked 一 or 不); null when the pass cannot be read so.
+    static constexpr std::uint8_t kMarked = 1, kSourceMark = 2, kYiBu = 4 | kMarked;
     const std::uint8_t* MarkedChars() const {
         return markedFromSource_ ? itemClasses_.data() : nullptr;
     }

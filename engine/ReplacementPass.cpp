@@ -1,7 +1,6 @@
 #include "engine/ReplacementPass.h"
 
 #include <algorithm>
-#include <cassert>
 #include <memory>
 
 #include "engine/FastScan.h"
@@ -160,7 +159,8 @@ TextBuffer ReplacementPass::RunThen(std::u16string_view text, const ReplacementP
 
 void ReplacementPass::RunThenInto(std::u16string_view text, const ReplacementPass& next,
                                   TextStore& storage, YieldPoint& yield) const {
-    assert(CanRunThen(next));
+    // Without CanRunThen(next) (passes opened from a damaged image) the result differs from
+    // the two passes run one after the other, but stays within the room it reserves.
     TextWriter out(storage);
     RunTrie(text, &next, out, yield);
 }

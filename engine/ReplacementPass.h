@@ -31,8 +31,8 @@ class ReplacementPass {
   public:
     struct Row {
         std::u16string_view key;
-        // The replacement is the reading followed by the suffix (the spaced syllable
-        // marker after a single-character reading, "@$" after a marked hanzi).
+        // The replacement is the reading followed by the suffix (" " and kSyllableMark after a
+        // single-character reading, kSyllableMark after a marked hanzi).
         std::u16string_view reading;
         std::u16string_view suffix = {};
     };

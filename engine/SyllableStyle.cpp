@@ -2,11 +2,13 @@
 
 #include <array>
 
+#include "engine/SyllableMark.h"
+
 namespace quillet {
 
 namespace {
 
-constexpr std::u16string_view kSeparator = u" @$";
+constexpr std::u16string_view kSeparator = kSpacedMark;
 
 // The marked vowels lie between U+00C0 and U+01DC: a table over that range, built once.
 constexpr char16_t kFirstMarked = 0xC0, kLastMarked = 0x1DC;

@@ -45,9 +45,10 @@ void PutSyllable(std::u16string_view syllable, const SyllableStyle& style, TextW
 //
 // The syllables are found by walking the source and the converted text together: with the
 // marking pass's hanzi (MarkingPasses::MarkedChars), each of them is one syllable ending in
-// " @$", and everything else is the source's own text, as it was. When the chunk does not
+// kSpacedMark, and everything else is the source's own text, as it was. When the chunk does not
 // pair up so (the marked hanzi cannot be read off the source, or a word's reading has more
-// or fewer syllables than the word has hanzi), each " @$" ends a syllable found by its letters:
+// or fewer syllables than the word has hanzi), each kSpacedMark ends a syllable found by its
+// letters (the chunk holds no kSyllableMark of the source: ConversionStream cuts it out):
 // a capital and the lower-case letters after it, else the lower-case letters from the last
 // tone-marked vowel (ài), else none.
 void RewriteSyllables(const MarkingPasses& passes, std::u16string_view source, TextStore& converted,

@@ -16,7 +16,7 @@ namespace {
 // the image, which is the machine that runs it; kByteOrder tells a mismatch. The size is a
 // multiple of kAlignment; the checksum covers every byte, its own field read as zero.
 constexpr char kMagic[8] = {'Q', 'U', 'I', 'L', 'T', 'A', 'B', 'S'};
-constexpr std::uint32_t kVersion = 2;
+constexpr std::uint32_t kVersion = 2;  // 2: the checksum, and the readings carry kSyllableMark
 constexpr std::uint32_t kByteOrder = 0x01020304;
 constexpr std::int32_t kNone = -1;  // an array or trie index that names nothing
 constexpr std::size_t kPassCount = 5;

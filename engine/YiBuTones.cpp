@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/SyllableMark.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -9,8 +11,6 @@
 namespace quillet {
 
 namespace {
-
-constexpr std::u16string_view kSeparator = u" @$";
 
 // The tone a marked vowel carries (either case), 0 for any other character.
 int MarkTone(char16_t c) {
@@ -119,16 +119,16 @@ bool YiStaysFirst(std::u16string_view source, std::size_t p, bool prevIsHanzi) {
                        [&](std::u16string_view w) { return after.starts_with(w); });
 }
 
-// The position just past the count-th '$' at or after pos, or npos.
-std::size_t PastDollars(const char16_t* data, std::size_t pos, std::size_t n, std::size_t count) {
+// The position just past the count-th kSyllableMark at or after pos, or npos.
+std::size_t PastMarks(const char16_t* data, std::size_t pos, std::size_t n, std::size_t count) {
     if (count == 0) return pos;
 #if defined(__SSE2__)
-    const __m128i dollar = _mm_set1_epi16(u'$');
+    const __m128i mark = _mm_set1_epi16(static_cast<short>(kSyllableMark));
     for (; pos + 8 <= n; pos += 8) {
         const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
-        // One bit per '$' at the even places; added up without a popcount instruction.
+        // One bit per mark at the even places; added up without a popcount instruction.
         unsigned found =
-            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(units, dollar))) & 0x5555u;
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(units, mark))) & 0x5555u;
         found = (found & 0x3333u) + ((found >> 2) & 0x3333u);
         found = (found & 0x0F0Fu) + ((found >> 4) & 0x0F0Fu);
         const std::size_t here = (found & 0xFFu) + (found >> 8);
@@ -137,7 +137,7 @@ std::size_t PastDollars(const char16_t* data, std::size_t pos, std::size_t n, st
     }
 #endif
     for (; pos < n; ++pos)
-        if (data[pos] == u'$' && --count == 0) return pos + 1;
+        if (data[pos] == kSyllableMark && --count == 0) return pos + 1;
     return std::u16string_view::npos;
 }
 
@@ -152,32 +152,32 @@ void ChangeYiBuTones(const MarkingPasses& passes, std::u16string_view source, ch
     const ReplacementPass& chars = passes.CharPass(true);
     constexpr std::size_t npos = std::u16string_view::npos;
 
-    // Every '$' of the converted text comes from the source: the one that ends the syllable of
-    // each hanzi, or a '$' of the source itself, in the order of the source; everything else
-    // between them is the source's other text, as it was.
-    std::size_t dollars = 0;  // the '$' the source has given since `at`
+    // Every kSyllableMark of the converted text comes from the source: the one that ends the
+    // syllable of each hanzi, or one the source holds itself, in the order of the source;
+    // everything else between them is the source's other text, as it was.
+    std::size_t dollars = 0;  // the marks the source has given since `at`
     std::size_t at = 0;       // the converted text before this is passed
     for (std::size_t p = 0; p < source.size(); ++p) {
         const char16_t c = source[p];
         const std::uint8_t cls = classes[c];
         if (cls != MarkingPasses::kYiBu) {
-            dollars += cls != 0;  // a marked character or a '$'
+            dollars += cls != 0;  // a marked character or a mark of the source
             continue;
         }
-        std::size_t lastDollarEnd = p;  // just past the source character of the last '$'
+        std::size_t lastDollarEnd = p;  // just past the source character of the last mark
         while (lastDollarEnd > 0 && classes[source[lastDollarEnd - 1]] == 0) --lastDollarEnd;
-        at = PastDollars(converted, at, convertedSize, dollars);
+        at = PastMarks(converted, at, convertedSize, dollars);
         dollars = 0;
         if (at == npos) return;
-        // This hanzi's syllable: after the other text since the last '$', up to " @$".
+        // This hanzi's syllable: after the other text since the last mark, up to " " + mark.
         const std::size_t syllableStart = at + (p - lastDollarEnd);
-        const std::size_t itemEnd = PastDollars(converted, at, convertedSize, 1);
+        const std::size_t itemEnd = PastMarks(converted, at, convertedSize, 1);
         if (itemEnd == npos) return;
         const bool prevIsHanzi = p > 0 && isHanzi(source[p - 1]);
         at = itemEnd;
         // Only a syllable of two letters, yi or bu, with a tone mark changes.
-        if (syllableStart + 2 + kSeparator.size() != itemEnd ||
-            text.substr(syllableStart + 2, kSeparator.size()) != kSeparator)
+        if (syllableStart + 2 + kSpacedMark.size() != itemEnd ||
+            text.substr(syllableStart + 2, kSpacedMark.size()) != kSpacedMark)
             continue;
         const bool yi = c == u'一';
         const char16_t initial = text[syllableStart];
@@ -194,7 +194,7 @@ void ChangeYiBuTones(const MarkingPasses& passes, std::u16string_view source, ch
             } else if (n == u'不') {
                 next = 4;
             } else {
-                const std::size_t nextEnd = PastDollars(converted, itemEnd, convertedSize, 1);
+                const std::size_t nextEnd = PastMarks(converted, itemEnd, convertedSize, 1);
                 if (nextEnd == npos) return;
                 next = ToneOf(text.substr(itemEnd, nextEnd - itemEnd));
                 if (next == 5) next = ToneOf(chars.SingleUnitReading(n));

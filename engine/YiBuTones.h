@@ -22,9 +22,9 @@ namespace quillet {
 //
 // `source` is one chunk of the text as the passes read it and `converted` their toned result for
 // it, changed in place (a changed syllable keeps its length). The step needs the marking pass's
-// hanzi (MarkingPasses::MarkedChars): each of them has one syllable ending in " @$", in order.
-// Without them, or when the chunk holds '@' of its own, the items cannot be matched up and the
-// chunk is left as it is.
+// hanzi (MarkingPasses::MarkedChars): each of them has one syllable ending in " " and
+// kSyllableMark, in order. Without them the items cannot be matched up and the chunk is left as
+// it is.
 void ChangeYiBuTones(const MarkingPasses& passes, std::u16string_view source, char16_t* converted,
                      std::size_t convertedSize);
 

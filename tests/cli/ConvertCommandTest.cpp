@@ -376,6 +376,56 @@ TEST_F(ConvertCommand, RunFormatsLineBreaksAndOptions) {
               std::string::npos);
 }
 
+// "@", "$", the tables' marker text " @$" and U+FFFF, which the passes write after each
+// syllable, are the user's text in every format and layout: every character of the input
+// comes out, next to hanzi, words and line breaks too, whatever the reads and chunks.
+TEST_F(ConvertCommand, EverySourceCharacterReachesTheResult) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string input, expected;
+    };
+    const std::string mark = "\xEF\xBF\xBF";  // U+FFFF
+    const Case cases[] = {
+        {{}, "a@$b\n", "a@$b\n"},
+        {{}, "@", "@"},
+        {{}, "$", "$"},
+        {{}, "$@", "$@"},
+        {{}, "中@$文", "Zhōng @$Wén "},
+        {{"--layout", "pinyin-hanzi"}, "中@$文", "Zhōng\t@$Wén\t\n中\t@$文\t"},
+        {{}, "中 @$文 @$", "Zhōng  @$Wén  @$"},
+        {{"--layout", "pinyin-hanzi"}, "中 @$文 @$", "Zhōng\t @$Wén\t @$\n中\t @$文\t @$"},
+        {{"--layout", "pinyin-hanzi"}, "@$中华@$\n$@", "@$Zhōng\tHuá\t@$\n$@\n@$中\t华\t@$\n$@"},
+        {{"--layout", "pinyin-hanzi", "--per-line", "1"}, "中@$", "Zhōng\n中\t\n@$\n@$"},
+        {{}, "中" + mark + "文 " + mark, "Zhōng " + mark + "Wén  " + mark},
+        {{"--layout", "pinyin-hanzi"},
+         "中 " + mark + "文" + mark,
+         "Zhōng\t " + mark + "Wén\t" + mark + "\n中\t " + mark + "文\t" + mark},
+        {{"--tone", "number"},
+         "a" + mark + "中 @$国 " + mark,
+         "a" + mark + "Zhong1  @$Guo2  " + mark},
+        {{"--format", "tsv"}, "中@$文", "中\tZhōng\n@$\t\n文\tWén\n"},
+        {{"--format", "tsv"}, "@$ " + mark + "中", "@$ " + mark + "\t\n中\tZhōng\n"},
+        {{"--format", "json"},
+         "中@$",
+         "[\n{\"text\": \"中\", \"pinyin\": \"Zhōng\"},\n{\"text\": \"@$\", \"pinyin\": "
+         "\"\"}\n]\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string what = ::testing::PrintToString(c.args) + " on " + c.input;
+        const Outcome whole = Run(c.args, c.input);
+        EXPECT_EQ(whole.code, 0) << what << "\n" << whole.err;
+        EXPECT_EQ(whole.out, c.expected) << what;
+        quillet::cli::StreamSizes sizes;
+        sizes.readBytes = 1;
+        sizes.chunkUnits = 1;
+        EXPECT_EQ(Run(c.args, c.input, sizes).out, c.expected) << what << ", in pieces";
+    }
+    const std::string page = Run({"--format", "html"}, "中@$文 " + mark).out;
+    EXPECT_NE(page.find("<ruby>中<rt>Zhōng</rt></ruby>@$<ruby>文<rt>Wén</rt></ruby> " + mark),
+              std::string::npos)
+        << page;
+}
+
 // A run with no character to cut at is refused once it grows past the limit, while reading;
 // the same amount of text with places to cut goes through. A bad byte after output was written
 // fails the run too; the -o file is then left as it was.

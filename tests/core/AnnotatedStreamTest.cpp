@@ -14,6 +14,7 @@
 #include "engine/ConversionRun.h"
 #include "engine/LineLayout.h"
 #include "support/Fixtures.h"
+#include "support/LayoutOracle.h"
 #include "support/RandomText.h"
 
 namespace quillet {
@@ -50,9 +51,8 @@ std::vector<OwnedRun> Annotate(const MarkingPasses& passes, const ConversionOpti
     return runs;
 }
 
-// With `syllableStyles` the options include tone numbers and v for ü on texts without marker
-// characters (the syllable step reads a source "@$" as a marker, as the layouts do, while the
-// runs keep it as text), on tables whose readings pair up with their hanzi.
+// With `syllableStyles` the options include tone numbers and v for ü, on tables whose readings
+// pair up with their hanzi.
 void ExpectRunsAgreeWithLayout(const PinyinDictionary& d, int rounds, bool syllableStyles) {
     const MarkingPasses passes(d);
     ASSERT_TRUE(passes.Problems().empty());
@@ -62,7 +62,7 @@ void ExpectRunsAgreeWithLayout(const PinyinDictionary& d, int rounds, bool sylla
         const std::u16string text = testing::RandomSourceText(d, rng);
         ConversionOptions o;
         o.ToneStyle = rng() % 2 ? Tone::Marked : Tone::Plain;
-        if (syllableStyles && text.find(u"@$") == std::u16string::npos) {
+        if (syllableStyles) {
             o.ToneStyle = std::array{Tone::Marked, Tone::Plain, Tone::Number}[rng() % 3];
             o.NeutralTone =
                 o.ToneStyle == Tone::Number && rng() % 2 ? NeutralDigit::Five : NeutralDigit::None;
@@ -77,9 +77,11 @@ void ExpectRunsAgreeWithLayout(const PinyinDictionary& d, int rounds, bool sylla
 
         // The runs hold the source; a hanzi run is one code point with a syllable, and the
         // other text between two hanzi is one run, whatever the chunks. Put back together
-        // with the passes' markers, they give the text the pinyin-only layout splits into
-        // items; the letter case goes over the laid-out text, where the layout may have
-        // brought the halves of a pair together (\xD801@$\xDC28).
+        // with the passes' marks, they give the text the pinyin-only layout splits into
+        // items, a U+FFFF of the source standing in as another unit that is only text; the
+        // letter case goes over the laid-out text.
+        const char16_t standIn =
+            oracle::StandIn(text, [&](char16_t c) { return passes.IsKeyChar(c); });
         std::u16string source, converted;
         bool afterOther = false;
         for (const OwnedRun& run : runs) {
@@ -88,19 +90,21 @@ void ExpectRunsAgreeWithLayout(const PinyinDictionary& d, int rounds, bool sylla
             afterOther = run.pinyin.empty();
             source += run.text;
             if (run.pinyin.empty()) {
-                converted += run.text;
+                converted += oracle::Replaced(run.text, kSyllableMark, standIn);
             } else {
                 ASSERT_EQ(run.text.size(), U16_IS_LEAD(run.text[0]) ? 2u : 1u) << "round " << round;
                 // the syllable comes in the asked case already
                 ASSERT_EQ(ApplyLetterCase(run.pinyin, o.LetterCase), run.pinyin)
                     << "round " << round;
-                converted += run.pinyin + u" @$";
+                converted += run.pinyin + std::u16string(kSpacedMark);
             }
         }
         ASSERT_EQ(source, text) << "round " << round;
         o.DisplayMode = Display::PinyinOnly;
         o.ItemsPerLine = counts[rng() % std::size(counts)];
-        ASSERT_EQ(ApplyLetterCase(LayoutPinyinOnly(converted, o.ItemsPerLine), o.LetterCase),
+        ASSERT_EQ(oracle::Replaced(
+                      ApplyLetterCase(LayoutPinyinOnly(converted, o.ItemsPerLine), o.LetterCase),
+                      standIn, kSyllableMark),
                   FinishConversion(passes, o, text))
             << "round " << round << ", pieces up to " << maxPiece << ", chunks of " << chunkUnits;
     }

@@ -18,8 +18,8 @@
 namespace quillet {
 namespace {
 
-std::u16string Reference(const MarkingPasses& passes, const ConversionOptions& o,
-                         std::u16string_view text) {
+std::u16string ReferenceWithoutMarks(const MarkingPasses& passes, const ConversionOptions& o,
+                                     std::u16string_view text) {
     const bool toned = o.ToneStyle != Tone::Plain;
     std::u16string converted =
         !toned ? passes.ConvertCharsPY(passes.ConvertWordsPY(text))
@@ -37,6 +37,14 @@ std::u16string Reference(const MarkingPasses& passes, const ConversionOptions& o
             ? oracle::LayoutPinyinOnly(converted, o.ItemsPerLine)
             : oracle::LayoutPinyinHanzi(converted, passes.MarkHanzi(text), o.ItemsPerLine);
     return ApplyLetterCase(laidOut, o.LetterCase);
+}
+
+// A kSyllableMark of the source is text, like any character that occurs in no key.
+std::u16string Reference(const MarkingPasses& passes, const ConversionOptions& o,
+                         std::u16string_view text) {
+    return oracle::StandInForMarks(
+        text, [&](char16_t c) { return passes.IsKeyChar(c); },
+        [&](std::u16string_view t) { return ReferenceWithoutMarks(passes, o, t); });
 }
 
 // Feeds `text` in pieces of `pieceSize` units (0: random sizes from 1 to 64).

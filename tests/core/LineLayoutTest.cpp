@@ -61,12 +61,11 @@ TEST(LineLayout, EverySyllableAndHanziWrittenOnceInOrder) {
         for (char16_t c : hanzi)
             (c < 0x80 && c != u'\r' && c != u'\n' && c != u'\t' && c != u'a' ? letters : han) += c;
         for (char16_t c : passes.ConvertCharsPY(text))
-            if (c < 0x80 && c != u'\r' && c != u'\n' && c != u'a' && c != u' ' && c != u'@' &&
-                c != u'$')
+            if (c < 0x80 && c != u'\r' && c != u'\n' && c != u'a' && c != u' ')
                 expectedLetters += c;
         for (char16_t c : text)
             if (c >= 0x4E00) expectedHan += c;
-        std::erase_if(letters, [](char16_t c) { return c == u' ' || c == u'@' || c == u'$'; });
+        std::erase_if(letters, [](char16_t c) { return c == u' '; });
         std::erase_if(han, [](char16_t c) { return c < 0x4E00; });
         ASSERT_EQ(letters, expectedLetters) << "n=" << n;
         // Each hanzi appears once, in its hanzi line.
@@ -75,12 +74,13 @@ TEST(LineLayout, EverySyllableAndHanziWrittenOnceInOrder) {
 }
 
 // The streaming layouts against the layouts on materialised item lists, on random
-// converted and marked texts (marker characters of the source's own, breaks at every
+// converted and marked texts (the tables' marker text in the source, breaks at every
 // position, n from negative to larger than the text).
 TEST(LineLayout, StreamingMatchesTheItemListLayouts) {
     const MarkingPasses passes(testing::SmallDictionary());
     std::mt19937 rng(11);
-    // Items of every length, some longer than eight units, with '@' at any place in them.
+    // Items of every length, some longer than eight units, with '@' and '$' at any place in
+    // them.
     const std::u16string pieces[] = {u"中",   u"华", u"人", u"你", u"好",
                                      u"\r\n", u"\r", u"。", u"a",  u"@$",
                                      u" @$",  u"@",  u"$",  u" ",  u"abcdefghij"};

@@ -18,34 +18,37 @@ TEST(MarkingPasses, RowOrderExamplesOnSmallTables) {
     const MarkingPasses passes(d);
     ASSERT_TRUE(passes.Problems().empty());
 
-    // Rows are tried in table order, without a longest-match rule.
+    // Rows are tried in table order, without a longest-match rule; the tables' " @$" after each
+    // syllable is written as U+FFFF after a space.
     const std::u16string afterWords = passes.ConvertWordsPYSD(u"中华人民共和国");
-    EXPECT_EQ(afterWords, u"中Huá @$Rén @$民Gòng @$Hé @$Guó @$");
-    EXPECT_EQ(passes.ConvertCharsPYSD(afterWords), u"Zhōng @$Huá @$Rén @$Mín @$Gòng @$Hé @$Guó @$");
+    EXPECT_EQ(afterWords, u"中Huá \uFFFFRén \uFFFF民Gòng \uFFFFHé \uFFFFGuó \uFFFF");
+    EXPECT_EQ(passes.ConvertCharsPYSD(afterWords),
+              u"Zhōng \uFFFFHuá \uFFFFRén \uFFFFMín \uFFFFGòng \uFFFFHé \uFFFFGuó \uFFFF");
 
     struct Case {
         std::u16string in, wordsThenChars;
         bool toned;
     };
     const Case cases[] = {
-        {u"仿佛", u"Fǎng @$Fú @$", true},  // a word listed twice takes its first reading
-        {u"爱国主义", u"ài @$Guó @$Zhǔ @$Yì @$", true},  // the shorter word stands first
-        {u"女儿", u"Nǚ @$ér @$", true},
-        {u"暴行", u"Bào @$Xíng @$", true},  // the word's reading, not the character's
-        {u"你好", u"Ni @$Hao @$", false},
-        {u"你好。\r\n世界", u"Ni @$Hao @$。\r\nShi @$Jie @$", false},
+        {u"仿佛", u"Fǎng \uFFFFFú \uFFFF", true},  // a word listed twice takes its first reading
+        {u"爱国主义", u"ài \uFFFFGuó \uFFFFZhǔ \uFFFFYì \uFFFF",
+         true},  // the shorter word stands first
+        {u"女儿", u"Nǚ \uFFFFér \uFFFF", true},
+        {u"暴行", u"Bào \uFFFFXíng \uFFFF", true},  // the word's reading, not the character's
+        {u"你好", u"Ni \uFFFFHao \uFFFF", false},
+        {u"你好。\r\n世界", u"Ni \uFFFFHao \uFFFF。\r\nShi \uFFFFJie \uFFFF", false},
         {u"abc", u"abc", false},
         {u"。，！", u"。，！", true},
         {u"", u"", true},
-        {u"a@$b 中 @$", u"a@$b Zhong @$ @$", false},
-        {u"\U00020000国", u"\U00020000Guó @$", true},  // a character outside the table stays
+        {u"a@$b 中 @$", u"a@$b Zhong \uFFFF @$", false},   // "@$" of the source is text
+        {u"\U00020000国", u"\U00020000Guó \uFFFF", true},  // a character outside the table stays
     };
     for (const Case& c : cases) {
         const std::u16string got = c.toned ? passes.ConvertCharsPYSD(passes.ConvertWordsPYSD(c.in))
                                            : passes.ConvertCharsPY(passes.ConvertWordsPY(c.in));
         EXPECT_EQ(got, c.wordsThenChars);
     }
-    EXPECT_EQ(passes.MarkHanzi(u"你好"), u"你@$好@$");
+    EXPECT_EQ(passes.MarkHanzi(u"你好"), u"你\uFFFF好\uFFFF");
     EXPECT_EQ(passes.MarkHanzi(u"abc"), u"abc");
 }
 
@@ -67,10 +70,12 @@ TEST(MarkingPasses, RefusesTablesTheFastMatcherCannotReproduce) {
     };
     const Case cases[] = {
         {{u"甲乙", u"丙丁"}, {u"x @$y @$", u"z @$w @$"}, false},
-        {{u"戊己", u"甲丁"}, {u"", u"x @$y @$"}, true},            // empty reading
-        {{u"甲乙", u"丙丁"}, {u"丙 @$y @$", u"z @$w @$"}, true},   // contains a later key's char
-        {{u"甲乙", u"丙丁"}, {u"x @$y @$", u"丙 @$w @$"}, false},  // only earlier/own keys
-        {{u"", u"丙丁"}, {u"", u"z @$w @$"}, false},               // empty key: changes nothing
+        {{u"戊己", u"甲丁"}, {u"", u"x @$y @$"}, true},              // empty reading
+        {{u"甲乙", u"丙丁"}, {u"丙 @$y @$", u"z @$w @$"}, true},     // contains a later key's char
+        {{u"甲乙", u"丙丁"}, {u"x @$y @$", u"丙 @$w @$"}, false},    // only earlier/own keys
+        {{u"", u"丙丁"}, {u"", u"z @$w @$"}, false},                 // empty key: changes nothing
+        {{u"甲乙", u"丙丁"}, {u"x \uFFFFy @$", u"z @$w @$"}, true},  // the passes' own mark
+        {{u"甲\uFFFF", u"丙丁"}, {u"x @$y @$", u"z @$w @$"}, true},
     };
     for (const Case& c : cases) {
         PinyinDictionary d;

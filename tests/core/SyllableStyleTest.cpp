@@ -83,11 +83,11 @@ TEST(SyllableStyle, OptionsTheStepTakes) {
 }
 
 // The syllables are rewritten, never the text the source carries in around them: Latin with ü
-// and accents touching a hanzi, punctuation, a line break, the marker text itself. With the
-// small dictionary the step pairs the syllables with the source's hanzi; with a key beyond
-// the Basic Multilingual Plane the marked hanzi cannot be read off the source, and the step
-// finds each syllable by its letters before " @$", which goes wrong only where the source
-// itself holds " @$" after letters.
+// and accents touching a hanzi, punctuation, a line break, the tables' marker text and the
+// passes' mark U+FFFF in the source. With the small dictionary the step pairs the syllables
+// with the source's hanzi; with a key beyond the Basic Multilingual Plane the marked hanzi
+// cannot be read off the source, and the step finds each syllable by its letters before its
+// mark.
 TEST(SyllableStyle, OnlyTheSyllablesChange) {
     struct Case {
         std::u16string_view source;
@@ -99,8 +99,9 @@ TEST(SyllableStyle, OnlyTheSyllablesChange) {
         {u"über女café爱", u"überNv3 caféai4 ", u"überNv3 caféai4 "},
         {u"Müller略\r\nlü爱", u"MüllerLve4 \r\nlüai4 ", u"MüllerLve4 \r\nlüai4 "},
         {u"X友Ü爱", u"XYou5 Üai4 ", u"XYou5 Üai4 "},
-        {u"a @$友", u"a You5 ", u"a You5 "},
-        {u"Zb @$友", u"Zb You5 ", u"Zb5 You5 "},
+        {u"a @$友", u"a @$You5 ", u"a @$You5 "},
+        {u"Zb @$友", u"Zb @$You5 ", u"Zb @$You5 "},
+        {u"Zb \uFFFF友Zb \uFFFF", u"Zb \uFFFFYou5 Zb \uFFFF", u"Zb \uFFFFYou5 Zb \uFFFF"},
     };
     ConversionOptions o;
     o.ToneStyle = Tone::Number;

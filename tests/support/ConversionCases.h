@@ -24,8 +24,8 @@ struct ConversionCase {
 };
 
 inline constexpr ConversionCase kConversionCases[] = {
-    // Line lengths, punctuation, source line breaks, text without hanzi, marker characters in
-    // the source, n of 1 and negative n.
+    // Line lengths, punctuation, source line breaks, text without hanzi, the tables' marker
+    // text in the source (only text), n of 1 and negative n.
     {u"中华人民共和国", Tone::Marked, Display::PinyinOnly, Casing::Capital, 10,
      u"Zhōng Huá Rén Mín Gòng Hé Guó "},
     {u"中华人民共和国", Tone::Plain, Display::PinyinOnly, Casing::Capital, 3,
@@ -60,8 +60,12 @@ inline constexpr ConversionCase kConversionCases[] = {
      u"Ni\tHao\t\r\n\r\nShi\tJie\t\r\n你\t好\t\r\n世\t界\t"},
     {u"你好\r\n世界", Tone::Plain, Display::PinyinOnly, Casing::Capital, -3,
      u"Ni Hao \r\nShi Jie "},
-    {u"a@$b", Tone::Plain, Display::PinyinOnly, Casing::Capital, 10, u"ab"},
-    {u"你@$好", Tone::Plain, Display::PinyinHanzi, Casing::Capital, 10, u"Ni\t@$Hao\t\r\n你\t\t"},
+    {u"a@$b", Tone::Plain, Display::PinyinOnly, Casing::Capital, 10, u"a@$b"},
+    {u"你@$好", Tone::Plain, Display::PinyinHanzi, Casing::Capital, 10,
+     u"Ni\t@$Hao\t\r\n你\t@$好\t"},
+    {u"你 @$好$@", Tone::Plain, Display::PinyinOnly, Casing::Capital, 10, u"Ni  @$Hao $@"},
+    {u"你 @$好 @$", Tone::Plain, Display::PinyinHanzi, Casing::Capital, 10,
+     u"Ni\t @$Hao\t @$\r\n你\t @$好\t @$"},
     {u"爱国", Tone::Marked, Display::PinyinOnly, Casing::Capital, 10, u"ài Guó "},
     // A source line break at the edge of a layout line.
     // At the start of a line (k = s): the break stays with the item; no extra CR LF.

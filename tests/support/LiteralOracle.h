@@ -2,12 +2,15 @@
 
 // The conversion done literally: one whole-text replacement per table row, from the
 // first row to the last. Far too slow for real use; the fast engine is checked against it.
+// Like the engine, it writes kSyllableMark where the tables write "@$", so that "@" and "$" of
+// the text are only text.
 
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "dictionary/PinyinDictionary.h"
+#include "engine/SyllableMark.h"
 
 namespace quillet::oracle {
 
@@ -35,8 +38,9 @@ inline std::u16string Pass(std::u16string_view start, const std::vector<std::u16
     std::u16string result(start);
     for (std::int32_t i = 0; i <= lastIndex; ++i) {
         const auto& key = keys[static_cast<std::size_t>(i)];
-        std::u16string replacement =
-            readings ? (*readings)[static_cast<std::size_t>(i)] : key;  // MarkHanzi keeps the key
+        std::u16string replacement = readings ? ReplaceAll((*readings)[static_cast<std::size_t>(i)],
+                                                           u"@$", std::u16string(1, kSyllableMark))
+                                              : key;  // MarkHanzi keeps the key
         replacement += suffix;
         result = ReplaceAll(result, key, replacement);
     }
@@ -44,7 +48,8 @@ inline std::u16string Pass(std::u16string_view start, const std::vector<std::u16
 }
 
 inline std::u16string MarkHanzi(const PinyinDictionary& d, std::u16string_view t) {
-    return Pass(t, d.DistinctWord, d.DistinctWordLastIndex, nullptr, u"@$");
+    return Pass(t, d.DistinctWord, d.DistinctWordLastIndex, nullptr,
+                std::u16string(1, kSyllableMark));
 }
 inline std::u16string ConvertWordsPY(const PinyinDictionary& d, std::u16string_view t) {
     return Pass(t, d.MuchWord, d.MuchWordLastIndex, &d.MuchWordPY, u"");
@@ -53,10 +58,10 @@ inline std::u16string ConvertWordsPYSD(const PinyinDictionary& d, std::u16string
     return Pass(t, d.MuchWord, d.MuchWordLastIndex, &d.MuchWordPYSD, u"");
 }
 inline std::u16string ConvertCharsPY(const PinyinDictionary& d, std::u16string_view t) {
-    return Pass(t, d.DistinctWord, d.DistinctWordLastIndex, &d.OnlyWordPY, u" @$");
+    return Pass(t, d.DistinctWord, d.DistinctWordLastIndex, &d.OnlyWordPY, kSpacedMark);
 }
 inline std::u16string ConvertCharsPYSD(const PinyinDictionary& d, std::u16string_view t) {
-    return Pass(t, d.DistinctWord, d.DistinctWordLastIndex, &d.OnlyWordPYSD, u" @$");
+    return Pass(t, d.DistinctWord, d.DistinctWordLastIndex, &d.OnlyWordPYSD, kSpacedMark);
 }
 
 }  // namespace quillet::oracle

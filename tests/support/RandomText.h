@@ -10,12 +10,14 @@ namespace quillet::testing {
 
 // A random text of up to 120 pieces from the dictionary's hanzi and words and everything
 // around them: Latin letters, digits, punctuation, every kind of line break, surrogate pairs
-// (one a key of its own where the table has it, and the halves of a letter with case forms that
-// items can bring together), and marker characters in the source.
+// (one a key of its own where the table has it, and the halves of a letter with case forms),
+// "@" and "$" alone and together, as the tables write their syllable marker, and U+FFFF, which
+// the passes write after a syllable.
 inline std::u16string RandomSourceText(const PinyinDictionary& d, std::mt19937& rng) {
     static const std::u16string others[] = {
-        u"a",  u"Zb", u"7", u"，", u"。",  u" ",  u"\r\n",   u"\r",    u"\n",
-        u"𠀀", u"@$", u"@", u"$",  u" @$", u"\t", u"\xD801", u"\xDC28"};  // halves of a cased pair
+        u"a",  u"Zb",     u"7",       u"，", u"。",     u" ",     u"\r\n",
+        u"\r", u"\n",     u"𠀀",      u"@$", u"@",      u"$",     u" @$",
+        u"$@", u"\uFFFF", u" \uFFFF", u"\t", u"\xD801", u"\xDC28"};  // halves of a cased pair
     std::u16string text;
     for (int i = 1 + static_cast<int>(rng() % 120); i > 0; --i) {
         switch (rng() % 3) {

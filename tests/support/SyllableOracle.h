@@ -1,8 +1,8 @@
 #pragma once
 
 // Tone numbers and v for ü written the plain way, over the whole converted text: the source's
-// hanzi paired with the items of the converted text (split at " @$"), each syllable spelled
-// anew from the tone-mark table, the text joined again.
+// hanzi paired with the items of the converted text (split at " " and kSyllableMark), each syllable
+// spelled anew from the tone-mark table, the text joined again.
 
 #include <optional>
 #include <string>
@@ -58,18 +58,17 @@ inline std::optional<std::u16string> RewriteSyllables(const MarkingPasses& passe
     const SourceItems found = FindSourceItems(
         source, [classes](char16_t c) { return (classes[c] & MarkingPasses::kMarked) != 0; });
     const std::vector<std::size_t>& at = found.at;
-    const std::vector<std::size_t>& width = found.width;
-    const std::vector<std::u16string> items = Split(converted, u" @$");
+    const std::vector<std::u16string> items = Split(converted, kSpacedMark);
     if (items.size() != at.size() + 1) return std::nullopt;
     std::u16string out;
     for (std::size_t k = 0; k < items.size(); ++k) {
-        if (k > 0) out += u" @$";
-        if (k == at.size() || width[k] == 3) {
+        if (k > 0) out += kSpacedMark;
+        if (k == at.size()) {
             out += items[k];
             continue;
         }
         // The other text before the hanzi, as the source has it, then the syllable.
-        const std::size_t lead = at[k] - (k == 0 ? 0 : at[k - 1] + width[k - 1]);
+        const std::size_t lead = at[k] - (k == 0 ? 0 : at[k - 1] + 1);
         if (items[k].size() < lead || items[k].compare(0, lead, source.substr(at[k] - lead, lead)))
             return std::nullopt;
         out += items[k].substr(0, lead) + SpellSyllable(items[k].substr(lead), o);

@@ -2,7 +2,8 @@
 
 // The tone changes of 一 and 不 written the plain way, item by item over the whole converted
 // text, for comparing with the engine's step: the source's hanzi paired with the items of the
-// converted text (split at " @$"), the rules applied to the list, the text joined again.
+// converted text (split at " " and kSyllableMark), the rules applied to the list, the text joined
+// again.
 
 #include <string>
 #include <string_view>
@@ -30,21 +31,17 @@ std::u16string ChangeYiBuTones(const MarkingPasses& passes, std::u16string_view 
     if (!passes.MarkedChars()) return std::u16string(converted);
     const SourceItems found = FindSourceItems(source, isHanzi);
     const std::vector<std::size_t>& at = found.at;
-    const std::vector<std::size_t>& width = found.width;
-    std::vector<std::u16string> items = Split(converted, u" @$");
+    std::vector<std::u16string> items = Split(converted, kSpacedMark);
     if (items.size() != at.size() + 1) return std::u16string(converted);
 
     // syllable k: item k without the other text that stands before it in the source.
     std::vector<std::u16string> syllables;
     for (std::size_t k = 0; k < at.size(); ++k) {
-        const std::size_t lead = at[k] - (k == 0 ? 0 : at[k - 1] + width[k - 1]);
-        syllables.push_back(width[k] == 1 ? items[k].substr(std::min(lead, items[k].size()))
-                                          : std::u16string());
+        const std::size_t lead = at[k] - (k == 0 ? 0 : at[k - 1] + 1);
+        syllables.push_back(items[k].substr(std::min(lead, items[k].size())));
     }
-    auto hanzi = [&](std::size_t k) { return width[k] == 1 ? source[at[k]] : u'\0'; };
-    auto adjacent = [&](std::size_t k, std::size_t j) {
-        return width[k] == 1 && width[j] == 1 && at[j] == at[k] + 1;
-    };
+    auto hanzi = [&](std::size_t k) { return source[at[k]]; };
+    auto adjacent = [&](std::size_t k, std::size_t j) { return at[j] == at[k] + 1; };
     auto followedBy = [&](std::size_t k, std::u16string_view word) {
         for (std::size_t i = 0; i < word.size(); ++i)
             if (k + 1 + i >= at.size() || !adjacent(k + i, k + 1 + i) ||
@@ -106,8 +103,8 @@ std::u16string ChangeYiBuTones(const MarkingPasses& passes, std::u16string_view 
 
     std::u16string out;
     for (std::size_t k = 0; k < items.size(); ++k) {
-        if (k > 0) out += u" @$";
-        out += k < at.size() && width[k] == 1
+        if (k > 0) out += kSpacedMark;
+        out += k < at.size()
                    ? items[k].substr(0, items[k].size() - syllables[k].size()) + changed[k]
                    : items[k];
     }
@@ -119,7 +116,7 @@ inline std::u16string ChangeYiBuTones(const MarkingPasses& passes, std::u16strin
                                       std::u16string_view converted) {
     std::vector<signed char> known(0x10000, -1);
     return ChangeYiBuTones(passes, source, converted, [&](char16_t c) {
-        if (known[c] < 0) known[c] = passes.MarkHanzi(std::u16string(1, c)).size() == 3 ? 1 : 0;
+        if (known[c] < 0) known[c] = passes.MarkHanzi(std::u16string(1, c)).size() == 2 ? 1 : 0;
         return known[c] == 1;
     });
 }

@@ -11,6 +11,7 @@
 
 #include "dictionary/LoadTable.h"
 #include "engine/MarkingPasses.h"
+#include "engine/SyllableMark.h"
 #include "engine/YiBuTones.h"
 #include "support/ToneMarks.h"
 #include "text/Utf8.h"
@@ -69,8 +70,9 @@ TEST(ShippedTablesOnProse, AtLeast99PercentOfHanziRight) {
         // Each item ends with its syllable; whatever stood before the hanzi precedes it.
         std::vector<std::string> got;
         std::size_t start = 0;
-        for (auto at = converted.find(u" @$"); at != std::u16string::npos;
-             start = at + 3, at = converted.find(u" @$", start)) {
+        for (auto at = converted.find(quillet::kSpacedMark); at != std::u16string::npos;
+             start = at + quillet::kSpacedMark.size(),
+                  at = converted.find(quillet::kSpacedMark, start)) {
             std::size_t b = at;
             while (b > start && IsPinyinLetter(converted[b - 1])) --b;
             got.push_back(ToneNumber(converted.substr(b, at - b)));
