@@ -1,6 +1,7 @@
 #include "engine/ReplacementPass.h"
 
 #include <algorithm>
+#include <cassert>
 #include <memory>
 
 #include "engine/FastScan.h"
@@ -159,8 +160,7 @@ TextBuffer ReplacementPass::RunThen(std::u16string_view text, const ReplacementP
 
 void ReplacementPass::RunThenInto(std::u16string_view text, const ReplacementPass& next,
                                   TextStore& storage, YieldPoint& yield) const {
-    // Without CanRunThen(next) (passes opened from a damaged image) the result differs from
-    // the two passes run one after the other, but stays within the room it reserves.
+    assert(CanRunThen(next));
     TextWriter out(storage);
     RunTrie(text, &next, out, yield);
 }
