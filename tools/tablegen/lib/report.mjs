@@ -1,6 +1,7 @@
 // REPORT.md: what the generator built, from what, and how well it does.
 import fs from "node:fs";
 import { fileURLToPath } from "node:url";
+import { RULES } from "./recipe.mjs";
 
 // The rules of the 一/不 step, as written at the top of yibu.mjs.
 function yiBuRules() {
@@ -23,7 +24,31 @@ function topErrors(errors, n) {
   return [...c].sort((a, b) => b[1] - a[1] || (a[0] < b[0] ? -1 : 1)).slice(0, n);
 }
 
+// Each rule of the recipe in order: its description, its parameters as shipped, and the ladder
+// step that added it with its figure.
+function ruleSections(r) {
+  const o = r.shippedRecipe, L = [];
+  L.push("## The rules, in the order the recipe applies them", "");
+  L.push("Each rule is a module of `rules/`. With each: its parameters as shipped, and the step of the cross-validated ladder");
+  L.push("below that added it to the recipe (k-fold toned accuracy, and the change from the step before).", "");
+  const ladder = r.steps.filter((s) => !s.name.startsWith("not shipped"));
+  for (const rule of RULES) {
+    L.push(`### ${rule.name}`, "", rule.description, "");
+    const params = Object.keys(rule.params).map((k) => `\`${k}\` = ${JSON.stringify(o[k])}`);
+    if (params.length) L.push(`Parameters: ${params.join(", ")}.`, "");
+    if (!rule.always && !o.rules.includes(rule.name)) {
+      L.push("Not in the shipped recipe.", "");
+      continue;
+    }
+    const i = rule.always ? 0 : ladder.findIndex((s) => s.recipe.rules.includes(rule.name));
+    const s = ladder[i], d = i > 0 ? ` (${((100 * (s.toned - ladder[i - 1].toned)).toFixed(2)).replace(/^(?!-)/, "+")} points)` : "";
+    L.push(`${rule.always ? "In every recipe, from the first step" : "Measured at the step"} "${s.name}": ${pct(s.toned)} % toned${d}.`, "");
+  }
+  return L;
+}
+
 export function writeReport(file, r) {
+  const o = r.shippedRecipe;
   const L = [];
   L.push("# Table generator report", "");
   L.push("Written by `node generate.mjs`; do not edit. All figures are reproducible from the pinned inputs.", "");
@@ -49,7 +74,7 @@ export function writeReport(file, r) {
   L.push("below; each is a step of the cross-validated table further down, and none is chosen by the prose fixture.", "");
   L.push(`- **Strong evidence for a learned default against an everyday one.** Where a hanzi's single-character reading is its`);
   L.push(`  everyday default (kHanyuPinlu's most counted reading, see above) and kHanyuPinlu counts that reading at least`);
-  L.push(`  ${num(r.everydayCommon)} times, a default learned from the annotated sentences replaces it only with at least ${r.everydayStrong}`);
+  L.push(`  ${num(o.everydayCommon)} times, a default learned from the annotated sentences replaces it only with at least ${o.everydayStrong}`);
   L.push("  sentences behind it (weighted support, as the defaults count). The sentences are encyclopedia text: a free 地 there is mostly");
   L.push("  a place (等地, 两地, 驻地), in ordinary text mostly the adverbial particle (慢慢地走, 打旋地往外). The place words are");
   L.push("  dictionary words and become rows once 地 reads de. Below that count (卷, 茄, 哩, 哇 ...) the sentences decide as");
@@ -58,21 +83,21 @@ export function writeReport(file, r) {
   const refused = (list) => (list.length ? list.map((x) => `${x.ch} ${x.now} kept against ${x.to} (${+x.support.toFixed(1)}${x.heldOut ? ", held-out parts" : ""})`).join(", ") : "none");
   L.push("- **Everyday sources agreeing against a learned default.** Where a hanzi's single-character reading is still the curated");
   L.push("  one, the word sources' phrases give it more of their frequency where the hanzi stands free than the learned reading,");
-  L.push(`  and kHanyuPinlu counts the learned reading less than ${r.pinluGuard} times as often, the learned default is refused however`);
-  L.push(`  many sentences support it (for a hanzi kHanyuPinlu does not count, the phrases refuse defaults with fewer than ${r.pinluStrong}`);
+  L.push(`  and kHanyuPinlu counts the learned reading less than ${o.pinluGuard} times as often, the learned default is refused however`);
+  L.push(`  many sentences support it (for a hanzi kHanyuPinlu does not count, the phrases refuse defaults with fewer than ${o.pinluStrong}`);
   L.push("  sentences). Three sources written for ordinary use agree against encyclopedia sentences, which read 攒 cuán and");
   L.push("  劲 jìng far more often than ordinary text does. Refused in the shipped recipe (sentences behind the learned default): " + refused(r.recipe.agreeRefused) + ".");
   L.push(`- **Holder words.** A context row is learned from sentences in which a longer word holding it was not written; a curated`);
-  L.push(`  word, or a complete.json word from frequency ${r.holderFreq}, that holds a whole context row and reads any of its hanzi`);
+  L.push(`  word, or a complete.json word from frequency ${o.holderFreq}, that holds a whole context row and reads any of its hanzi`);
   L.push("  otherwise goes just before that row whatever the row's support (不得了 bù dé liǎo before the row 得了 dé le).");
   L.push(`- **Edge words.** A context row must not cut a dictionary word it shares only an edge with: where a curated word, or a`);
-  L.push(`  complete.json word from frequency ${r.edgeFreq}, starts with the end of the row or ends with its start, reads the shared`);
+  L.push(`  complete.json word from frequency ${o.edgeFreq}, starts with the end of the row or ends with its start, reads the shared`);
   L.push("  hanzi as the row does and its other hanzi otherwise than they read alone, and the dictionary order would put it before");
   L.push("  the row's own word (longer, or more frequent; a row that is no word counts as frequency 0), the row goes just after that");
   L.push("  word: 区的 qū de after 地区 dì qū, so that 地区的 keeps dì; 上的 after 地上, so that 把地上的纸 keeps dì; 可以 stays before");
   L.push(`  the rarer 以为, so that 可以为 reads wèi. Rows moved in the shipped recipe: ${num(r.recipe.yielded.length)}.`);
   L.push("- **Rows that fix nothing.** A context row that reads every hanzi as it reads alone only keeps a stretch from a");
-  L.push(`  less reliable row, so it also yields to words from frequency ${r.plainEdgeFreq} that it would cut at an edge, and to`);
+  L.push(`  less reliable row, so it also yields to words from frequency ${o.plainEdgeFreq} that it would cut at an edge, and to`);
   L.push("  words that read the shared hanzi otherwise: 给了 after 还给 (还给了 keeps huán), 脏的 after 肮脏 (肮脏的 āng zāng de),");
   L.push("  据了 after 了解. A context row whose stretch is a curated word and that reads it otherwise is left out: " + (r.recipe.curatedRows.map((x) => `${x.word} ${x.syls.join(" ")}`).join(", ") || "none") + ".");
   L.push("  似的 sì de was learned from 类似的 and 相似的, where the longer word decides anyway.");
@@ -120,6 +145,7 @@ export function writeReport(file, r) {
   L.push("## Inputs (SHA-256)", "", "| input | sha256 |", "|---|---|");
   for (const i of r.inputs) L.push(`| ${i.name} | \`${i.hash}\` |`);
   L.push("");
+  L.push(...ruleSections(r));
   L.push(`## Accuracy on the CPP dev sentences, ${r.K}-fold cross-validated`, "");
   L.push(`Sentence i belongs to fold i mod ${r.K}; every learned row comes from the other four folds only. Each figure is the share of`);
   L.push("the labelled polyphones whose syllable is right (toned: letters and tone; toneless: letters only). Rows and bytes are");
