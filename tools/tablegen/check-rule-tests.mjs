@@ -18,10 +18,20 @@ fs.symlinkSync(path.join(HERE, "node_modules"), path.join(copy, "node_modules"))
 fs.symlinkSync(path.join(HERE, "data"), path.join(copy, "data"));
 let bad = 0;
 for (const name of names) {
-  const file = path.join(copy, "rules", `${name}.mjs`), text = fs.readFileSync(path.join(HERE, "rules", `${name}.mjs`), "utf8");
+  const file = path.join(copy, "rules", `${name}.mjs`),
+    text = fs.readFileSync(path.join(HERE, "rules", `${name}.mjs`), "utf8");
   if (!text.includes("export function apply(")) throw new Error(`rules/${name}.mjs has no apply`);
-  fs.writeFileSync(file, text.replace("export function apply(", "export function apply(state) {\n  return state;\n}\nexport function applied("));
-  const run = spawnSync(process.execPath, ["--test", path.join(copy, "test", "rules", `${name}.test.mjs`)], { cwd: copy, encoding: "utf8" });
+  fs.writeFileSync(
+    file,
+    text.replace(
+      "export function apply(",
+      "export function apply(state) {\n  return state;\n}\nexport function applied(",
+    ),
+  );
+  const run = spawnSync(process.execPath, ["--test", path.join(copy, "test", "rules", `${name}.test.mjs`)], {
+    cwd: copy,
+    encoding: "utf8",
+  });
   fs.writeFileSync(file, text);
   const failed = run.status !== 0;
   if (!failed) bad++;

@@ -14,7 +14,16 @@ import { K, crossValidate, SHIPPED_FILE } from "./lib/validate.mjs";
 import { Converter } from "./lib/engine.mjs";
 import { loadCpp } from "./lib/cpp.mjs";
 import { buildRecipe, settle } from "./lib/recipe.mjs";
-import { LADDER, PROSE_VARIANTS, TOLERANCE, PROSE_FLOOR, BASELINE, PREVIOUS, MAX_WORD_ROWS, extend } from "./lib/ladder.mjs";
+import {
+  LADDER,
+  PROSE_VARIANTS,
+  TOLERANCE,
+  PROSE_FLOOR,
+  BASELINE,
+  PREVIOUS,
+  MAX_WORD_ROWS,
+  extend,
+} from "./lib/ladder.mjs";
 import { loadProse, scoreProse, PROSE_FIXTURE } from "./lib/prose.mjs";
 import { SYLLABLES } from "./lib/syllable.mjs";
 import { OPENCC_FILES, OPENCC_BUILD, openccFilesExist } from "./lib/traditional.mjs";
@@ -24,10 +33,16 @@ const SYLLABLE_LIST = path.resolve(HERE, "..", "..", "dictionary", "PinyinSyllab
 const CPP_DIR = path.join(HERE, "data", "cpp-dev");
 // The syllable inventory for the loader's checks, as C++ string literals.
 function writeSyllableList() {
-  const lines = ["// Written by tools/tablegen/generate.mjs from SYLLABLES in tools/tablegen/lib/syllable.mjs;",
-    "// do not edit. The toneless syllables the tables may hold, lower case, \"ü\" as U+00FC."];
+  const lines = [
+    "// Written by tools/tablegen/generate.mjs from SYLLABLES in tools/tablegen/lib/syllable.mjs;",
+    '// do not edit. The toneless syllables the tables may hold, lower case, "ü" as U+00FC.',
+  ];
   for (let i = 0; i < SYLLABLES.length; i += 10)
-    lines.push(SYLLABLES.slice(i, i + 10).map((x) => `u"${x.replace("ü", "\\u00FC")}",`).join(" "));
+    lines.push(
+      SYLLABLES.slice(i, i + 10)
+        .map((x) => `u"${x.replace("ü", "\\u00FC")}",`)
+        .join(" "),
+    );
   fs.writeFileSync(SYLLABLE_LIST, lines.join("\n") + "\n");
 }
 
@@ -44,8 +59,12 @@ async function main() {
 
   // The ladder (lib/ladder.mjs): each step measured by k-fold cross-validation, or a parameter
   // chosen by it.
-  const steps = [], grids = [], after = new Map();
-  let grid = [], chosen = null, looseCv = null;
+  const steps = [],
+    grids = [],
+    after = new Map();
+  let grid = [],
+    chosen = null,
+    looseCv = null;
   const measure = (name, recipe, key) => {
     const r = cv(recipe);
     steps.push({ name, key, recipe, ...r });
@@ -111,19 +130,37 @@ async function main() {
   const both = (conv) => ({ plain: scoreProse(conv, prose), yiBu: scoreProse(conv, prose, { yiBuTone: true }) });
   const proseFirst = both(new Converter(firstWords.rows, chars));
   const proseShipped = both(new Converter(shipped.rows, shipped.chars));
-  console.log(`prose: first recipe ${pctOf(proseFirst.plain.accuracy)} %, shipped ${pctOf(proseShipped.plain.accuracy)} % (一/不 counted: ${pctOf(proseShipped.yiBu.accuracy)} %)`);
-  const proseOf = (recipe) => { const r = recipeOn(cpp, recipe); return both(new Converter(r.rows, r.chars)); };
-  const proseVariants = PROSE_VARIANTS.map((v) => ({ name: v.name, ...proseOf(extend(after.get(v.after), v.add, v.set)) }));
-  for (const v of proseVariants) console.log(`prose, ${v.name}: ${pctOf(v.plain.accuracy)} % (一/不 counted: ${pctOf(v.yiBu.accuracy)} %)`);
-  if (proseShipped.plain.ok < proseFirst.plain.ok) throw new Error("the shipped tables do worse on the prose fixture than the first recipe");
-  if (proseShipped.plain.accuracy < PROSE_FLOOR) throw new Error(`the shipped tables get only ${pctOf(proseShipped.plain.accuracy)} % of the prose fixture right`);
-  if (shipped.rows.length > MAX_WORD_ROWS) throw new Error(`${shipped.rows.length} word rows, more than ${MAX_WORD_ROWS}`);
+  console.log(
+    `prose: first recipe ${pctOf(proseFirst.plain.accuracy)} %, shipped ${pctOf(proseShipped.plain.accuracy)} % (一/不 counted: ${pctOf(proseShipped.yiBu.accuracy)} %)`,
+  );
+  const proseOf = (recipe) => {
+    const r = recipeOn(cpp, recipe);
+    return both(new Converter(r.rows, r.chars));
+  };
+  const proseVariants = PROSE_VARIANTS.map((v) => ({
+    name: v.name,
+    ...proseOf(extend(after.get(v.after), v.add, v.set)),
+  }));
+  for (const v of proseVariants)
+    console.log(`prose, ${v.name}: ${pctOf(v.plain.accuracy)} % (一/不 counted: ${pctOf(v.yiBu.accuracy)} %)`);
+  if (proseShipped.plain.ok < proseFirst.plain.ok)
+    throw new Error("the shipped tables do worse on the prose fixture than the first recipe");
+  if (proseShipped.plain.accuracy < PROSE_FLOOR)
+    throw new Error(`the shipped tables get only ${pctOf(proseShipped.plain.accuracy)} % of the prose fixture right`);
+  if (shipped.rows.length > MAX_WORD_ROWS)
+    throw new Error(`${shipped.rows.length} word rows, more than ${MAX_WORD_ROWS}`);
 
   const inputs = [
-    ...pinyinProDataFiles().map((f) => [`pinyin-pro ${packageVersion("pinyin-pro")} dist/esm/data/${path.basename(f)}`, f]),
+    ...pinyinProDataFiles().map((f) => [
+      `pinyin-pro ${packageVersion("pinyin-pro")} dist/esm/data/${path.basename(f)}`,
+      f,
+    ]),
     [`@pinyin-pro/data ${packageVersion("@pinyin-pro/data")} json/complete.json`, COMPLETE_JSON],
     ["Unihan 15.0.0 excerpt data/unihan/Unihan_Readings-excerpt.txt", UNIHAN_EXCERPT],
-    ...[...OPENCC_FILES, OPENCC_BUILD].map((f) => [`opencc-js ${packageVersion("opencc-js")} ${path.relative(path.join(HERE, "node_modules", "opencc-js"), f)}`, f]),
+    ...[...OPENCC_FILES, OPENCC_BUILD].map((f) => [
+      `opencc-js ${packageVersion("opencc-js")} ${path.relative(path.join(HERE, "node_modules", "opencc-js"), f)}`,
+      f,
+    ]),
     ["CPP dev data/cpp-dev/dev.sent", path.join(CPP_DIR, "dev.sent")],
     ["CPP dev data/cpp-dev/dev.lb", path.join(CPP_DIR, "dev.lb")],
     ["prose fixture tests/tables/prose.txt", PROSE_FIXTURE],
@@ -132,10 +169,30 @@ async function main() {
   // loaded here, after the long cross-validation, so the report's layout can be worked on meanwhile
   const { writeReport } = await import("./lib/report.mjs");
   writeReport(path.join(HERE, "REPORT.md"), {
-    tables, bytes, inputs, stats, unspellable, looseCv, charSource, steps, grid, grids, chosen, finalCv, recipe: shipped, proseFirst, proseShipped,
-    proseVariants, K, tolerance: TOLERANCE, baseline: BASELINE, previous: PREVIOUS, shippedRecipe: settle(finalRecipe),
+    tables,
+    bytes,
+    inputs,
+    stats,
+    unspellable,
+    looseCv,
+    charSource,
+    steps,
+    grid,
+    grids,
+    chosen,
+    finalCv,
+    recipe: shipped,
+    proseFirst,
+    proseShipped,
+    proseVariants,
+    K,
+    tolerance: TOLERANCE,
+    baseline: BASELINE,
+    previous: PREVIOUS,
+    shippedRecipe: settle(finalRecipe),
   });
-  for (const [name, b] of Object.entries(bytes)) console.log(`${name}.txt: ${tables[name].length} items, ${b.length} bytes`);
+  for (const [name, b] of Object.entries(bytes))
+    console.log(`${name}.txt: ${tables[name].length} items, ${b.length} bytes`);
 }
 
 main().catch((e) => {

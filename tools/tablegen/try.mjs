@@ -26,12 +26,18 @@ const { entries, stats, ...lexicon } = await loadDictionaryEntries();
 const { sentences: cpp } = loadCpp(path.join(HERE, "data", "cpp-dev"), "dev");
 const t0 = Date.now();
 const r = crossValidate(cpp, chars, entries, lexicon, recipe);
-console.log(`k-fold toned ${(100 * r.toned).toFixed(2)} %, toneless ${(100 * r.toneless).toFixed(2)} %, ${r.rows} rows, ${r.bytes} bytes (${((Date.now() - t0) / 1000).toFixed(0)} s)`);
+console.log(
+  `k-fold toned ${(100 * r.toned).toFixed(2)} %, toneless ${(100 * r.toneless).toFixed(2)} %, ${r.rows} rows, ${r.bytes} bytes (${((Date.now() - t0) / 1000).toFixed(0)} s)`,
+);
 const dump = args.indexOf("--errors");
-if (dump >= 0) fs.writeFileSync(args[dump + 1], JSON.stringify(r.errors.map((e) => [e.index, e.target, e.label, e.got])));
+if (dump >= 0)
+  fs.writeFileSync(args[dump + 1], JSON.stringify(r.errors.map((e) => [e.index, e.target, e.label, e.got])));
 if (args.includes("--prose")) {
   const all = buildRecipe(cpp, chars, entries, recipe, lexicon);
   const conv = new Converter(all.rows, all.chars);
   const prose = loadProse();
-  for (const yiBuTone of [false, true]) console.log(`prose, 一/不 tones ${yiBuTone ? "" : "not "}compared: ${(100 * scoreProse(conv, prose, { yiBuTone }).accuracy).toFixed(2)} %`);
+  for (const yiBuTone of [false, true])
+    console.log(
+      `prose, 一/不 tones ${yiBuTone ? "" : "not "}compared: ${(100 * scoreProse(conv, prose, { yiBuTone }).accuracy).toFixed(2)} %`,
+    );
 }

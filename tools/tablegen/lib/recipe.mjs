@@ -41,10 +41,34 @@ import * as traditionalRows from "../rules/traditionalRows.mjs";
 // frame and phrase rows, context rows and the words they yield to or that go before them;
 // traditional spellings last. dictionaryWords and placeRows are in every recipe.
 export const RULES = [
-  neutralHeads, everydayDefaults, frequentHanzi, usualReadings, strongEvidence, agreeGuard, pinluGuard, heldOutDefaults,
-  dictionaryWords, learnDefaults, dropContraryWords, complementWords, adverbWords, shadowWords, shieldWords,
-  particleShields, frames, phraseRows, learnWordFixes, learnContextRows, sameHanzi, curatedRows, plainEdgeWords,
-  edgeWords, holderWords, guardWords, placeRows, traditionalRows,
+  neutralHeads,
+  everydayDefaults,
+  frequentHanzi,
+  usualReadings,
+  strongEvidence,
+  agreeGuard,
+  pinluGuard,
+  heldOutDefaults,
+  dictionaryWords,
+  learnDefaults,
+  dropContraryWords,
+  complementWords,
+  adverbWords,
+  shadowWords,
+  shieldWords,
+  particleShields,
+  frames,
+  phraseRows,
+  learnWordFixes,
+  learnContextRows,
+  sameHanzi,
+  curatedRows,
+  plainEdgeWords,
+  edgeWords,
+  holderWords,
+  guardWords,
+  placeRows,
+  traditionalRows,
 ];
 export const RULE = new Map(RULES.map((r) => [r.name, r]));
 
@@ -54,16 +78,38 @@ export const DEFAULTS = Object.assign({}, ...RULES.map((r) => r.params));
 // Checks a recipe's rule names and settings; returns it with every setting filled in.
 export function settle(recipe) {
   for (const n of recipe.rules) if (!RULE.has(n)) throw new Error(`no rule named "${n}"`);
-  for (const k of Object.keys(recipe)) if (k !== "rules" && !(k in DEFAULTS)) throw new Error(`no rule has a parameter "${k}"`);
+  for (const k of Object.keys(recipe))
+    if (k !== "rules" && !(k in DEFAULTS)) throw new Error(`no rule has a parameter "${k}"`);
   return { ...DEFAULTS, ...recipe };
 }
 
 function startState(sentences, chars, entries) {
   return {
-    sentences, entries, chars, words: [], contextRows: [], rows: [], rowYields: new Map(), rowGuards: [],
-    defaultGuards: [], everydayTo: new Map(), frequent: new Set(), usual: null, heldOut: null, frames: [],
-    neutralHeads: [], everyday: [], defaults: [], refused: [], complements: [], shadows: new Set(), phrases: [],
-    fixes: [], curatedRows: [], guards: [], yielded: [],
+    sentences,
+    entries,
+    chars,
+    words: [],
+    contextRows: [],
+    rows: [],
+    rowYields: new Map(),
+    rowGuards: [],
+    defaultGuards: [],
+    everydayTo: new Map(),
+    frequent: new Set(),
+    usual: null,
+    heldOut: null,
+    frames: [],
+    neutralHeads: [],
+    everyday: [],
+    defaults: [],
+    refused: [],
+    complements: [],
+    shadows: new Set(),
+    phrases: [],
+    fixes: [],
+    curatedRows: [],
+    guards: [],
+    yielded: [],
   };
 }
 

@@ -3,10 +3,15 @@
 // The most frequent key of a Map key -> count; a tie goes to `prefer` if it is among the tied,
 // else to the smallest key.
 export function majority(counts, prefer) {
-  let best = null, bestN = 0, total = 0;
+  let best = null,
+    bestN = 0,
+    total = 0;
   for (const [k, n] of counts) {
     total += n;
-    if (n > bestN || (n === bestN && (k === prefer || (best !== prefer && k < best)))) { best = k; bestN = n; }
+    if (n > bestN || (n === bestN && (k === prefer || (best !== prefer && k < best)))) {
+      best = k;
+      bestN = n;
+    }
   }
   return { best, n: bestN, total };
 }

@@ -24,16 +24,27 @@ export function totalBytes(r) {
 // Sentence i belongs to fold i mod K; rows are mined from the other folds only. Returns
 // accuracies, mean row count and bytes, and the held-out errors.
 export function crossValidate(cpp, chars, entries, lexicon, recipe) {
-  let ok = 0, okTl = 0, rows = 0, bytes = 0;
+  let ok = 0,
+    okTl = 0,
+    rows = 0,
+    bytes = 0;
   const errors = [];
   for (let f = 0; f < K; f++) {
-    const train = cpp.filter((s) => s.index % K !== f), test = cpp.filter((s) => s.index % K === f);
+    const train = cpp.filter((s) => s.index % K !== f),
+      test = cpp.filter((s) => s.index % K === f);
     const r = buildRecipe(train, chars, entries, recipe, lexicon);
     const sc = score(new Converter(r.rows, r.chars), test);
-    ok += sc.toned * sc.n; okTl += sc.toneless * sc.n;
+    ok += sc.toned * sc.n;
+    okTl += sc.toneless * sc.n;
     rows += r.rows.length;
     bytes += totalBytes(r);
     errors.push(...sc.errors);
   }
-  return { toned: ok / cpp.length, toneless: okTl / cpp.length, rows: Math.round(rows / K), bytes: Math.round(bytes / K), errors };
+  return {
+    toned: ok / cpp.length,
+    toneless: okTl / cpp.length,
+    rows: Math.round(rows / K),
+    bytes: Math.round(bytes / K),
+    errors,
+  };
 }

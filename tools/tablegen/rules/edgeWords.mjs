@@ -12,11 +12,18 @@ export const description =
 // Each proper prefix and suffix of the entries `take` accepts (shadow words skipped) -> [entry,
 // index of the piece's first hanzi in the entry].
 export function edgeIndex(entries, skip, take) {
-  const heads = new Map(), tails = new Map();
-  const note = (m, k, e, at) => { if (!m.has(k)) m.set(k, []); m.get(k).push([e, at]); };
+  const heads = new Map(),
+    tails = new Map();
+  const note = (m, k, e, at) => {
+    if (!m.has(k)) m.set(k, []);
+    m.get(k).push([e, at]);
+  };
   for (const e of entries) {
     if (skip.has(e.word) || !take(e)) continue;
-    for (let k = 1; k < e.word.length; k++) { note(heads, e.word.slice(0, k), e, 0); note(tails, e.word.slice(-k), e, e.word.length - k); }
+    for (let k = 1; k < e.word.length; k++) {
+      note(heads, e.word.slice(0, k), e, 0);
+      note(tails, e.word.slice(-k), e, e.word.length - k);
+    }
   }
   return { heads, tails };
 }
@@ -36,7 +43,8 @@ export function edgeWordsCut(r, { heads, tails }, chars, rowFreq, any = false) {
   const look = (list, off, from, to) => {
     for (const [e, at] of list || []) {
       if (e.word.length <= r.word.length && (e.freq || 0) <= rowFreq) continue;
-      let agrees = true, matters = false;
+      let agrees = true,
+        matters = false;
       for (let k = 0; k < e.word.length; k++) {
         const p = k - at + off;
         if (p >= from && p < to) agrees &&= e.syls[k] === r.syls[p];
@@ -51,10 +59,12 @@ export function edgeWordsCut(r, { heads, tails }, chars, rowFreq, any = false) {
 }
 
 // The frequent and curated words a row yields to.
-export const edgeWordsOf = (state, opt) => edgeIndex(state.entries, state.shadows, (e) => e.curated || e.freq >= opt.edgeFreq);
+export const edgeWordsOf = (state, opt) =>
+  edgeIndex(state.entries, state.shadows, (e) => e.curated || e.freq >= opt.edgeFreq);
 
 export function apply(state, opt) {
-  const index = edgeWordsOf(state, opt), freqOf = frequencies(state.entries);
+  const index = edgeWordsOf(state, opt),
+    freqOf = frequencies(state.entries);
   const rowYields = new Map(state.rowYields);
   for (const r of state.contextRows) {
     if (rowYields.has(r)) continue;

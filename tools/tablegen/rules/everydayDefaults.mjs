@@ -19,8 +19,12 @@ export function particleReading(lexicon, ch, key) {
   if (!key.endsWith("5")) return false;
   if (lexicon.pinluSuffix?.get(ch)?.has(key)) return true;
   if (!lexicon.listed?.get(ch)?.has(key)) return false;
-  let all = 0, neutral = 0;
-  for (const [k, f] of lexicon.usage?.get(ch) || []) { all += f; if (k === key) neutral += f; }
+  let all = 0,
+    neutral = 0;
+  for (const [k, f] of lexicon.usage?.get(ch) || []) {
+    all += f;
+    if (k === key) neutral += f;
+  }
   return !(all > 0 && neutral / all >= 0.5);
 }
 
@@ -31,7 +35,8 @@ const memo = new WeakMap();
 export function everydayChars(baseChars, lexicon, opt) {
   const memoKey = `${opt.everydayShare}:${opt.everydayTie}`;
   if (memo.get(baseChars)?.has(memoKey)) return memo.get(baseChars).get(memoKey);
-  const out = new Map(baseChars), changes = [];
+  const out = new Map(baseChars),
+    changes = [];
   for (const [ch, counts] of [...(lexicon.pinlu || new Map())].sort((a, b) => (a[0] < b[0] ? -1 : 1))) {
     if (!baseChars.has(ch)) continue;
     const { best, n, total } = majority(counts, baseChars.get(ch));
@@ -41,7 +46,8 @@ export function everydayChars(baseChars, lexicon, opt) {
       if (!particleReading(lexicon, ch, best)) continue;
     } else {
       const free = lexicon.freeUsage?.get(ch) || new Map();
-      const a = free.get(now) || 0, b = free.get(best) || 0;
+      const a = free.get(now) || 0,
+        b = free.get(best) || 0;
       if (a > b && !(a < opt.everydayTie * b && (counts.get(now) || 0) > 0)) continue;
     }
     out.set(ch, best);

@@ -12,5 +12,8 @@ export const description =
   "before the phrase rows.";
 
 export function apply(state, opt, { lexicon }) {
-  return { ...state, frames: checkFrameRows(frameCandidates(state.entries, state.chars, lexicon, opt), state.sentences) };
+  return {
+    ...state,
+    frames: checkFrameRows(frameCandidates(state.entries, state.chars, lexicon, opt), state.sentences),
+  };
 }

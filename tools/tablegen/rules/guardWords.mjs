@@ -13,14 +13,19 @@ export const description =
 
 export function apply(state, opt) {
   const take = (e) => !(e.freq < opt.guardFreq);
-  const { heads, tails } = edgeIndex(state.entries, state.shadows, take), inner = insideIndex(state.entries, state.shadows, take);
+  const { heads, tails } = edgeIndex(state.entries, state.shadows, take),
+    inner = insideIndex(state.entries, state.shadows, take);
   const before = (r, placed, out) => {
     if (!(r.support < opt.guardSupport)) return;
-    const a = r.at, label = r.syls[a];
+    const a = r.at,
+      label = r.syls[a];
     const check = (list, off) => {
       for (const [e, at] of list || []) {
         const p = at + off; // the polyphone's index inside the word
-        if (p >= 0 && p < e.word.length && e.syls[p] !== label && !placed.has(e.word)) { placed.add(e.word); out.push({ ...e, guard: true }); }
+        if (p >= 0 && p < e.word.length && e.syls[p] !== label && !placed.has(e.word)) {
+          placed.add(e.word);
+          out.push({ ...e, guard: true });
+        }
       }
     };
     // the word ends with r[0..k) (k > a): the polyphone is at (start of that tail) + a

@@ -29,9 +29,11 @@ export function apply(state, opt, { lexicon, rest }) {
       if (who[s.pos] === -1) countLabel(counts, s.target, s.label);
     }
   }
-  const chosen = new Map(), heldRefused = [];
+  const chosen = new Map(),
+    heldRefused = [];
   for (const ch of [...counts.keys()].sort()) {
-    const m = counts.get(ch), now = first.chars.get(ch);
+    const m = counts.get(ch),
+      now = first.chars.get(ch);
     const { best, n } = majority(m, now);
     if (best === now || n - (m.get(now) || 0) < opt.innerMargin) continue;
     const why = refusedBy(state, opt, lexicon, ch, now, best, n);

@@ -29,7 +29,10 @@ export function apply(state, opt) {
   const holders = insideIndex(state.entries, state.shadows, (e) => e.curated || e.freq >= opt.holderFreq);
   const before = (r, placed, out) => {
     for (const [e, at] of holders.get(r.word) || []) {
-      if (!placed.has(e.word) && r.syls.some((y, k) => e.syls[at + k] !== y)) { placed.add(e.word); out.push({ ...e, guard: true }); }
+      if (!placed.has(e.word) && r.syls.some((y, k) => e.syls[at + k] !== y)) {
+        placed.add(e.word);
+        out.push({ ...e, guard: true });
+      }
     }
   };
   return { ...state, rowGuards: [...state.rowGuards, before] };

@@ -15,7 +15,8 @@ export const description =
 // Returns a new Map of single-character readings and the list of changes. `refuses(ch, now, to,
 // support)` may veto a change.
 export function learnDefaults(sentences, chars, converter, opt, refuses = () => false) {
-  const perChar = new Map(), perCharCovered = new Map();
+  const perChar = new Map(),
+    perCharCovered = new Map();
   for (const s of sentences) {
     if (!s.run) continue;
     const who = [];
@@ -27,10 +28,16 @@ export function learnDefaults(sentences, chars, converter, opt, refuses = () => 
     if (!opt.coveredWeight) break;
     for (const [l, n] of m) countLabel(perChar, ch, l, n * opt.coveredWeight);
   }
-  const out = new Map(chars), changes = [];
+  const out = new Map(chars),
+    changes = [];
   for (const ch of [...perChar.keys()].sort()) {
     const { best, n, total } = majority(perChar.get(ch), chars.get(ch));
-    if (n >= opt.defaultSupport && n / total >= opt.defaultPurity && best !== chars.get(ch) && !refuses(ch, chars.get(ch), best, n)) {
+    if (
+      n >= opt.defaultSupport &&
+      n / total >= opt.defaultPurity &&
+      best !== chars.get(ch) &&
+      !refuses(ch, chars.get(ch), best, n)
+    ) {
       out.set(ch, best);
       changes.push({ ch, from: chars.get(ch), to: best, support: n, total });
     }

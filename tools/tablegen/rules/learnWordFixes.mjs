@@ -25,7 +25,10 @@ export function learnWordFixes(sentences, words, chars, opt) {
     const w = words[row].word;
     let a = -1;
     for (let k = Math.max(0, s.pos - w.length + 1); k <= s.pos; k++) {
-      if (s.run.startsWith(w, k) && who.slice(k, k + w.length).every((x) => x === row)) { a = s.pos - k; break; }
+      if (s.run.startsWith(w, k) && who.slice(k, k + w.length).every((x) => x === row)) {
+        a = s.pos - k;
+        break;
+      }
     }
     if (a < 0) continue;
     const key = row + ":" + a;

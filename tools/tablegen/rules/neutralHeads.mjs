@@ -6,7 +6,7 @@ export const description =
   "everyday evidence says so twice over: at least two of the three-hanzi words that end with it (a one-hanzi modifier " +
   "before it) read it neutral, with more of their complete.json frequency than those keeping the tone (坏东西, 小东西, " +
   "老东西 dōng xi against 卖东西, 狗东西 dōng xī), and kHanyuPinlu counts the neutral reading of that hanzi more often " +
-  "than the toned one (西 xi 902, xī 738). 东西 then reads dōng xi, the everyday \"thing\"; longer words keep their own " +
+  'than the toned one (西 xi 902, xī 738). 东西 then reads dōng xi, the everyday "thing"; longer words keep their own ' +
   "reading (东西南北 dōng xī nán běi).";
 
 // Returns the entries with the changed words, and the changes.
@@ -22,13 +22,19 @@ export function neutralHeadWords(entries, lexicon) {
   const changed = [];
   const out = entries.map((e) => {
     if (e.word.length !== 2 || e.syls[1].endsWith("5")) return e;
-    const toned = e.syls[1], neutral = toned.slice(0, -1) + "5";
+    const toned = e.syls[1],
+      neutral = toned.slice(0, -1) + "5";
     const counts = pinlu.get(e.word[1]);
     if (!counts || !((counts.get(neutral) || 0) > (counts.get(toned) || 0))) return e;
-    let n = 0, fNeutral = 0, fToned = 0;
+    let n = 0,
+      fNeutral = 0,
+      fToned = 0;
     for (const h of heads.get(e.word) || []) {
       if (h.syls[1] !== e.syls[0]) continue;
-      if (h.syls[2] === neutral) { n++; fNeutral += h.freq; } else if (h.syls[2] === toned) fToned += h.freq;
+      if (h.syls[2] === neutral) {
+        n++;
+        fNeutral += h.freq;
+      } else if (h.syls[2] === toned) fToned += h.freq;
     }
     if (n < 2 || !(fNeutral > fToned)) return e;
     changed.push({ word: e.word, from: e.syls.join(" "), to: `${e.syls[0]} ${neutral}` });

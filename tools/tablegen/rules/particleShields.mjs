@@ -14,8 +14,15 @@ export function apply(state, opt) {
   const shields = shieldsFor(state.entries, rows, state.chars, (e, n, heads, tails) => {
     if (e.freq >= opt.shieldFreq) return false;
     for (let k = 1; k < n; k++) {
-      if ((heads.get(e.word.slice(-k)) || []).some((r) => below(r, e) && r.syls.slice(0, k).some((y, i) => full(y, e.syls[n - k + i]))) ||
-        (tails.get(e.word.slice(0, k)) || []).some((r) => below(r, e) && r.syls.slice(-k).some((y, i) => full(y, e.syls[i])))) return true;
+      if (
+        (heads.get(e.word.slice(-k)) || []).some(
+          (r) => below(r, e) && r.syls.slice(0, k).some((y, i) => full(y, e.syls[n - k + i])),
+        ) ||
+        (tails.get(e.word.slice(0, k)) || []).some(
+          (r) => below(r, e) && r.syls.slice(-k).some((y, i) => full(y, e.syls[i])),
+        )
+      )
+        return true;
     }
     return false;
   });

@@ -17,7 +17,8 @@ export const description =
 // added before the pairs.
 export function phraseRows(entries, words, chars, opt, frames = []) {
   const two = new Map(entries.filter((e) => e.word.length === 2).map((e) => [e.word, e]));
-  const pairs = new Map(), after = new Map();
+  const pairs = new Map(),
+    after = new Map();
   const count = (map, key, reading, freq) => {
     if (!map.has(key)) map.set(key, new Map());
     const m = map.get(key);
@@ -36,14 +37,27 @@ export function phraseRows(entries, words, chars, opt, frames = []) {
   }
   // the reading that holds most of the frequency, if enough phrases and share support it
   const pick = (m) => {
-    let best = null, f = 0, total = 0;
-    for (const [k, c] of [...m].sort((a, b) => (a[0] < b[0] ? -1 : 1))) { total += c.f; if (best === null || c.f > f) { best = k; f = c.f; } }
+    let best = null,
+      f = 0,
+      total = 0;
+    for (const [k, c] of [...m].sort((a, b) => (a[0] < b[0] ? -1 : 1))) {
+      total += c.f;
+      if (best === null || c.f > f) {
+        best = k;
+        f = c.f;
+      }
+    }
     const c = m.get(best);
     return c.n >= opt.phraseSupport && total > 0 && f / total >= opt.phrasePurity ? best : null;
   };
   const have = new Set(words.map((w) => w.word));
   const rows = [];
-  const add = (word, syls, at, frame) => { if (!have.has(word)) { have.add(word); rows.push({ word, syls, at, freq: 0, curated: false, phrase: true, ...(frame ? { frame } : {}) }); } };
+  const add = (word, syls, at, frame) => {
+    if (!have.has(word)) {
+      have.add(word);
+      rows.push({ word, syls, at, freq: 0, curated: false, phrase: true, ...(frame ? { frame } : {}) });
+    }
+  };
   // frame rows (frames.mjs) first: a pair of the phrases does not replace them
   for (const f of frames) add(f.word, f.syls, f.at, f.frame);
   for (const key of [...pairs.keys()].sort()) {
@@ -58,24 +72,45 @@ export function phraseRows(entries, words, chars, opt, frames = []) {
   for (const ch of [...after.keys()].sort()) {
     const best = pick(after.get(ch));
     if (!best || best === chars.get(ch)) continue;
-    for (const [w, e] of [...two].sort((x, y) => (x[0] < y[0] ? -1 : 1))) if (w[0] === w[1]) add(w + ch, [...e.syls, best], 2);
+    for (const [w, e] of [...two].sort((x, y) => (x[0] < y[0] ? -1 : 1)))
+      if (w[0] === w[1]) add(w + ch, [...e.syls, best], 2);
   }
   // dictionary words read as their characters that overlap a phrase row go before the rows
   // (获得 before 得很, 天气 before 为天; never a word inside a row: not 慢慢 before 慢慢地)
-  const heads = new Set(), tails = new Set(), inside = new Set(), decidedHeads = new Set(), decidedTails = new Set();
+  const heads = new Set(),
+    tails = new Set(),
+    inside = new Set(),
+    decidedHeads = new Set(),
+    decidedTails = new Set();
   for (const r of rows) {
-    for (let k = 1; k < r.word.length; k++) { heads.add(r.word.slice(0, k)); tails.add(r.word.slice(-k)); }
-    for (let k = 1; k < r.word.length; k++) { if (k > r.at) decidedHeads.add(r.word.slice(0, k)); if (r.word.length - k <= r.at) decidedTails.add(r.word.slice(-k)); }
-    for (let i = 0; i < r.word.length; i++) for (let j = i + 2; j < r.word.length + (i > 0 ? 1 : 0); j++) inside.add(r.word.slice(i, j));
+    for (let k = 1; k < r.word.length; k++) {
+      heads.add(r.word.slice(0, k));
+      tails.add(r.word.slice(-k));
+    }
+    for (let k = 1; k < r.word.length; k++) {
+      if (k > r.at) decidedHeads.add(r.word.slice(0, k));
+      if (r.word.length - k <= r.at) decidedTails.add(r.word.slice(-k));
+    }
+    for (let i = 0; i < r.word.length; i++)
+      for (let j = i + 2; j < r.word.length + (i > 0 ? 1 : 0); j++) inside.add(r.word.slice(i, j));
   }
   const shields = [];
   for (const e of entries) {
     if (have.has(e.word) || inside.has(e.word) || !e.syls.every((s, k) => s === chars.get(e.word[k]))) continue;
     let hit = false;
-    for (let k = 1; k < e.word.length && !hit; k++) hit = decidedHeads.has(e.word.slice(-k)) || decidedTails.has(e.word.slice(0, k)) || (e.freq >= opt.phraseShieldFreq && (heads.has(e.word.slice(-k)) || tails.has(e.word.slice(0, k))));
-    if (hit) { shields.push({ ...e, phraseShield: true }); have.add(e.word); }
+    for (let k = 1; k < e.word.length && !hit; k++)
+      hit =
+        decidedHeads.has(e.word.slice(-k)) ||
+        decidedTails.has(e.word.slice(0, k)) ||
+        (e.freq >= opt.phraseShieldFreq && (heads.has(e.word.slice(-k)) || tails.has(e.word.slice(0, k))));
+    if (hit) {
+      shields.push({ ...e, phraseShield: true });
+      have.add(e.word);
+    }
   }
-  shields.sort((a, b) => b.word.length - a.word.length || b.freq - a.freq || (a.word < b.word ? -1 : a.word > b.word ? 1 : 0));
+  shields.sort(
+    (a, b) => b.word.length - a.word.length || b.freq - a.freq || (a.word < b.word ? -1 : a.word > b.word ? 1 : 0),
+  );
   return [...shields, ...rows.map(({ at, ...r }) => r)];
 }
 
@@ -84,8 +119,11 @@ export function phraseRows(entries, words, chars, opt, frames = []) {
 // such row: it only adds the hanzi that row leaves open.
 export function placePhraseRows(words, phrases) {
   const index = new Map();
-  words.forEach((w, i) => { if (!index.has(w.word)) index.set(w.word, i); });
-  const before = new Map(), rest = [];
+  words.forEach((w, i) => {
+    if (!index.has(w.word)) index.set(w.word, i);
+  });
+  const before = new Map(),
+    rest = [];
   for (const p of phrases) {
     let at = -1;
     for (let i = 0; p.phrase && i < p.word.length; i++) {
@@ -96,10 +134,16 @@ export function placePhraseRows(words, phrases) {
       }
     }
     if (at < 0) rest.push(p);
-    else { if (!before.has(at)) before.set(at, []); before.get(at).push(p); }
+    else {
+      if (!before.has(at)) before.set(at, []);
+      before.get(at).push(p);
+    }
   }
   const out = [];
-  words.forEach((w, i) => { if (before.has(i)) out.push(...before.get(i)); out.push(w); });
+  words.forEach((w, i) => {
+    if (before.has(i)) out.push(...before.get(i));
+    out.push(w);
+  });
   return [...out, ...rest];
 }
 

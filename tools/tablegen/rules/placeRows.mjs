@@ -9,7 +9,8 @@ export const description =
   "is a row; a yielding row that is also a dictionary word takes that word's place.";
 
 export function afterEdgeWords(rows, yielded) {
-  const at = new Map(rows.map((r, i) => [r.word, i])), after = new Map();
+  const at = new Map(rows.map((r, i) => [r.word, i])),
+    after = new Map();
   for (const { row, words } of yielded) {
     const last = Math.max(...words.map((w) => at.get(w) ?? -1));
     if (last < 0) continue;
@@ -20,9 +21,15 @@ export function afterEdgeWords(rows, yielded) {
 }
 
 export function apply(state) {
-  const placed = new Set(state.contextRows.map((r) => r.word)), front = [], guards = [], yielded = [];
+  const placed = new Set(state.contextRows.map((r) => r.word)),
+    front = [],
+    guards = [],
+    yielded = [];
   for (const r of state.contextRows) {
-    if (state.rowYields.has(r)) { yielded.push({ row: r, words: state.rowYields.get(r) }); continue; }
+    if (state.rowYields.has(r)) {
+      yielded.push({ row: r, words: state.rowYields.get(r) });
+      continue;
+    }
     const before = [];
     for (const g of state.rowGuards) g(r, placed, before);
     before.sort((x, y) => y.word.length - x.word.length || y.freq - x.freq || (x.word < y.word ? -1 : 1));

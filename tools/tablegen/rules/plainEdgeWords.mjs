@@ -10,8 +10,13 @@ export const description =
   "shared hanzi otherwise (脏的 zàng de after 肮脏 āng zāng, 据了 after 了解 liǎo jiě).";
 
 export function apply(state, opt) {
-  const frequent = edgeWordsOf(state, opt), freqOf = frequencies(state.entries);
-  const rare = edgeIndex(state.entries, state.shadows, (e) => !(e.curated || e.freq >= opt.edgeFreq) && e.freq >= opt.plainEdgeFreq);
+  const frequent = edgeWordsOf(state, opt),
+    freqOf = frequencies(state.entries);
+  const rare = edgeIndex(
+    state.entries,
+    state.shadows,
+    (e) => !(e.curated || e.freq >= opt.edgeFreq) && e.freq >= opt.plainEdgeFreq,
+  );
   const rowYields = new Map(state.rowYields);
   for (const r of state.contextRows) {
     if (rowYields.has(r) || !r.syls.every((y, k) => y === state.chars.get(r.word[k]))) continue;

@@ -12,7 +12,9 @@ export const description =
 // The set of words left out.
 export function shadowWords(words, entries, opt, lexicon = {}) {
   const pinlu = lexicon.pinlu || new Map();
-  const cand = new Map(words.filter((w) => !w.curated && w.word.length <= 3).map((w) => [w.word, { w, agree: 0, against: 0, n: 0 }]));
+  const cand = new Map(
+    words.filter((w) => !w.curated && w.word.length <= 3).map((w) => [w.word, { w, agree: 0, against: 0, n: 0 }]),
+  );
   for (const e of entries) {
     const p = e.word;
     if (p.length < 3) continue;
@@ -21,8 +23,17 @@ export function shadowWords(words, entries, opt, lexicon = {}) {
         const c = cand.get(p.slice(i, i + L));
         if (!c) continue;
         // a difference in a neutral tone or in the tone of 一/不 does not count
-        const same = c.w.syls.every((s, k) => s === e.syls[i + k] || ((s.endsWith("5") || e.syls[i + k].endsWith("5") || "一不".includes(p[i + k])) && s.slice(0, -1) === e.syls[i + k].slice(0, -1)));
-        if (same) c.agree += e.freq; else { c.against += e.freq; c.n++; }
+        const same = c.w.syls.every(
+          (s, k) =>
+            s === e.syls[i + k] ||
+            ((s.endsWith("5") || e.syls[i + k].endsWith("5") || "一不".includes(p[i + k])) &&
+              s.slice(0, -1) === e.syls[i + k].slice(0, -1)),
+        );
+        if (same) c.agree += e.freq;
+        else {
+          c.against += e.freq;
+          c.n++;
+        }
       }
     }
   }
@@ -34,11 +45,15 @@ export function shadowWords(words, entries, opt, lexicon = {}) {
       if (!m || "一不".includes(w.word[k]) || w.syls[k].endsWith("5")) continue;
       let total = 0;
       for (const n of m.values()) total += n;
-      if (total >= opt.shadowCommon && (m.get(w.syls[k]) || 0) < 0.01 * total) { drop.add(w.word); break; }
+      if (total >= opt.shadowCommon && (m.get(w.syls[k]) || 0) < 0.01 * total) {
+        drop.add(w.word);
+        break;
+      }
     }
   }
   for (const [word, c] of cand) {
-    if (c.n >= opt.shadowPhrases && c.against > 0 && c.against >= opt.shadowShare * (c.agree + c.against)) drop.add(word);
+    if (c.n >= opt.shadowPhrases && c.against > 0 && c.against >= opt.shadowShare * (c.agree + c.against))
+      drop.add(word);
   }
   return drop;
 }

@@ -13,16 +13,32 @@ export const below = (r, w) => r.word.length < w.word.length || (r.word.length =
 // The entries read as their characters for which `hit(e, n, heads, tails)` holds, where `heads`
 // and `tails` map each proper prefix and suffix of a row of `words` to the rows.
 export function shieldsFor(entries, words, chars, hit) {
-  const heads = new Map(), tails = new Map();
-  const note = (m, k, r) => { if (!m.has(k)) m.set(k, []); m.get(k).push(r); };
-  for (const r of words) for (let k = 1; k < r.word.length; k++) { note(heads, r.word.slice(0, k), r); note(tails, r.word.slice(-k), r); }
-  return entries.filter((e) => e.syls.every((s, k) => s === chars.get(e.word[k])) && hit(e, e.word.length, heads, tails));
+  const heads = new Map(),
+    tails = new Map();
+  const note = (m, k, r) => {
+    if (!m.has(k)) m.set(k, []);
+    m.get(k).push(r);
+  };
+  for (const r of words)
+    for (let k = 1; k < r.word.length; k++) {
+      note(heads, r.word.slice(0, k), r);
+      note(tails, r.word.slice(-k), r);
+    }
+  return entries.filter(
+    (e) => e.syls.every((s, k) => s === chars.get(e.word[k])) && hit(e, e.word.length, heads, tails),
+  );
 }
 
 // The words with the shields among them, in the dictionary order.
 export function withShields(words, shields) {
   const all = [...words, ...shields];
-  all.sort((a, b) => b.word.length - a.word.length || b.freq - a.freq || (b.curated - a.curated) || (a.word < b.word ? -1 : a.word > b.word ? 1 : 0));
+  all.sort(
+    (a, b) =>
+      b.word.length - a.word.length ||
+      b.freq - a.freq ||
+      b.curated - a.curated ||
+      (a.word < b.word ? -1 : a.word > b.word ? 1 : 0),
+  );
   return all;
 }
 
@@ -30,7 +46,11 @@ export function apply(state, opt) {
   const shields = shieldsFor(state.entries, state.words, state.chars, (e, n, heads, tails) => {
     if (!(e.freq >= opt.shieldFreq)) return false;
     for (let k = 1; k < n; k++) {
-      if ((heads.get(e.word.slice(-k)) || []).some((r) => below(r, e)) || (tails.get(e.word.slice(0, k)) || []).some((r) => below(r, e))) return true;
+      if (
+        (heads.get(e.word.slice(-k)) || []).some((r) => below(r, e)) ||
+        (tails.get(e.word.slice(0, k)) || []).some((r) => below(r, e))
+      )
+        return true;
     }
     return false;
   });

@@ -8,7 +8,11 @@ export const description =
   "mostly a place (等地, 两地); in ordinary text it is mostly the adverbial particle (慢慢地走).";
 
 export function refuses(state, opt, lexicon, ch, now, to, support) {
-  return state.everydayTo.get(ch) === now && support < opt.everydayStrong && (lexicon.pinlu?.get(ch)?.get(now) || 0) >= opt.everydayCommon;
+  return (
+    state.everydayTo.get(ch) === now &&
+    support < opt.everydayStrong &&
+    (lexicon.pinlu?.get(ch)?.get(now) || 0) >= opt.everydayCommon
+  );
 }
 
 export function apply(state) {

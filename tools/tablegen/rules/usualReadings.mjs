@@ -13,8 +13,13 @@ export function usualReadings(baseChars, { usage = new Map(), ownFrequency = new
   for (const [ch, curated] of baseChars) {
     const m = new Map(usage.get(ch) || []);
     m.set(curated, (m.get(curated) || 0) + (ownFrequency.get(ch) || 0));
-    let best = curated, bestF = m.get(curated);
-    for (const [k, f] of [...m].sort((a, b) => (a[0] < b[0] ? -1 : 1))) if (f > bestF) { best = k; bestF = f; }
+    let best = curated,
+      bestF = m.get(curated);
+    for (const [k, f] of [...m].sort((a, b) => (a[0] < b[0] ? -1 : 1)))
+      if (f > bestF) {
+        best = k;
+        bestF = f;
+      }
     out.set(ch, best);
   }
   return out;

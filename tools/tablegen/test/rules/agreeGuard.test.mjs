@@ -4,7 +4,12 @@ import { everydayAgrees } from "../../rules/agreeGuard.mjs";
 import { build, charsOf, counts, sentence } from "./fixture.mjs";
 
 const lexicon = {
-  pinlu: new Map([["攒", counts({ zan3: 10 })], ["挑", counts({ tiao1: 155, tiao3: 52 })], ["哄", counts({ hong1: 26, hong3: 14 })], ["什", counts({ shen2: 4045 })]]),
+  pinlu: new Map([
+    ["攒", counts({ zan3: 10 })],
+    ["挑", counts({ tiao1: 155, tiao3: 52 })],
+    ["哄", counts({ hong1: 26, hong3: 14 })],
+    ["什", counts({ shen2: 4045 })],
+  ]),
   freeUsage: new Map([
     ["攒", counts({ zan3: 4.7, cuan2: 1.5 })],
     ["挑", counts({ tiao1: 16.6, tiao3: 3.2 })],
@@ -24,7 +29,8 @@ test("the phrases and kHanyuPinlu agreeing on the curated reading refuse a learn
     ["崴", "wai3", "wei1", 2, true], // no kHanyuPinlu count: the phrases refuse a weak default
     ["崴", "wai3", "wei1", 3, false], // ... not one with enough sentences
   ];
-  for (const [ch, now, to, support, want] of cases) assert.equal(everydayAgrees(lexicon, opt, ch, now, to, support), want, `${ch} ${to} ${support}`);
+  for (const [ch, now, to, support, want] of cases)
+    assert.equal(everydayAgrees(lexicon, opt, ch, now, to, support), want, `${ch} ${to} ${support}`);
 });
 
 test("in the recipe the refusal holds however many sentences support the learned reading", () => {
@@ -32,5 +38,8 @@ test("in the recipe the refusal holds however many sentences support the learned
   const chars = charsOf({ 攒: "zan3", 动: "dong4", 聚: "ju4" });
   const r = build(["learnDefaults", "agreeGuard"], { sentences, chars, lexicon });
   assert.equal(r.chars.get("攒"), "zan3");
-  assert.deepEqual(r.agreeRefused.map((x) => [x.ch, x.to, x.support]), [["攒", "cuan2", 20]]);
+  assert.deepEqual(
+    r.agreeRefused.map((x) => [x.ch, x.to, x.support]),
+    [["攒", "cuan2", 20]],
+  );
 });

@@ -14,7 +14,8 @@ test("rare words reading a polyphone against a clear majority of its labels are 
     entry("银行", "yin2 hang2", 1e-7), // frequent
     entry("行了", "xing2 le5", 1e-12), // agrees
   ];
-  const rows = (rules, set = {}) => words(build(rules, { sentences, chars, entries, set: { dropRare: 1e-11, ...set } }).rows).sort();
+  const rows = (rules, set = {}) =>
+    words(build(rules, { sentences, chars, entries, set: { dropRare: 1e-11, ...set } }).rows).sort();
   assert.deepEqual(rows(["dropContraryWords"]), ["人行", "行了", "行业", "银行"].sort());
   // five sentences are not enough for a clear majority
   assert.equal(rows(["dropContraryWords"], { dropSupport: 7 }).length, 6);

@@ -3,7 +3,12 @@ import { buildRecipe, applyRules } from "../../lib/recipe.mjs";
 import { Converter } from "../../lib/engine.mjs";
 
 export { applyRules };
-export const entry = (word, reading, freq = 1e-9, curated = false) => ({ word, syls: reading.split(" "), freq, curated });
+export const entry = (word, reading, freq = 1e-9, curated = false) => ({
+  word,
+  syls: reading.split(" "),
+  freq,
+  curated,
+});
 export const sentence = (index, run, pos, label) => ({ index, text: run, run, pos, target: run[pos], label });
 export const charsOf = (readings) => new Map(Object.entries(readings));
 export const counts = (pairs) => new Map(Object.entries(pairs));
