@@ -16,6 +16,8 @@ import { HERE } from "./lib/sources.mjs";
 const args = process.argv.slice(2);
 const named = (flag) => args.flatMap((a, i) => (a === flag ? [args[i + 1]] : []));
 const shipped = shippedRecipe();
+for (const n of named("--without"))
+  if (!shipped.rules.includes(n)) throw new Error(`the shipped recipe has no rule "${n}"`);
 const recipe = settle({
   ...shipped,
   ...JSON.parse(args.find((a) => a.startsWith("{")) ?? "{}"),
