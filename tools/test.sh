@@ -1,5 +1,6 @@
 #!/bin/sh
-# Checks and tests Quillet: the formatting of every C++ file, then a release build in which a
+# Checks and tests Quillet: the formatting of every C++ file and of the JavaScript in tools/,
+# the table generator's tests, then a release build in which a
 # compiler warning is an error and the whole test suite, then the same under AddressSanitizer
 # and UBSan. Installs missing Debian packages first.
 # QUILLET_SKIP_SANITIZE=1 skips the second build, QUILLET_SKIP_WINDOWS=1 the Windows build
@@ -16,6 +17,10 @@ else
     find . \( -name 'build*' -o -name node_modules -o -name .git \) -prune -o \
         \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 clang-format --dry-run --Werror
 fi
+
+# The JavaScript of tools/ as tools/.prettierrc lays it out (prettier pinned in
+# tools/tablegen/package.json), then the table generator's tests (each rule of its recipe).
+(cd tools/tablegen && npm ci --no-audit --no-fund && npm run --silent check-format && npm test)
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQUILLET_WERROR=ON \
     -DBUILD_TESTING=ON -DQUILLET_BUILD_BENCHMARKS=ON

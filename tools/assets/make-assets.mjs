@@ -10,13 +10,13 @@
 // Needs Node 18 or later and nothing else. The output depends only on this file: the GIF
 // encoder below is our own, and the PNG is compressed with Node's bundled zlib.
 
-import { writeFileSync, mkdirSync } from 'node:fs';
-import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { deflateSync } from 'node:zlib';
+import { writeFileSync, mkdirSync } from "node:fs";
+import { dirname, join, resolve } from "node:path";
+import { fileURLToPath } from "node:url";
+import { deflateSync } from "node:zlib";
 
 const here = dirname(fileURLToPath(import.meta.url));
-const outDir = resolve(process.argv[2] ?? join(here, '..', '..', 'resources'));
+const outDir = resolve(process.argv[2] ?? join(here, "..", "..", "resources"));
 
 // ---------------------------------------------------------------- shared helpers
 
@@ -36,8 +36,8 @@ const FRAMES = 10;
 const DELAY_CS = 10; // per frame, in hundredths of a second
 const COLOURS = 32; // global table size; index = brightness step on one blue ramp
 const STRIPE_PERIOD = 16; // pixels; moves PERIOD / FRAMES per frame, so the loop is seamless
-const RAMP_DARK = hex('#2f6cb0');
-const RAMP_LIGHT = hex('#a9cff3');
+const RAMP_DARK = hex("#2f6cb0");
+const RAMP_LIGHT = hex("#a9cff3");
 
 function progressPalette() {
   const table = [];
@@ -133,12 +133,12 @@ const ascii = (s) => [...s].map((c) => c.charCodeAt(0));
 function makeProgressGif() {
   const tableBits = Math.log2(COLOURS); // 5
   const bytes = [];
-  bytes.push(...ascii('GIF89a'));
+  bytes.push(...ascii("GIF89a"));
   // Logical screen: global table present, 8 bits per primary, table of 2^tableBits.
   bytes.push(...le16(GIF_W), ...le16(GIF_H), 0x80 | (7 << 4) | (tableBits - 1), 0, 0);
   for (const rgb of progressPalette()) bytes.push(...rgb);
   // Loop forever.
-  bytes.push(0x21, 0xff, 0x0b, ...ascii('NETSCAPE2.0'), 0x03, 0x01, ...le16(0), 0x00);
+  bytes.push(0x21, 0xff, 0x0b, ...ascii("NETSCAPE2.0"), 0x03, 0x01, ...le16(0), 0x00);
   for (let f = 0; f < FRAMES; f++) {
     // Graphic control: disposal "leave in place", no transparency, the frame's delay.
     bytes.push(0x21, 0xf9, 0x04, 1 << 2, ...le16(DELAY_CS), 0, 0x00);
@@ -153,25 +153,55 @@ function makeProgressGif() {
 // ---------------------------------------------------------------- window icon
 
 const ICON = 32;
-const TILE_TOP = hex('#4d8fd9');
-const TILE_BOTTOM = hex('#2a62a8');
-const TILE_EDGE = hex('#1f4f8c');
-const INK = hex('#ffffff');
+const TILE_TOP = hex("#4d8fd9");
+const TILE_BOTTOM = hex("#2a62a8");
+const TILE_EDGE = hex("#1f4f8c");
+const INK = hex("#ffffff");
 const STROKE = 2.2; // stroke width in pixels
 
 // "拼" as centre lines of its strokes, in pixel coordinates of the 32 x 32 tile.
 const GLYPH = [
   // 扌
-  [[4.2, 11], [12.2, 10.4]],
-  [[8.6, 5], [8.6, 26], [6.8, 24.8]],
-  [[4.2, 19.8], [12.4, 16]],
+  [
+    [4.2, 11],
+    [12.2, 10.4],
+  ],
+  [
+    [8.6, 5],
+    [8.6, 26],
+    [6.8, 24.8],
+  ],
+  [
+    [4.2, 19.8],
+    [12.4, 16],
+  ],
   // 并
-  [[17, 5], [18.8, 8.4]],
-  [[26.4, 5], [24.4, 8.4]],
-  [[15, 11.4], [27.8, 11.4]],
-  [[14, 18.4], [28.6, 18.4]],
-  [[19.4, 11.4], [19.4, 20.4], [18, 24.4], [15.2, 27.4]],
-  [[24.4, 11.4], [24.4, 28]],
+  [
+    [17, 5],
+    [18.8, 8.4],
+  ],
+  [
+    [26.4, 5],
+    [24.4, 8.4],
+  ],
+  [
+    [15, 11.4],
+    [27.8, 11.4],
+  ],
+  [
+    [14, 18.4],
+    [28.6, 18.4],
+  ],
+  [
+    [19.4, 11.4],
+    [19.4, 20.4],
+    [18, 24.4],
+    [15.2, 27.4],
+  ],
+  [
+    [24.4, 11.4],
+    [24.4, 28],
+  ],
 ];
 
 function distToSegment(px, py, [ax, ay], [bx, by]) {
@@ -222,7 +252,7 @@ function crc32(buf) {
 function pngChunk(type, data) {
   const head = Buffer.alloc(8);
   head.writeUInt32BE(data.length, 0);
-  head.write(type, 4, 'ascii');
+  head.write(type, 4, "ascii");
   const crc = Buffer.alloc(4);
   crc.writeUInt32BE(crc32(Buffer.concat([head.subarray(4), data])), 0);
   return Buffer.concat([head, data, crc]);
@@ -239,9 +269,9 @@ function makeIconPng() {
   ihdr[9] = 2; // truecolour, no alpha
   return Buffer.concat([
     Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
-    pngChunk('IHDR', ihdr),
-    pngChunk('IDAT', deflateSync(Buffer.concat(rows), { level: 9 })),
-    pngChunk('IEND', Buffer.alloc(0)),
+    pngChunk("IHDR", ihdr),
+    pngChunk("IDAT", deflateSync(Buffer.concat(rows), { level: 9 })),
+    pngChunk("IEND", Buffer.alloc(0)),
   ]);
 }
 
@@ -249,8 +279,8 @@ function makeIconPng() {
 
 mkdirSync(outDir, { recursive: true });
 for (const [name, bytes] of [
-  ['progress.gif', makeProgressGif()],
-  ['icon.png', makeIconPng()],
+  ["progress.gif", makeProgressGif()],
+  ["icon.png", makeIconPng()],
 ]) {
   writeFileSync(join(outDir, name), bytes);
   console.log(`${join(outDir, name)}: ${bytes.length} bytes`);

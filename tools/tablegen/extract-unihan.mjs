@@ -15,7 +15,10 @@ const chars = await loadPinyinProChars();
 const wanted = new Set();
 for (let c = FIRST; c <= LAST; c++) if (!chars.has(String.fromCharCode(c))) wanted.add(c);
 
-const header = text.split("\n").filter((l) => l.startsWith("#")).slice(0, 10);
+const header = text
+  .split("\n")
+  .filter((l) => l.startsWith("#"))
+  .slice(0, 10);
 const out = [
   ...header,
   "# Excerpt made by tools/tablegen/extract-unihan.mjs: the kMandarin and kHanyuPinyin lines of the",

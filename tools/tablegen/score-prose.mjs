@@ -29,10 +29,14 @@ const { chars } = loadStoredTables(path.resolve(HERE, "..", "..", "resources"));
 
 // "zhōng" -> "zhong1", "ba" -> "ba5"
 function toneNumber(syllable) {
-  let tone = 5, letters = "";
+  let tone = 5,
+    letters = "";
   for (const c of syllable) {
     const mark = UNMARK.get(c);
-    if (mark) { letters += mark[0]; tone = mark[1]; } else letters += c;
+    if (mark) {
+      letters += mark[0];
+      tone = mark[1];
+    } else letters += c;
   }
   return letters + tone;
 }
@@ -41,15 +45,24 @@ const sentences = loadProse();
 const output = execFileSync(cli, ["--tone", "marked", "--case", "lower", "--per-line", "1000000"], {
   input: sentences.map((s) => s.text).join("\n") + "\n",
   maxBuffer: 1 << 28,
-}).toString("utf8").split("\n").filter((l) => l.trim() !== "");
-if (output.length !== sentences.length) throw new Error(`${sentences.length} sentences but ${output.length} lines of output`);
+})
+  .toString("utf8")
+  .split("\n")
+  .filter((l) => l.trim() !== "");
+if (output.length !== sentences.length)
+  throw new Error(`${sentences.length} sentences but ${output.length} lines of output`);
 
-const ways = [{ name: "一/不 tones compared", yiBuTone: true }, { name: "一/不 tones not compared", yiBuTone: false }];
+const ways = [
+  { name: "一/不 tones compared", yiBuTone: true },
+  { name: "一/不 tones not compared", yiBuTone: false },
+];
 for (const way of ways) Object.assign(way, { ok: 0, n: 0, misses: new Map() });
 sentences.forEach(({ text, want }, i) => {
   const syllables = (output[i].match(/[a-zāáǎàēéěèīíǐìōóǒòūúǔùüǘǚǜ]+/g) ?? []).map(toneNumber);
-  const runs = hanziRuns(text).map(([, run]) => run), hanzi = runs.join("");
-  if (syllables.length !== hanzi.length) throw new Error(`"${text}": ${hanzi.length} hanzi but ${syllables.length} syllables in "${output[i]}"`);
+  const runs = hanziRuns(text).map(([, run]) => run),
+    hanzi = runs.join("");
+  if (syllables.length !== hanzi.length)
+    throw new Error(`"${text}": ${hanzi.length} hanzi but ${syllables.length} syllables in "${output[i]}"`);
   // the step, run by run (the text between two runs is no hanzi)
   const got = [];
   for (const run of runs) {
@@ -59,7 +72,10 @@ sentences.forEach(({ text, want }, i) => {
   for (let k = 0; k < hanzi.length; k++) {
     for (const way of ways) {
       way.n++;
-      if (sameReading(hanzi[k], want[k], got[k], way)) { way.ok++; continue; }
+      if (sameReading(hanzi[k], want[k], got[k], way)) {
+        way.ok++;
+        continue;
+      }
       const key = `${hanzi[k]} ${want[k]} -> ${got[k]}`;
       way.misses.set(key, (way.misses.get(key) ?? 0) + 1);
     }

@@ -20,17 +20,32 @@ export function labelKey(label) {
 // tables cannot write such a reading. `index` stays the line number, so the folds keep their
 // sentences.
 export function loadCpp(dir, split) {
-  const read = (f) => fs.readFileSync(path.join(dir, f), "utf8").split("\n").map((l) => l.replace(/\r$/, "")).filter((l, i, a) => i < a.length - 1 || l !== "");
-  const sents = read(`${split}.sent`), labels = read(`${split}.lb`);
+  const read = (f) =>
+    fs
+      .readFileSync(path.join(dir, f), "utf8")
+      .split("\n")
+      .map((l) => l.replace(/\r$/, ""))
+      .filter((l, i, a) => i < a.length - 1 || l !== "");
+  const sents = read(`${split}.sent`),
+    labels = read(`${split}.lb`);
   if (sents.length !== labels.length) throw new Error(`${split}: ${sents.length} sentences, ${labels.length} labels`);
   const all = sents.map((s, i) => {
     const parts = s.split(MARK);
-    if (parts.length !== 3 || parts[1].length !== 1) throw new Error(`${split}.sent line ${i + 1}: expected one marked character`);
+    if (parts.length !== 3 || parts[1].length !== 1)
+      throw new Error(`${split}.sent line ${i + 1}: expected one marked character`);
     const text = parts.join("");
     const at = parts[0].length;
     const runs = hanziRuns(text);
     const hit = runs.find(([o, r]) => at >= o && at < o + r.length);
-    return { index: i, text, runs, run: hit ? hit[1] : null, pos: hit ? at - hit[0] : -1, target: parts[1], label: labelKey(labels[i]) };
+    return {
+      index: i,
+      text,
+      runs,
+      run: hit ? hit[1] : null,
+      pos: hit ? at - hit[0] : -1,
+      target: parts[1],
+      label: labelKey(labels[i]),
+    };
   });
   const spellable = (s) => SYLLABLE_SET.has(s.label.replace(/[1-5]$/, ""));
   return { sentences: all.filter(spellable), unspellable: all.filter((s) => !spellable(s)) };
@@ -40,7 +55,8 @@ const stripTone = (k) => k.replace(/[1-5]$/, "");
 
 // Accuracy of a converter on sentences: { toned, toneless, n, errors: [{ target, label, got, text }] }
 export function score(converter, sentences) {
-  let ok = 0, okTl = 0;
+  let ok = 0,
+    okTl = 0;
   const errors = [];
   for (const s of sentences) {
     const got = s.run ? converter.convert(s.run)[s.pos] : null;

@@ -40,15 +40,27 @@ export class Converter {
       // by row, then by start
       cands.sort((a, b) => a - b);
       for (const c of cands) {
-        const row = Math.floor(c / SPAN), i = c % SPAN;
+        const row = Math.floor(c / SPAN),
+          i = c % SPAN;
         const { word, syls } = this.rows[row];
         let free = true;
-        for (let k = 0; k < word.length; k++) if (out[i + k] !== null) { free = false; break; }
+        for (let k = 0; k < word.length; k++)
+          if (out[i + k] !== null) {
+            free = false;
+            break;
+          }
         if (!free) continue;
-        for (let k = 0; k < word.length; k++) { out[i + k] = syls[k]; if (who) who[i + k] = row; }
+        for (let k = 0; k < word.length; k++) {
+          out[i + k] = syls[k];
+          if (who) who[i + k] = row;
+        }
       }
     }
-    for (let k = 0; k < n; k++) if (out[k] === null) { out[k] = this.chars.get(run[k]); if (who) who[k] = -1; }
+    for (let k = 0; k < n; k++)
+      if (out[k] === null) {
+        out[k] = this.chars.get(run[k]);
+        if (who) who[k] = -1;
+      }
     return out;
   }
 }
@@ -61,7 +73,10 @@ export function hanziRuns(text) {
     const c = i < text.length ? text.charCodeAt(i) : 0;
     const han = c >= 0x4e00 && c <= 0x9fa5;
     if (han && start < 0) start = i;
-    if (!han && start >= 0) { runs.push([start, text.slice(start, i)]); start = -1; }
+    if (!han && start >= 0) {
+      runs.push([start, text.slice(start, i)]);
+      start = -1;
+    }
   }
   return runs;
 }

@@ -13,14 +13,23 @@ import { applyYiBuToRun } from "./yibu.mjs";
 export const PROSE_FIXTURE = path.resolve(HERE, "..", "..", "tests", "tables", "prose.txt");
 
 export function loadProse(file = PROSE_FIXTURE) {
-  const lines = fs.readFileSync(file, "utf8").split("\n").map((l) => l.replace(/\r$/, "").trim()).filter((l) => l && !l.startsWith("#"));
+  const lines = fs
+    .readFileSync(file, "utf8")
+    .split("\n")
+    .map((l) => l.replace(/\r$/, "").trim())
+    .filter((l) => l && !l.startsWith("#"));
   if (lines.length % 2) throw new Error(`${file}: a sentence without its pinyin line`);
   const out = [];
   for (let i = 0; i < lines.length; i += 2) {
-    const text = lines[i], want = lines[i + 1].split(/\s+/).map((s) => s.toLowerCase().replace(/v/g, "ü"));
-    const hanzi = hanziRuns(text).map(([, r]) => r).join("");
-    if (hanzi.length !== want.length) throw new Error(`${file}: "${text}" has ${hanzi.length} hanzi but ${want.length} syllables`);
-    for (const w of want) if (!/^[a-zü]+[1-5](\/[a-zü]+[1-5])*$/.test(w)) throw new Error(`${file}: "${text}": bad syllable "${w}"`);
+    const text = lines[i],
+      want = lines[i + 1].split(/\s+/).map((s) => s.toLowerCase().replace(/v/g, "ü"));
+    const hanzi = hanziRuns(text)
+      .map(([, r]) => r)
+      .join("");
+    if (hanzi.length !== want.length)
+      throw new Error(`${file}: "${text}" has ${hanzi.length} hanzi but ${want.length} syllables`);
+    for (const w of want)
+      if (!/^[a-zü]+[1-5](\/[a-zü]+[1-5])*$/.test(w)) throw new Error(`${file}: "${text}": bad syllable "${w}"`);
     out.push({ text, want });
   }
   return out;
@@ -36,7 +45,8 @@ export function sameReading(hanzi, want, got, { yiBuTone = false } = {}) {
 }
 
 export function scoreProse(converter, sentences, options = {}) {
-  let ok = 0, n = 0;
+  let ok = 0,
+    n = 0;
   const errors = [];
   for (const { text, want } of sentences) {
     let k = 0;

@@ -9,7 +9,8 @@ export const HERE = path.dirname(path.dirname(fileURLToPath(import.meta.url)));
 const NM = path.join(HERE, "node_modules");
 const PP_DATA = path.join(NM, "pinyin-pro", "dist", "esm", "data");
 
-export const FIRST = 0x4e00, LAST = 0x9fa5;
+export const FIRST = 0x4e00,
+  LAST = 0x9fa5;
 export const isBlockHanzi = (ch) => ch.length === 1 && ch.charCodeAt(0) >= FIRST && ch.charCodeAt(0) <= LAST;
 
 export function sha256(file) {
@@ -92,7 +93,9 @@ export function loadUnihanExcerpt() {
 // Any other reading that is no Hanyu Pinyin syllable is left out and listed in `skipped`.
 const ERHUA_SUFFIX = "er5";
 export function loadPinlu() {
-  const out = new Map(), skipped = [], suffix = new Map();
+  const out = new Map(),
+    skipped = [],
+    suffix = new Map();
   for (const [ch, f] of loadUnihanExcerpt()) {
     if (!f.kHanyuPinlu) continue;
     const m = new Map();
@@ -104,7 +107,12 @@ export function loadPinlu() {
         if (!suffix.has(ch)) suffix.set(ch, new Set());
         suffix.get(ch).add(key);
       } else {
-        try { key = toKey(raw, `Unihan kHanyuPinlu reading "${raw}" of ${ch}`); } catch (err) { skipped.push({ ch, raw, n: Number(n) }); continue; }
+        try {
+          key = toKey(raw, `Unihan kHanyuPinlu reading "${raw}" of ${ch}`);
+        } catch (err) {
+          skipped.push({ ch, raw, n: Number(n) });
+          continue;
+        }
       }
       m.set(key, (m.get(key) || 0) + Number(n));
     }

@@ -7,19 +7,25 @@ import { UNMARK } from "./syllable.mjs";
 
 // "Zhōng" -> "zhong1", "Ba" -> "ba5"
 export function keyOf(syllable) {
-  let tone = 5, letters = "";
+  let tone = 5,
+    letters = "";
   for (const c of syllable.toLowerCase()) {
     const mark = UNMARK.get(c);
-    if (mark) { letters += mark[0]; tone = mark[1]; } else letters += c;
+    if (mark) {
+      letters += mark[0];
+      tone = mark[1];
+    } else letters += c;
   }
   return letters + tone;
 }
 
 export function loadStoredTables(dir) {
   const read = (name) => iconv.decode(fs.readFileSync(path.join(dir, `${name}.txt`)), "cp936").split("\r\n");
-  const dw = read("DistinctWord"), sd = read("OnlyWordPYSD");
+  const dw = read("DistinctWord"),
+    sd = read("OnlyWordPYSD");
   const chars = new Map(dw.map((ch, i) => [ch, keyOf(sd[i])]));
-  const mw = read("MuchWord"), msd = read("MuchWordPYSD");
+  const mw = read("MuchWord"),
+    msd = read("MuchWordPYSD");
   const rows = mw.map((word, i) => ({ word, syls: msd[i].slice(0, -3).split(" @$").map(keyOf) }));
   return { chars, rows };
 }

@@ -7,7 +7,9 @@ import { HERE, isBlockHanzi } from "./sources.mjs";
 
 const DICT = path.join(HERE, "node_modules", "opencc-js", "dist", "esm-lib", "dict");
 // the files the two conversions read (the package's full build holds the same data)
-export const OPENCC_FILES = ["STPhrases.js", "STCharacters.js", "TWVariantsPhrases.js", "TWVariants.js"].map((f) => path.join(DICT, f));
+export const OPENCC_FILES = ["STPhrases.js", "STCharacters.js", "TWVariantsPhrases.js", "TWVariants.js"].map((f) =>
+  path.join(DICT, f),
+);
 export const OPENCC_BUILD = path.join(HERE, "node_modules", "opencc-js", "dist", "esm", "full.js");
 
 let converters = null;

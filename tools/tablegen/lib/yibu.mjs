@@ -44,9 +44,11 @@ export function applyYiBu(items, citation) {
   const hanziAt = (i) => (i >= 0 && i < items.length ? items[i].hanzi : null);
   return items.map((it, i) => {
     if (it.hanzi !== "一" && it.hanzi !== "不") return it.hanzi ? it.syl : null;
-    const letters = it.syl.slice(0, -1), tone = toneOf(it.syl);
+    const letters = it.syl.slice(0, -1),
+      tone = toneOf(it.syl);
     if (tone === 5 || (it.hanzi === "一" ? letters !== "yi" : letters !== "bu")) return it.syl;
-    const next = hanziAt(i + 1), prev = hanziAt(i - 1);
+    const next = hanziAt(i + 1),
+      prev = hanziAt(i - 1);
     let t = 5;
     if (next === "一") t = 1;
     else if (next === "不") t = 4;
@@ -71,5 +73,8 @@ export function applyYiBu(items, citation) {
 // The step on one run of hanzi with nothing but other text around it: syls[k] is the key of
 // run[k]. Returns the new keys.
 export function applyYiBuToRun(run, syls, citation) {
-  return applyYiBu([...run].map((hanzi, k) => ({ hanzi, syl: syls[k] })), citation);
+  return applyYiBu(
+    [...run].map((hanzi, k) => ({ hanzi, syl: syls[k] })),
+    citation,
+  );
 }

@@ -4,7 +4,22 @@ import assert from "node:assert/strict";
 import { applyYiBu } from "../lib/yibu.mjs";
 
 // citation readings of the hanzi the cases use
-const CITATION = { 个: "ge4", 下: "xia4", 样: "yang4", 天: "tian1", 起: "qi3", 百: "bai3", 万: "wan4", 看: "kan4", 去: "qu4", 多: "duo1", 要: "yao4", 客: "ke4", 气: "qi4", 对: "dui4" };
+const CITATION = {
+  个: "ge4",
+  下: "xia4",
+  样: "yang4",
+  天: "tian1",
+  起: "qi3",
+  百: "bai3",
+  万: "wan4",
+  看: "kan4",
+  去: "qu4",
+  多: "duo1",
+  要: "yao4",
+  客: "ke4",
+  气: "qi4",
+  对: "dui4",
+};
 const citation = (h) => CITATION[h] ?? "ma1";
 
 // "一个|yi1 ge5" -> items; other text (digits, punctuation) is written with "_"
@@ -12,7 +27,9 @@ function run(text, syls) {
   const s = syls.split(" ");
   let k = 0;
   const items = [...text].map((h) => (h === "_" ? { hanzi: null } : { hanzi: h, syl: s[k++] }));
-  return applyYiBu(items, citation).filter((x) => x !== null).join(" ");
+  return applyYiBu(items, citation)
+    .filter((x) => x !== null)
+    .join(" ");
 }
 
 test("tone changes before the next syllable's tone", () => {
