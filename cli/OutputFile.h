@@ -58,12 +58,17 @@ class OutputFile {
   private:
     enum class Kind { Closed, Replace, Rewrite, Stream };
 #ifdef _WIN32
+    bool CommitReplace();
+    bool CommitRewrite();
     bool Fail(const std::string& step, unsigned long windowsError);
     void Abandon();
 
     Kind kind_ = Kind::Closed;
     std::string target_;
-    void* handle_ = nullptr;  // the temporary file, or the device written in place
+    void* handle_ = nullptr;        // the temporary file, or the device written in place
+    void* linkedHandle_ = nullptr;  // Rewrite: the file with several names
+    bool locked_ = false;           // linkedHandle_ holds the lock
+    bool marked_ = false;           // the temporary file is marked for deletion
     std::wstring targetPath_, tempPath_;
     std::string error_;
 #else
