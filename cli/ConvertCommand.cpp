@@ -74,7 +74,8 @@ Options:
   -o, --output FILE            write to FILE instead of standard output ("-" is standard
                                output); FILE is replaced only when the whole result is
                                written, keeping its permissions; a symbolic link is
-                               followed, a FIFO or device is written in place
+                               followed; a FIFO, a device or /dev/stdout, /dev/fd/N is
+                               written in place
   -h, --help                   show this help and exit
   --version                    show the version and exit
 

@@ -1,13 +1,19 @@
 #include "cli/OutputFile.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <vector>
 
 namespace quillet::cli {
 
@@ -18,14 +24,35 @@ namespace fs = std::filesystem;
 constexpr int kMaxLinkHops = 40;  // as the kernel's own limit for one path
 constexpr int kMaxNameAttempts = 100;
 
+// The descriptor that a path names through the system's folders of the process's own
+// descriptors (/dev/stdin, /dev/stdout, /dev/stderr, /dev/fd/N, /proc/self/fd/N), or -1.
+int NamedDescriptor(const fs::path& path) {
+    const std::string p = path.lexically_normal().string();
+    if (p == "/dev/stdin") return 0;
+    if (p == "/dev/stdout") return 1;
+    if (p == "/dev/stderr") return 2;
+    for (const std::string_view folder : {"/dev/fd/", "/proc/self/fd/", "/proc/thread-self/fd/"}) {
+        if (!p.starts_with(folder) || p.size() == folder.size()) continue;
+        const char* first = p.data() + folder.size();
+        const char* last = p.data() + p.size();
+        unsigned number = 0;
+        const auto [end, ec] = std::from_chars(first, last, number);
+        if (ec == std::errc{} && end == last && number <= INT32_MAX)
+            return static_cast<int>(number);
+    }
+    return -1;
+}
+
 // Follows `target` while it is a symbolic link, each relative link read from the folder of
 // the link. Ends at the first entry that is not a link or does not exist (a dangling link is
-// written through, creating the file it names, as a shell's `>` does).
-bool ResolveLinks(const std::string& target, fs::path& resolved) {
+// written through, creating the file it names, as a shell's `>` does), or at a name of one of
+// the process's descriptors, whose number goes to `descriptor`.
+bool ResolveLinks(const std::string& target, fs::path& resolved, int& descriptor) {
     fs::path path = target;
     for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+        descriptor = NamedDescriptor(path);
         struct stat st {};
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+        if (descriptor >= 0 || ::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
             resolved = path;
             return true;
         }
@@ -84,6 +111,103 @@ std::string TemporaryName(const std::string& name) {
     return out;
 }
 
+// Copies the first `size` bytes of `from` to the start of `to`.
+bool CopyAll(int from, int to, off_t size) {
+    std::vector<char> buffer(static_cast<std::size_t>(std::min<off_t>(size, 1 << 20)));
+    for (off_t at = 0; at < size;) {
+        const auto want = static_cast<std::size_t>(std::min<off_t>(size - at, 1 << 20));
+        const ssize_t n = ::pread(from, buffer.data(), want, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = EIO;  // shorter than what was written to it
+            return false;
+        }
+        if (!WriteAllAt(to, {buffer.data(), static_cast<std::size_t>(n)}, at)) return false;
+        at += n;
+    }
+    return true;
+}
+
+// Removing the temporary file when SIGHUP, SIGINT (Ctrl+C) or SIGTERM ends the process.
+// A handler may only call async-signal-safe functions, so the folder and the name are
+// recorded here before the file is created, and the handler unlinks that name and lets the
+// signal end the process as it would have. The program writes one file at a time; the record
+// belongs to the OutputFile that made it.
+constexpr int kEndingSignals[] = {SIGHUP, SIGINT, SIGTERM};
+
+struct TemporaryRecord {
+    volatile std::sig_atomic_t armed = 0;
+    int dirFd = -1;
+    char name[256] = {};
+    const void* owner = nullptr;  // read and written outside the handler only
+};
+TemporaryRecord gTemporary;
+
+void RemoveTemporaryAndEnd(int sig) {
+    if (gTemporary.armed) (void)::unlinkat(gTemporary.dirFd, gTemporary.name, 0);
+    // SA_RESETHAND has put back the default action; the signal, blocked while the handler
+    // runs, ends the process when it returns.
+    (void)::raise(sig);
+}
+
+void CatchEndingSignals() {
+    static bool caught = false;
+    if (caught) return;
+    caught = true;
+    for (const int sig : kEndingSignals) {
+        struct sigaction old {};
+        // A signal the process was started to ignore (nohup, a background job) stays ignored.
+        if (::sigaction(sig, nullptr, &old) != 0 || old.sa_handler != SIG_DFL) continue;
+        struct sigaction action {};
+        action.sa_handler = RemoveTemporaryAndEnd;
+        sigemptyset(&action.sa_mask);
+        for (const int other : kEndingSignals) sigaddset(&action.sa_mask, other);
+        action.sa_flags = SA_RESETHAND;
+        (void)::sigaction(sig, &action, nullptr);
+    }
+}
+
+void RecordTemporary(const void* owner, int dirFd, const std::string& name) {
+    CatchEndingSignals();
+    gTemporary.armed = 0;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    gTemporary.owner = owner;
+    gTemporary.dirFd = dirFd;
+    const std::size_t size = std::min(name.size(), sizeof gTemporary.name - 1);
+    std::memcpy(gTemporary.name, name.data(), size);
+    gTemporary.name[size] = '\0';
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    gTemporary.armed = 1;
+}
+
+void ForgetTemporary(const void* owner) {
+    if (gTemporary.owner != owner) return;
+    gTemporary.armed = 0;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    gTemporary.owner = nullptr;
+}
+
+// Holds back the ending signals while it lives: they take effect, temporary file removal
+// included, once it ends.
+class EndingSignalsHeld {
+  public:
+    EndingSignalsHeld() {
+        sigset_t set;
+        sigemptyset(&set);
+        for (const int sig : kEndingSignals) sigaddset(&set, sig);
+        held_ = ::pthread_sigmask(SIG_BLOCK, &set, &old_) == 0;
+    }
+    ~EndingSignalsHeld() {
+        if (held_) (void)::pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+    }
+    EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+    EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+  private:
+    sigset_t old_{};
+    bool held_ = false;
+};
+
 }  // namespace
 
 OutputFile::~OutputFile() { Abandon(); }
@@ -94,32 +218,41 @@ bool OutputFile::Open(const std::string& target) {
     error_.clear();
     if (target.empty()) return Fail("", ENOENT);
 
-    // Something other than a regular file (a FIFO, a device, /dev/stdout) is written in
-    // place, through any links that lead to it.
+    fs::path path;
+    int descriptor = -1;
+    if (!ResolveLinks(target, path, descriptor)) return Fail("", errno);
+    if (descriptor >= 0) return OpenDescriptor(descriptor);
+
+    // Something other than a regular file (a FIFO, a device) is written in place.
     struct stat st {};
-    if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
         if (S_ISDIR(st.st_mode)) return Fail("", EISDIR);
-        fd_ = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        fd_ = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
         if (fd_ < 0) return Fail("", errno);
         kind_ = Kind::Stream;
         return true;
     }
 
-    fs::path path;
-    if (!ResolveLinks(target, path)) return Fail("", errno);
     dirPath_ = path.has_parent_path() ? path.parent_path().string() : ".";
     name_ = path.filename().string();
-    if (name_.empty() || name_ == "." || name_ == "..") return Fail("", EISDIR);
+    if (name_.empty() || name_ == "." || name_ == "..") {
+        // "file.txt/" or "missing/": the system says why it is no folder.
+        if (::stat(path.c_str(), &st) != 0) return Fail("", errno);
+        return Fail("", EISDIR);
+    }
     dirFd_ = ::open(dirPath_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd_ < 0) return Fail("", errno);
 
     // From here on the folder is held open and the file named inside it, so the folder
     // cannot be swapped for another under the names.
+    mode_t tempMode = 0666;  // a new file: 0666 less the umask, as any program's new file
     if (::fstatat(dirFd_, name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
         if (S_ISDIR(st.st_mode)) return Fail("", EISDIR);
         if (!S_ISREG(st.st_mode)) return Fail("it changed while being opened", 0);
         if (::faccessat(dirFd_, name_.c_str(), W_OK, AT_EACCESS) != 0) return Fail("", errno);
         if (st.st_nlink > 1) return OpenRewrite(st);
+        // A replacement starts private and takes the old file's bits at Commit.
+        tempMode = S_IRUSR | S_IWUSR;
         keepAttributes_ = true;
         mode_ = st.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO);
         uid_ = st.st_uid;
@@ -127,35 +260,46 @@ bool OutputFile::Open(const std::string& target) {
     } else if (errno != ENOENT) {
         return Fail("", errno);
     }
-    return OpenTemporary();
+    if (!OpenTemporary(tempMode)) return false;
+    kind_ = Kind::Replace;
+    return true;
 }
 
-bool OutputFile::OpenTemporary() {
-    // A new file gets 0666 less the umask, as any program's new file; a replacement starts
-    // private and takes the old file's bits at Commit.
-    const mode_t mode = keepAttributes_ ? S_IRUSR | S_IWUSR : 0666;
+bool OutputFile::OpenDescriptor(int descriptor) {
+    const int flags = ::fcntl(descriptor, F_GETFL);
+    if (flags < 0) return Fail("", errno);
+    if ((flags & O_ACCMODE) == O_RDONLY) return Fail("", EBADF);  // as a write to it would say
+    fd_ = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+    if (fd_ < 0) return Fail("", errno);
+    kind_ = Kind::Stream;
+    return true;
+}
+
+bool OutputFile::OpenTemporary(mode_t mode) {
     for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
         const std::string name = TemporaryName(name_);
+        RecordTemporary(this, dirFd_, name);
         fd_ = ::openat(dirFd_, name.c_str(),
-                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, mode);
+                       O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, mode);
         if (fd_ >= 0) {
             tempName_ = name;
-            kind_ = Kind::Replace;
             return true;
         }
-        if (errno != EEXIST) break;
+        const int err = errno;
+        ForgetTemporary(this);
+        if (err != EEXIST) return Fail("cannot create a temporary file in " + dirPath_, err);
     }
-    return Fail("cannot create a temporary file in " + dirPath_, errno);
+    return Fail("cannot create a temporary file in " + dirPath_, EEXIST);
 }
 
 bool OutputFile::OpenRewrite(const struct stat& seen) {
-    fd_ = ::openat(dirFd_, name_.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
-    if (fd_ < 0) return Fail("", errno);
+    linkedFd_ = ::openat(dirFd_, name_.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (linkedFd_ < 0) return Fail("", errno);
     struct stat st {};
-    if (::fstat(fd_, &st) != 0) return Fail("", errno);
+    if (::fstat(linkedFd_, &st) != 0) return Fail("", errno);
     if (st.st_dev != seen.st_dev || st.st_ino != seen.st_ino)
         return Fail("it changed while being opened", 0);
-    oldSize_ = st.st_size;
+    if (!OpenTemporary(S_IRUSR | S_IWUSR)) return false;
     kind_ = Kind::Rewrite;
     return true;
 }
@@ -164,12 +308,11 @@ bool OutputFile::Write(std::string_view bytes) {
     switch (kind_) {
         case Kind::Closed:
             return false;
-        case Kind::Rewrite:
-            pending_.append(bytes);
-            return true;
         case Kind::Replace:
+        case Kind::Rewrite:
         case Kind::Stream:
             if (!WriteAll(fd_, bytes)) return Fail("", errno);
+            written_ += static_cast<off_t>(bytes.size());
             return true;
     }
     return false;
@@ -205,30 +348,39 @@ bool OutputFile::CommitReplace() {
     if (::close(fd) != 0) return Fail("", errno);
     if (::renameat(dirFd_, tempName_.c_str(), dirFd_, name_.c_str()) != 0) return Fail("", errno);
     tempName_.clear();
+    ForgetTemporary(this);
     (void)::fsync(dirFd_);  // the rename itself on the disk; not every file system can
     Abandon();
     return true;
 }
 
 bool OutputFile::CommitRewrite() {
+    // One writer at a time: a run rewriting the file through any of its names waits here until
+    // the one before has written it whole. While it waits a signal still ends it.
+    while (::flock(linkedFd_, LOCK_EX) != 0)
+        if (errno != EINTR) return Fail("cannot lock it", errno);
+    // From here until the file is whole a signal waits, so that it cannot be cut short.
+    const EndingSignalsHeld held;
+    struct stat st {};
+    if (::fstat(linkedFd_, &st) != 0) return Fail("", errno);
     // Reserve the room first: a full disk, a quota or a file size limit then shows before a
     // byte of the old content is overwritten, and the file is set back to its old size.
-    const auto newSize = static_cast<off_t>(pending_.size());
-    if (newSize > oldSize_) {
-        const int err = ::posix_fallocate(fd_, oldSize_, newSize - oldSize_);
+    const off_t oldSize = st.st_size;
+    if (written_ > oldSize) {
+        const int err = ::posix_fallocate(linkedFd_, oldSize, written_ - oldSize);
         if (err != 0) {
-            struct stat st {};
-            if (::fstat(fd_, &st) == 0 && st.st_size != oldSize_) (void)::ftruncate(fd_, oldSize_);
+            if (::fstat(linkedFd_, &st) == 0 && st.st_size != oldSize)
+                (void)::ftruncate(linkedFd_, oldSize);
             return Fail("", err);
         }
     }
-    if (!WriteAllAt(fd_, pending_, 0) || ::ftruncate(fd_, newSize) != 0)
+    if (!CopyAll(fd_, linkedFd_, written_) || ::ftruncate(linkedFd_, written_) != 0)
         return Fail("it may be left incomplete", errno);
-    if (::fsync(fd_) != 0) return Fail("", errno);
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) return Fail("", errno);
-    Abandon();
+    if (::fsync(linkedFd_) != 0) return Fail("", errno);
+    const int fd = linkedFd_;
+    linkedFd_ = -1;
+    if (::close(fd) != 0) return Fail("", errno);  // and the lock with it
+    Abandon();                                     // removes the temporary file
     return true;
 }
 
@@ -254,11 +406,13 @@ bool OutputFile::Fail(const std::string& step, int err) {
 
 void OutputFile::Abandon() {
     if (fd_ >= 0) ::close(fd_);
+    if (linkedFd_ >= 0) ::close(linkedFd_);
     if (!tempName_.empty()) ::unlinkat(dirFd_, tempName_.c_str(), 0);
+    ForgetTemporary(this);
     if (dirFd_ >= 0) ::close(dirFd_);
-    fd_ = dirFd_ = -1;
+    fd_ = linkedFd_ = dirFd_ = -1;
     tempName_.clear();
-    pending_ = std::string();
+    written_ = 0;
     kind_ = Kind::Closed;
     keepAttributes_ = false;
 }

@@ -18,19 +18,28 @@ namespace quillet::cli {
 //    file's permission bits (read, write, execute for owner, group and others) and its owner
 //    and group where the system allows.
 //  - A symbolic link is followed to the file it names, which is replaced; the link stays.
-//  - A regular file with more than one name (hard links) is rewritten in place once the whole
-//    new content is known and the room for it is reserved, so that every name sees it.
+//  - A regular file with more than one name (hard links) is rewritten in place, so that every
+//    name sees the new content: it goes to a temporary file beside it first, then, under an
+//    exclusive lock on the file (flock; a second writer waits for it) and with the room
+//    reserved, is copied over the old content and the file cut to its length.
+//  - A name of one of the process's descriptors (/dev/stdout, /dev/stderr, /dev/fd/N,
+//    /proc/self/fd/N) is written through that descriptor, at its offset, as standard output
+//    is; nothing is opened or replaced by that name.
 //  - A FIFO, a device or anything else that is not a regular file is written in place, never
 //    replaced.
 // A regular file the user may not write is refused, as an editor would, even where the folder
 // would let it be replaced. Until Commit() succeeds the target is untouched, and a failed or
-// abandoned file leaves no temporary file behind. Messages name the target.
+// abandoned file leaves no temporary file behind; nor does SIGHUP, SIGINT or SIGTERM, whose
+// handler removes the temporary file and then ends the process by that signal (a signal the
+// process ignores stays ignored). Messages name the target.
 //
 // On Windows (OutputFileWindows.cpp) the target is named in UTF-8 and opened by its UTF-16
 // name. A disk file, or a new one, is written to a temporary file created exclusively in the
 // same folder, flushed and moved over the target in one step (MoveFileExW with
-// MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH); a read-only file is refused; a device
-// (NUL, CON, a pipe) is written in place.
+// MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH); a file with several hard links is
+// copied back from the temporary file under LockFileEx instead; a read-only file is refused;
+// a device (NUL, CON, a pipe) is written in place. The temporary file is marked for deletion
+// from its creation until the move, so it goes away whenever the process ends before that.
 class OutputFile {
   public:
     OutputFile() = default;
@@ -49,17 +58,23 @@ class OutputFile {
   private:
     enum class Kind { Closed, Replace, Rewrite, Stream };
 #ifdef _WIN32
+    bool CommitReplace();
+    bool CommitRewrite();
     bool Fail(const std::string& step, unsigned long windowsError);
     void Abandon();
 
     Kind kind_ = Kind::Closed;
     std::string target_;
-    void* handle_ = nullptr;  // the temporary file, or the device written in place
+    void* handle_ = nullptr;        // the temporary file, or the device written in place
+    void* linkedHandle_ = nullptr;  // Rewrite: the file with several names
+    bool locked_ = false;           // linkedHandle_ holds the lock
+    bool marked_ = false;           // the temporary file is marked for deletion
     std::wstring targetPath_, tempPath_;
     std::string error_;
 #else
 
-    bool OpenTemporary();
+    bool OpenDescriptor(int descriptor);
+    bool OpenTemporary(mode_t mode);  // sets fd_ and tempName_
     bool OpenRewrite(const struct stat& seen);
     bool CommitReplace();
     bool CommitRewrite();
@@ -72,16 +87,16 @@ class OutputFile {
     Kind kind_ = Kind::Closed;
     std::string target_;  // as given, for messages
     int fd_ = -1;         // the temporary file, or the target itself when written in place
-    int dirFd_ = -1;      // the folder of the file being replaced
+    int linkedFd_ = -1;   // Rewrite: the file with several names
+    int dirFd_ = -1;      // the folder of the file being replaced or rewritten
     std::string dirPath_;
     std::string name_;      // the file's name in that folder
     std::string tempName_;  // the temporary file's name there, while it exists
+    off_t written_ = 0;     // bytes written to fd_
     bool keepAttributes_ = false;
     mode_t mode_ = 0;
     uid_t uid_ = 0;
     gid_t gid_ = 0;
-    off_t oldSize_ = 0;    // Rewrite: the size of the file before
-    std::string pending_;  // Rewrite: the new content, written at Commit
     std::string error_;
 #endif
 };

@@ -1,9 +1,11 @@
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <random>
 #include <system_error>
+#include <vector>
 
 #include "cli/OutputFile.h"
 #include "cli/WindowsText.h"
@@ -38,6 +40,31 @@ std::wstring TemporaryPath(const fs::path& target) {
     return (target.parent_path() / name).wstring();
 }
 
+// Marks an open file for deletion, or takes the mark back. A marked file is deleted when its
+// last handle closes, also when the system closes it because the process ended in any way.
+bool MarkForDeletion(HANDLE h, bool remove) {
+    FILE_DISPOSITION_INFO info{static_cast<BOOLEAN>(remove)};
+    return SetFileInformationByHandle(h, FileDispositionInfo, &info, sizeof info) != 0;
+}
+
+bool WriteAll(HANDLE h, const char* bytes, std::size_t size) {
+    while (size > 0) {
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1 << 20));
+        DWORD written = 0;
+        if (!WriteFile(h, bytes, chunk, &written, nullptr)) return false;
+        if (written == 0) {
+            SetLastError(ERROR_WRITE_FAULT);
+            return false;
+        }
+        bytes += written;
+        size -= written;
+    }
+    return true;
+}
+
+// The whole file, as LockFileEx and UnlockFileEx take it.
+constexpr DWORD kWholeLow = MAXDWORD, kWholeHigh = MAXDWORD;
+
 }  // namespace
 
 OutputFile::~OutputFile() { Abandon(); }
@@ -56,7 +83,7 @@ bool OutputFile::Open(const std::string& target) {
         if (attributes & FILE_ATTRIBUTE_READONLY) return Fail("", ERROR_ACCESS_DENIED);
     }
     // An existing entry is opened to see what it is (nothing of it changes): a device or pipe
-    // is written in place, a disk file replaced.
+    // is written in place, a disk file with several names rewritten, any other replaced.
     HANDLE h = CreateFileW(targetPath_.c_str(), GENERIC_WRITE,
                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -66,7 +93,16 @@ bool OutputFile::Open(const std::string& target) {
             kind_ = Kind::Stream;
             return true;
         }
-        CloseHandle(h);
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (!GetFileInformationByHandle(h, &info)) {
+            const DWORD error = GetLastError();
+            CloseHandle(h);
+            return Fail("", error);
+        }
+        if (info.nNumberOfLinks > 1)
+            linkedHandle_ = h;
+        else
+            CloseHandle(h);
     } else if (const DWORD error = GetLastError(); error != ERROR_FILE_NOT_FOUND) {
         return Fail("", error);
     }
@@ -74,12 +110,15 @@ bool OutputFile::Open(const std::string& target) {
     const fs::path path(targetPath_);
     for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
         const std::wstring temp = TemporaryPath(path);
-        h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                        nullptr);
+        h = CreateFileW(temp.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                        FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h != INVALID_HANDLE_VALUE) {
             handle_ = h;
             tempPath_ = temp;
-            kind_ = Kind::Replace;
+            // Where the file system cannot mark it, the temporary file is still deleted on
+            // every failure the program sees, only not when the process is ended from outside.
+            marked_ = MarkForDeletion(h, true);
+            kind_ = linkedHandle_ ? Kind::Rewrite : Kind::Replace;
             return true;
         }
         const DWORD error = GetLastError();
@@ -91,32 +130,88 @@ bool OutputFile::Open(const std::string& target) {
 
 bool OutputFile::Write(std::string_view bytes) {
     if (kind_ == Kind::Closed) return false;
-    while (!bytes.empty()) {
-        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 20));
-        DWORD written = 0;
-        if (!WriteFile(AsHandle(handle_), bytes.data(), chunk, &written, nullptr))
-            return Fail("", GetLastError());
-        if (written == 0) return Fail("nothing was written", 0);
-        bytes.remove_prefix(written);
-    }
+    if (!WriteAll(AsHandle(handle_), bytes.data(), bytes.size())) return Fail("", GetLastError());
     return true;
 }
 
 bool OutputFile::Commit() {
-    if (kind_ == Kind::Closed) return false;
-    // Pipes and devices cannot be flushed; that is no failure.
-    if (!FlushFileBuffers(AsHandle(handle_)) && kind_ == Kind::Replace)
-        return Fail("", GetLastError());
+    switch (kind_) {
+        case Kind::Closed:
+            return false;
+        case Kind::Replace:
+            return CommitReplace();
+        case Kind::Rewrite:
+            return CommitRewrite();
+        case Kind::Stream: {
+            // Pipes and devices cannot be flushed; that is no failure.
+            (void)FlushFileBuffers(AsHandle(handle_));
+            const HANDLE h = AsHandle(handle_);
+            handle_ = nullptr;
+            if (!CloseHandle(h)) return Fail("", GetLastError());
+            Abandon();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool OutputFile::CommitReplace() {
     const HANDLE h = AsHandle(handle_);
+    if (!FlushFileBuffers(h)) return Fail("", GetLastError());
+    if (marked_) {
+        if (!MarkForDeletion(h, false)) return Fail("", GetLastError());
+        marked_ = false;
+    }
     handle_ = nullptr;
     if (!CloseHandle(h)) return Fail("", GetLastError());
-    if (kind_ == Kind::Replace) {
-        if (!MoveFileExW(tempPath_.c_str(), targetPath_.c_str(),
-                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-            return Fail("", GetLastError());
-        tempPath_.clear();
-    }
+    if (!MoveFileExW(tempPath_.c_str(), targetPath_.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return Fail("", GetLastError());
+    tempPath_.clear();
     Abandon();
+    return true;
+}
+
+bool OutputFile::CommitRewrite() {
+    const HANDLE linked = AsHandle(linkedHandle_);
+    const HANDLE temp = AsHandle(handle_);
+    // One writer at a time: a run rewriting the file through any of its names waits here until
+    // the one before has written it whole.
+    OVERLAPPED whole{};
+    if (!LockFileEx(linked, LOCKFILE_EXCLUSIVE_LOCK, 0, kWholeLow, kWholeHigh, &whole))
+        return Fail("cannot lock it", GetLastError());
+    locked_ = true;
+    LARGE_INTEGER size{}, oldSize{};
+    if (!GetFileSizeEx(temp, &size) || !GetFileSizeEx(linked, &oldSize))
+        return Fail("", GetLastError());
+    // Reserve the room first: a full disk or a quota then shows before a byte of the old
+    // content is overwritten, and the file is set back to its old size.
+    if (size.QuadPart > oldSize.QuadPart) {
+        if (!SetFilePointerEx(linked, size, nullptr, FILE_BEGIN) || !SetEndOfFile(linked)) {
+            const DWORD error = GetLastError();
+            if (SetFilePointerEx(linked, oldSize, nullptr, FILE_BEGIN)) (void)SetEndOfFile(linked);
+            return Fail("", error);
+        }
+    }
+    const LARGE_INTEGER start{};
+    if (!SetFilePointerEx(temp, start, nullptr, FILE_BEGIN) ||
+        !SetFilePointerEx(linked, start, nullptr, FILE_BEGIN))
+        return Fail("", GetLastError());
+    std::vector<char> buffer(1 << 20);
+    for (LONGLONG left = size.QuadPart; left > 0;) {
+        const DWORD want = static_cast<DWORD>(std::min<LONGLONG>(left, 1 << 20));
+        DWORD got = 0;
+        if (!ReadFile(temp, buffer.data(), want, &got, nullptr))
+            return Fail("it may be left incomplete", GetLastError());
+        if (got == 0) return Fail("it may be left incomplete", ERROR_HANDLE_EOF);
+        if (!WriteAll(linked, buffer.data(), got))
+            return Fail("it may be left incomplete", GetLastError());
+        left -= got;
+    }
+    if (!SetFilePointerEx(linked, size, nullptr, FILE_BEGIN) || !SetEndOfFile(linked))
+        return Fail("it may be left incomplete", GetLastError());
+    if (!FlushFileBuffers(linked)) return Fail("", GetLastError());
+    Abandon();  // unlocks and closes the file, and deletes the temporary file
     return true;
 }
 
@@ -129,10 +224,16 @@ bool OutputFile::Fail(const std::string& step, unsigned long windowsError) {
 }
 
 void OutputFile::Abandon() {
-    if (handle_) CloseHandle(AsHandle(handle_));
-    handle_ = nullptr;
+    if (linkedHandle_) {
+        OVERLAPPED whole{};
+        if (locked_) (void)UnlockFileEx(AsHandle(linkedHandle_), 0, kWholeLow, kWholeHigh, &whole);
+        CloseHandle(AsHandle(linkedHandle_));
+    }
+    if (handle_) CloseHandle(AsHandle(handle_));  // a marked temporary file goes with it
     if (!tempPath_.empty()) DeleteFileW(tempPath_.c_str());
+    linkedHandle_ = handle_ = nullptr;
     tempPath_.clear();
+    locked_ = marked_ = false;
     kind_ = Kind::Closed;
 }
 

@@ -657,6 +657,20 @@ void ConvertCommand::RunOutputTargetCases(bool userMayNotWrite) {
          .check = [](const Outcome&) {},
          .code = 1,
          .message = ": No such file or directory"},
+        {.kind = "file name with a slash after it",
+         .setUp =
+             [] {
+                 Write("file.txt", "old");
+                 return "file.txt/";
+             },
+         .check = [&](const Outcome&) { expectRegular("file.txt", "old", k644); },
+         .code = 1,
+         .message = ": Not a directory"},
+        {.kind = "missing name with a slash after it",
+         .setUp = [] { return "missing/"; },
+         .check = [](const Outcome&) {},
+         .code = 1,
+         .message = ": No such file or directory"},
         {.kind = "a folder itself",
          .setUp =
              [] {
@@ -678,6 +692,23 @@ void ConvertCommand::RunOutputTargetCases(bool userMayNotWrite) {
              [&](const Outcome&) {
                  fs::permissions("locked", fs::perms::owner_all);
                  expectRegular("locked/out.txt", "old", k644);
+             },
+         .code = 1,
+         .message = ": cannot create a temporary file in locked: Permission denied",
+         .userMayNotWrite = true},
+        {.kind = "hard-linked file in a folder that cannot be written",
+         .setUp =
+             [] {
+                 fs::create_directory("locked");
+                 Write("locked/out.txt", "old");
+                 fs::create_hard_link("locked/out.txt", "other-name.txt");
+                 fs::permissions("locked", fs::perms::owner_read | fs::perms::owner_exec);
+                 return "locked/out.txt";
+             },
+         .check =
+             [&](const Outcome&) {
+                 fs::permissions("locked", fs::perms::owner_all);
+                 EXPECT_EQ(Slurp("other-name.txt"), "old");
              },
          .code = 1,
          .message = ": cannot create a temporary file in locked: Permission denied",
