@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -12,6 +13,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -324,13 +326,21 @@ TEST_F(ConvertCommand, TinyReadsAndChunksGiveTheSameBytes) {
 }
 
 // The formats of annotated runs on a fixture with a poem, a dialogue with quotes, Latin
-// letters and digits, empty lines and characters outside the tables.
+// letters and digits, empty lines and characters outside the tables. With
+// QUILLET_UPDATE_GOLDEN=1 in the environment the test writes the files anew instead (check
+// the difference with git before committing it).
 TEST_F(ConvertCommand, RunFormatsMatchTheirGoldenFiles) {
     const fs::path golden = QUILLET_GOLDEN_DIR;
+    const char* update = std::getenv("QUILLET_UPDATE_GOLDEN");
     for (const std::string format : {"html", "tsv", "json"}) {
         const Outcome r = Run({"--format", format, (golden / "annotated.txt").string()});
         EXPECT_EQ(r.code, 0) << r.err;
-        EXPECT_EQ(r.out, Slurp(golden / ("annotated." + format))) << format;
+        const fs::path file = golden / ("annotated." + format);
+        if (update && std::string_view(update) == "1") {
+            std::ofstream(file, std::ios::binary | std::ios::trunc) << r.out;
+            continue;
+        }
+        EXPECT_EQ(r.out, Slurp(file)) << format;
     }
 }
 
@@ -420,8 +430,10 @@ TEST_F(ConvertCommand, EverySourceCharacterReachesTheResult) {
         sizes.chunkUnits = 1;
         EXPECT_EQ(Run(c.args, c.input, sizes).out, c.expected) << what << ", in pieces";
     }
+    // The page keeps "@$"; U+FFFF, a noncharacter that HTML does not allow, is written as U+FFFD
+    // like the control characters.
     const std::string page = Run({"--format", "html"}, "中@$文 " + mark).out;
-    EXPECT_NE(page.find("<ruby>中<rt>Zhōng</rt></ruby>@$<ruby>文<rt>Wén</rt></ruby> " + mark),
+    EXPECT_NE(page.find("<ruby>中<rt>Zhōng</rt></ruby>@$<ruby>文<rt>Wén</rt></ruby> \uFFFD"),
               std::string::npos)
         << page;
 }

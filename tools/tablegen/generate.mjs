@@ -1,4 +1,4 @@
-// Builds the six dictionary tables into resources/ and writes REPORT.md (one command,
+// Builds the six dictionary tables into tables/ and writes REPORT.md (one command,
 // byte-for-byte reproducible):
 //   cd tools/tablegen && npm ci && node generate.mjs
 // Steps: sources -> single-character readings and dictionary words (first recipe) ->
@@ -28,7 +28,7 @@ import { loadProse, scoreProse, PROSE_FIXTURE } from "./lib/prose.mjs";
 import { SYLLABLES } from "./lib/syllable.mjs";
 import { OPENCC_FILES, OPENCC_BUILD, openccFilesExist } from "./lib/traditional.mjs";
 
-const RESOURCES = path.resolve(HERE, "..", "..", "resources");
+const TABLES = path.resolve(HERE, "..", "..", "tables");
 const SYLLABLE_LIST = path.resolve(HERE, "..", "..", "dictionary", "PinyinSyllables.inc");
 const CPP_DIR = path.join(HERE, "data", "cpp-dev");
 // The syllable inventory for the loader's checks, as C++ string literals.
@@ -124,7 +124,7 @@ async function main() {
   const shipped = recipeOn(cpp, finalRecipe);
   const tables = buildTables(shipped.chars, shipped.rows);
   const bytes = storedBytes(tables);
-  for (const [name, b] of Object.entries(bytes)) fs.writeFileSync(path.join(RESOURCES, `${name}.txt`), b);
+  for (const [name, b] of Object.entries(bytes)) fs.writeFileSync(path.join(TABLES, `${name}.txt`), b);
 
   const firstWords = recipeOn([], after.get("first"));
   const both = (conv) => ({ plain: scoreProse(conv, prose), yiBu: scoreProse(conv, prose, { yiBuTone: true }) });

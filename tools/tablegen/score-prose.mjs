@@ -1,7 +1,7 @@
 // Scores a built quillet-convert on the hand-checked prose fixture: the share of hanzi read
 // right, once with the tone of 一 and 不 compared and once without, and the most frequent misses.
 // Before comparing the tones of 一 and 不, the output goes through the 一/不 step (lib/yibu.mjs,
-// with the single-character readings of resources/ as citation tones); the step gives the same
+// with the single-character readings of tables/ as citation tones); the step gives the same
 // result on output that already carries its changes. --no-step compares the output as it is.
 //
 //   node tools/tablegen/score-prose.mjs [path/to/quillet-convert] [--top N] [--no-step]
@@ -25,7 +25,7 @@ if (topAt >= 0) {
 const noStep = args.indexOf("--no-step");
 if (noStep >= 0) args.splice(noStep, 1);
 const cli = args[0] ?? path.resolve(HERE, "..", "..", "build", "cli", "quillet-convert");
-const { chars } = loadStoredTables(path.resolve(HERE, "..", "..", "resources"));
+const { chars } = loadStoredTables(path.resolve(HERE, "..", "..", "tables"));
 
 // "zhōng" -> "zhong1", "ba" -> "ba5"
 function toneNumber(syllable) {
