@@ -21,86 +21,19 @@
 #include <cmath>
 
 #include "app/Clipboard.h"
+#include "app/PairedColumns.h"
 #include "app/TextFile.h"
 
 namespace quillet {
 
 namespace {
 
-constexpr qsizetype kMarkSpacing = 64;  // lines between two entries of the line index
-constexpr int kMargin = 4;              // pixels between the frame and the text
+constexpr int kMargin = 4;  // pixels between the frame and the text
 // How far above the first line in view the column matching starts, so that it has found
 // its footing (which line of a pair it is in) before it reaches the lines in view.
-constexpr qsizetype kLookBehind = 2 * kMarkSpacing;
-// The most lines one half of a pair of rows may span (a source line break inside an item
-// puts the rest of the row on a new line, in both halves).
-constexpr qsizetype kMaxPairLines = 16;
+constexpr qsizetype kLookBehind = 2 * IndexedText::kMarkSpacing;
 // Texts longer than this are copied to the clipboard from a worker thread.
 constexpr qsizetype kCopyInBackground = 4'000'000;
-// Undo keeps at most this many characters of removed and inserted text.
-constexpr qsizetype kMaxUndoChars = 16'000'000;
-
-bool HasOnlyCrLfBreaks(QStringView text) {
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text[i];
-        if (c == u'\r') {
-            if (i + 1 >= n || text[i + 1] != u'\n') return false;
-            ++i;
-        } else if (c == u'\n') {
-            return false;
-        }
-    }
-    return true;
-}
-
-// CR LF, LF and a lone CR each become one CR LF.
-QString ToCrLf(QString text) {
-    if (HasOnlyCrLfBreaks(text)) return text;
-    QString out;
-    out.reserve(text.size() + text.size() / 16);
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text[i];
-        if (c == u'\r' || c == u'\n') {
-            out += QLatin1String("\r\n");
-            if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n') ++i;
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
-// The TAB-separated items of a line; the empty item after a final TAB does not count.
-QList<QStringView> Cells(QStringView line) {
-    QList<QStringView> cells = line.split(u'\t');
-    if (cells.size() > 1 && cells.back().isEmpty()) cells.removeLast();
-    return cells;
-}
-
-// Whether `lower` can be the hanzi item of the pinyin item `upper`: the same text, or the
-// same leading text followed by one hanzi where the pinyin item has its syllable.
-bool ItemsPair(QStringView upper, QStringView lower) {
-    if (upper == lower) return true;
-    if (lower.isEmpty()) return false;
-    qsizetype lead = lower.size() - 1;
-    char32_t last = lower[lead].unicode();
-    if (lower[lead].isLowSurrogate() && lead > 0 && lower[lead - 1].isHighSurrogate()) {
-        --lead;
-        last = QChar::surrogateToUcs4(lower[lead], lower[lead + 1]);
-    }
-    if (QChar::script(last) != QChar::Script_Han) return false;
-    return upper.size() > lead && upper.first(lead) == lower.first(lead) && upper[lead].isLetter();
-}
-
-bool LinesPair(const QList<QStringView>& upper, const QList<QStringView>& lower) {
-    if (upper.size() != lower.size()) return false;
-    for (qsizetype i = 0; i < upper.size(); ++i) {
-        if (!ItemsPair(upper[i], lower[i])) return false;
-    }
-    return true;
-}
 
 bool IsTrailing(QChar c) { return c.isLowSurrogate() || c.isMark(); }
 
@@ -122,21 +55,7 @@ ResultView::ResultView(QWidget* parent) : QAbstractScrollArea(parent) {
 ResultView::~ResultView() = default;
 
 // ---------------------------------------------------------------------------------------------
-// Text and line index
-
-ResultView::Content ResultView::Prepare(QString text) {
-    Content content;
-    content.text = ToCrLf(std::move(text));
-    const QStringView view(content.text);
-    content.marks.reserve(static_cast<std::size_t>(view.size() / (kMarkSpacing * 8) + 1));
-    content.marks.push_back(0);
-    qsizetype line = 0;
-    for (qsizetype at = view.indexOf(u'\n'); at >= 0; at = view.indexOf(u'\n', at + 1)) {
-        if (++line % kMarkSpacing == 0) content.marks.push_back(at + 1);
-    }
-    content.lineCount = line + 1;
-    return content;
-}
+// Text
 
 void ResultView::SetPrepared(Content content) { ResetContent(std::move(content)); }
 
@@ -144,13 +63,7 @@ void ResultView::SetText(const QString& text) { ResetContent(Prepare(text)); }
 
 void ResultView::ResetContent(Content content) {
     // Releasing a text of a hundred megabytes takes a while; a worker does it.
-    struct Old {
-        QString text;
-        std::vector<qsizetype> marks;
-        std::vector<Edit> undo, redo;
-    };
-    auto old = std::make_shared<Old>(
-        Old{std::move(text_), std::move(marks_), std::move(undo_), std::move(redo_)});
+    auto old = std::make_shared<IndexedText>(std::move(text_));
     QThreadPool::globalInstance()->start([old]() mutable {
         old.reset();
 #ifdef __GLIBC__
@@ -159,13 +72,7 @@ void ResultView::ResetContent(Content content) {
 #endif
     });
 
-    text_ = std::move(content.text);
-    marks_ = std::move(content.marks);
-    if (marks_.empty()) marks_.push_back(0);
-    lineCount_ = content.lineCount;
-    undo_.clear();
-    redo_.clear();
-    undoChars_ = 0;
+    text_ = std::move(content);
     caret_ = anchor_ = 0;
     preferredX_ = -1;
     widestSeen_ = 0;
@@ -178,88 +85,7 @@ void ResultView::ResetContent(Content content) {
     viewport()->update();
 }
 
-ResultView::Line ResultView::LineAt(qsizetype line) const {
-    line = std::clamp<qsizetype>(line, 0, lineCount_ - 1);
-    const QStringView view(text_);
-    qsizetype start = marks_[static_cast<std::size_t>(line / kMarkSpacing)];
-    for (qsizetype i = line % kMarkSpacing; i > 0; --i) start = view.indexOf(u'\n', start) + 1;
-    const qsizetype lf = view.indexOf(u'\n', start);
-    return Line{start, lf < 0 ? view.size() : lf - 1};
-}
-
-qsizetype ResultView::LineOfOffset(qsizetype offset) const {
-    const auto mark = std::upper_bound(marks_.begin(), marks_.end(), offset) - 1;
-    qsizetype line = (mark - marks_.begin()) * kMarkSpacing;
-    const QStringView view(text_);
-    for (qsizetype lf = view.indexOf(u'\n', *mark); lf >= 0 && lf < offset;
-         lf = view.indexOf(u'\n', lf + 1)) {
-        ++line;
-    }
-    return line;
-}
-
-qsizetype ResultView::BoxPosition(qsizetype offset) const {
-    // Every line break before the offset is two characters of the text and one of the box.
-    return offset - LineOfOffset(offset);
-}
-
-qsizetype ResultView::OffsetOfBoxPosition(qsizetype position) const {
-    position = std::clamp<qsizetype>(position, 0, text_.size() - (lineCount_ - 1));
-    // The box position of the start of line k is its offset minus k.
-    std::size_t lo = 0, hi = marks_.size();
-    while (hi - lo > 1) {
-        const std::size_t mid = (lo + hi) / 2;
-        if (marks_[mid] - static_cast<qsizetype>(mid) * kMarkSpacing <= position) {
-            lo = mid;
-        } else {
-            hi = mid;
-        }
-    }
-    qsizetype line = static_cast<qsizetype>(lo) * kMarkSpacing;
-    qsizetype start = marks_[lo];
-    const QStringView view(text_);
-    for (;;) {
-        const qsizetype lf = view.indexOf(u'\n', start);
-        if (lf < 0 || lf + 1 - (line + 1) > position) break;
-        start = lf + 1;
-        ++line;
-    }
-    return start + (position - (start - line));
-}
-
-void ResultView::Splice(qsizetype offset, qsizetype removed, const QString& inserted,
-                        bool recordUndo) {
-    const QString text = ToCrLf(inserted);
-    const qsizetype firstLine = LineOfOffset(offset);
-    const std::size_t mark = static_cast<std::size_t>(firstLine / kMarkSpacing);
-    const bool breaks =
-        QStringView(text_).mid(offset, removed).contains(u'\n') || text.contains(QLatin1Char('\n'));
-    if (recordUndo) {
-        Edit edit{offset, text_.mid(offset, removed), text};
-        undoChars_ += edit.removed.size() + edit.inserted.size();
-        undo_.push_back(std::move(edit));
-        while (undoChars_ > kMaxUndoChars && !undo_.empty()) {
-            undoChars_ -= undo_.front().removed.size() + undo_.front().inserted.size();
-            undo_.erase(undo_.begin());
-        }
-        redo_.clear();
-    }
-    text_.replace(offset, removed, text);
-
-    if (breaks) {
-        // The lines from the edited one on are indexed afresh.
-        marks_.resize(mark + 1);
-        const QStringView view(text_);
-        qsizetype line = static_cast<qsizetype>(mark) * kMarkSpacing;
-        for (qsizetype at = view.indexOf(u'\n', marks_[mark]); at >= 0;
-             at = view.indexOf(u'\n', at + 1)) {
-            if (++line % kMarkSpacing == 0) marks_.push_back(at + 1);
-        }
-        lineCount_ = line + 1;
-    } else {
-        const qsizetype delta = text.size() - removed;
-        for (std::size_t i = mark + 1; i < marks_.size(); ++i) marks_[i] += delta;
-    }
+void ResultView::TextChanged() {
     UpdateScrollBars();
     viewport()->update();
 }
@@ -267,33 +93,26 @@ void ResultView::Splice(qsizetype offset, qsizetype removed, const QString& inse
 void ResultView::ReplaceSelection(const QString& text) {
     const qsizetype start = std::min(caret_, anchor_);
     const qsizetype end = std::max(caret_, anchor_);
-    const QString normalised = ToCrLf(text);
-    Splice(start, end - start, normalised, true);
-    caret_ = anchor_ = start + normalised.size();
+    caret_ = anchor_ = text_.Replace(start, end - start, text);
+    TextChanged();
     preferredX_ = -1;
     EnsureCaretVisible();
 }
 
 void ResultView::Undo() {
-    if (undo_.empty()) return;
-    Edit edit = std::move(undo_.back());
-    undo_.pop_back();
-    undoChars_ -= edit.removed.size() + edit.inserted.size();
-    Splice(edit.offset, edit.inserted.size(), edit.removed, false);
-    anchor_ = edit.offset;
-    caret_ = edit.offset + edit.removed.size();
-    redo_.push_back(std::move(edit));
+    const auto restored = text_.Undo();
+    if (!restored) return;
+    TextChanged();
+    anchor_ = restored->start;
+    caret_ = restored->end;
     EnsureCaretVisible();
 }
 
 void ResultView::Redo() {
-    if (redo_.empty()) return;
-    Edit edit = std::move(redo_.back());
-    redo_.pop_back();
-    Splice(edit.offset, edit.removed.size(), edit.inserted, false);
-    caret_ = anchor_ = edit.offset + edit.inserted.size();
-    undoChars_ += edit.removed.size() + edit.inserted.size();
-    undo_.push_back(std::move(edit));
+    const auto restored = text_.Redo();
+    if (!restored) return;
+    TextChanged();
+    caret_ = anchor_ = restored->end;
     EnsureCaretVisible();
 }
 
@@ -302,40 +121,42 @@ void ResultView::Redo() {
 
 QString ResultView::SelText() const {
     const qsizetype start = std::min(caret_, anchor_);
-    return text_.mid(start, std::max(caret_, anchor_) - start);
+    return text_.Text().mid(start, std::max(caret_, anchor_) - start);
 }
 
 void ResultView::SetSelText(const QString& text) { ReplaceSelection(text); }
 
 void ResultView::SetSelStart(int start) {
-    caret_ = anchor_ = OffsetOfBoxPosition(start);
+    caret_ = anchor_ = text_.OffsetOfBoxPosition(start);
     preferredX_ = -1;
     viewport()->update();
 }
 
 void ResultView::SetSelLength(int length) {
     anchor_ = std::min(anchor_, caret_);
-    caret_ = OffsetOfBoxPosition(BoxPosition(anchor_) + std::max(0, length));
+    caret_ = text_.OffsetOfBoxPosition(text_.BoxPosition(anchor_) + std::max(0, length));
     preferredX_ = -1;
     viewport()->update();
 }
 
-qsizetype ResultView::SelectionStart() const { return BoxPosition(std::min(caret_, anchor_)); }
-qsizetype ResultView::SelectionEnd() const { return BoxPosition(std::max(caret_, anchor_)); }
+qsizetype ResultView::SelectionStart() const {
+    return text_.BoxPosition(std::min(caret_, anchor_));
+}
+qsizetype ResultView::SelectionEnd() const { return text_.BoxPosition(std::max(caret_, anchor_)); }
 
 void ResultView::SelectAll() {
     anchor_ = 0;
-    caret_ = text_.size();
+    caret_ = text_.Size();
     viewport()->update();
 }
 
 std::optional<QString> ResultView::SaveFile(const QString& path) const {
-    return WriteTextFile(path, text_);
+    return WriteTextFile(path, text_.Text());
 }
 
 QFuture<std::optional<QString>> ResultView::SaveFileInBackground(const QString& path) const {
     // The string is shared, not copied; an edit made meanwhile detaches the view's own copy.
-    return QtConcurrent::run([text = text_, path] { return WriteTextFile(path, text); });
+    return QtConcurrent::run([text = text_.Text(), path] { return WriteTextFile(path, text); });
 }
 
 void ResultView::CopySelection() {
@@ -393,12 +214,12 @@ qreal ResultView::Advance(char32_t c) const {
     return QFontMetricsF(drawFont_).horizontalAdvance(QString::fromUcs4(&c, 1));
 }
 
-qreal ResultView::CellWidth(QStringView cell) const {
+qreal ResultView::ItemWidth(QStringView item) const {
     qreal width = 0;
-    for (qsizetype i = 0; i < cell.size(); ++i) {
-        char32_t c = cell[i].unicode();
-        if (cell[i].isHighSurrogate() && i + 1 < cell.size() && cell[i + 1].isLowSurrogate()) {
-            c = QChar::surrogateToUcs4(cell[i], cell[i + 1]);
+    for (qsizetype i = 0; i < item.size(); ++i) {
+        char32_t c = item[i].unicode();
+        if (item[i].isHighSurrogate() && i + 1 < item.size() && item[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(item[i], item[i + 1]);
             ++i;
         }
         width += Advance(c);
@@ -408,66 +229,28 @@ qreal ResultView::CellWidth(QStringView cell) const {
 
 ResultView::Rows ResultView::LayOut(qsizetype first, qsizetype last) const {
     Rows rows;
-    first = std::clamp<qsizetype>(first, 0, lineCount_ - 1);
-    last = std::clamp<qsizetype>(last, first, lineCount_ - 1);
+    first = std::clamp<qsizetype>(first, 0, text_.LineCount() - 1);
+    last = std::clamp<qsizetype>(last, first, text_.LineCount() - 1);
     rows.first = first;
     const qsizetype from = std::max<qsizetype>(0, first - kLookBehind);
-    const qsizetype to = std::min(lineCount_ - 1, last + 2 * kMaxPairLines);
+    const qsizetype to = std::min(text_.LineCount() - 1,
+                                  last + 2 * static_cast<qsizetype>(PairedColumns::kMaxPairLines));
 
-    const QStringView view(text_);
+    const QStringView view(text_.Text());
     std::vector<Line> lines;
     lines.reserve(static_cast<std::size_t>(to - from + 1));
-    lines.push_back(LineAt(from));
+    lines.push_back(text_.LineAt(from));
     while (static_cast<qsizetype>(lines.size()) < to - from + 1) {
         const qsizetype start = lines.back().end + 2;
         const qsizetype lf = view.indexOf(u'\n', start);
         lines.push_back(Line{start, lf < 0 ? view.size() : lf - 1});
     }
-    std::vector<QList<QStringView>> cells(lines.size());
-    std::vector<bool> split(lines.size(), false);
-    auto cellsOf = [&](std::size_t i) -> const QList<QStringView>& {
-        if (!split[i]) {
-            cells[i] = Cells(view.mid(lines[i].start, lines[i].end - lines[i].start));
-            split[i] = true;
-        }
-        return cells[i];
-    };
-    std::vector<std::vector<qreal>> stops(lines.size());
-
-    // Pairs are found from the top down: at each line, the fewest lines m such that the m
-    // lines from here pair item by item with the m lines after them.
+    std::vector<QStringView> texts;
+    texts.reserve(lines.size());
+    for (const Line& line : lines) texts.push_back(view.mid(line.start, line.end - line.start));
     const std::size_t end = static_cast<std::size_t>(last - from);
-    for (std::size_t i = 0; i <= end;) {
-        std::size_t found = 0;
-        for (std::size_t m = 1; m <= static_cast<std::size_t>(kMaxPairLines); ++m) {
-            if (i + 2 * m > lines.size()) break;
-            bool all = true;
-            for (std::size_t j = 0; j < m && all; ++j) {
-                all = LinesPair(cellsOf(i + j), cellsOf(i + m + j));
-            }
-            if (all) {
-                found = m;
-                break;
-            }
-        }
-        if (found == 0) {
-            ++i;
-            continue;
-        }
-        for (std::size_t j = 0; j < found; ++j) {
-            const QList<QStringView>& upper = cellsOf(i + j);
-            const QList<QStringView>& lower = cellsOf(i + found + j);
-            std::vector<qreal> columns{0};
-            qreal x = 0;
-            for (qsizetype k = 0; k < upper.size(); ++k) {
-                x += std::max(CellWidth(upper[k]), CellWidth(lower[k])) + gap_;
-                columns.push_back(x);
-            }
-            stops[i + j] = columns;
-            stops[i + found + j] = std::move(columns);
-        }
-        i += 2 * found;
-    }
+    const PairedColumns columns(gap_, [this](QStringView item) { return ItemWidth(item); });
+    std::vector<std::vector<qreal>> stops = columns.Stops(texts, end + 1);
 
     const std::size_t skip = static_cast<std::size_t>(first - from);
     rows.lines.assign(lines.begin() + static_cast<std::ptrdiff_t>(skip),
@@ -494,11 +277,12 @@ qreal ResultView::XInLine(const Line& line, const std::vector<qreal>& stops,
     int cell = 0;
     const qsizetype end = std::min(offset, line.end);
     for (qsizetype i = line.start; i < end; ++i) {
-        const QChar c = text_[i];
+        const QChar c = text_.Text()[i];
         if (c == u'\t') {
             x = NextTabStop(stops, x, cell);
-        } else if (c.isHighSurrogate() && i + 1 < line.end && text_[i + 1].isLowSurrogate()) {
-            x += Advance(QChar::surrogateToUcs4(c, text_[i + 1]));
+        } else if (c.isHighSurrogate() && i + 1 < line.end &&
+                   text_.Text()[i + 1].isLowSurrogate()) {
+            x += Advance(QChar::surrogateToUcs4(c, text_.Text()[i + 1]));
             ++i;
         } else {
             x += Advance(c.unicode());
@@ -511,18 +295,18 @@ qsizetype ResultView::OffsetAtX(const Line& line, const std::vector<qreal>& stop
     qreal left = 0;
     int cell = 0;
     for (qsizetype i = line.start; i < line.end;) {
-        const QChar c = text_[i];
+        const QChar c = text_.Text()[i];
         qsizetype next = i + 1;
         qreal right;
         if (c == u'\t') {
             right = NextTabStop(stops, left, cell);
-        } else if (c.isHighSurrogate() && next < line.end && text_[next].isLowSurrogate()) {
-            right = left + Advance(QChar::surrogateToUcs4(c, text_[next]));
+        } else if (c.isHighSurrogate() && next < line.end && text_.Text()[next].isLowSurrogate()) {
+            right = left + Advance(QChar::surrogateToUcs4(c, text_.Text()[next]));
             ++next;
         } else {
             right = left + Advance(c.unicode());
         }
-        while (next < line.end && text_[next].isMark()) ++next;
+        while (next < line.end && text_.Text()[next].isMark()) ++next;
         if (x < (left + right) / 2) return i;
         left = right;
         i = next;
@@ -539,15 +323,15 @@ int ResultView::FirstVisibleLine() const { return verticalScrollBar()->value(); 
 qsizetype ResultView::OffsetAt(QPoint point) const {
     const qsizetype line = std::clamp<qsizetype>(
         FirstVisibleLine() + (point.y() - kMargin) / lineHeight_ - (point.y() < kMargin ? 1 : 0), 0,
-        lineCount_ - 1);
+        text_.LineCount() - 1);
     const qreal x = point.x() - kMargin + horizontalScrollBar()->value();
-    return OffsetAtX(LineAt(line), StopsOf(line), x);
+    return OffsetAtX(text_.LineAt(line), StopsOf(line), x);
 }
 
 QRectF ResultView::CharRect(qsizetype position) const {
-    const qsizetype offset = OffsetOfBoxPosition(position);
-    const qsizetype lineNumber = LineOfOffset(offset);
-    const Line line = LineAt(lineNumber);
+    const qsizetype offset = text_.OffsetOfBoxPosition(position);
+    const qsizetype lineNumber = text_.LineOfOffset(offset);
+    const Line line = text_.LineAt(lineNumber);
     const std::vector<qreal> stops = StopsOf(lineNumber);
     const qreal x = XInLine(line, stops, offset);
     const qreal right = offset < line.end ? XInLine(line, stops, offset + 1) : x + 1;
@@ -557,7 +341,7 @@ QRectF ResultView::CharRect(qsizetype position) const {
 }
 
 QRect ResultView::CaretRect() const {
-    const QRectF at = CharRect(BoxPosition(caret_));
+    const QRectF at = CharRect(text_.BoxPosition(caret_));
     return QRect(qRound(at.left()), qRound(at.top()), 1, lineHeight_);
 }
 
@@ -573,12 +357,13 @@ void ResultView::DrawLine(QPainter& painter, const Line& line, const std::vector
     qreal runX = 0;
     auto flush = [&](qsizetype runEnd) {
         if (runEnd > runStart && x >= left && runX <= right) {
-            painter.drawText(QPointF(shift + runX, y + ascent_),
-                             QString::fromRawData(text_.constData() + runStart, runEnd - runStart));
+            painter.drawText(
+                QPointF(shift + runX, y + ascent_),
+                QString::fromRawData(text_.Text().constData() + runStart, runEnd - runStart));
         }
     };
     for (qsizetype i = line.start; i < line.end; ++i) {
-        const QChar c = text_[i];
+        const QChar c = text_.Text()[i];
         if (c == u'\t') {
             flush(i);
             x = NextTabStop(stops, x, cell);
@@ -587,14 +372,14 @@ void ResultView::DrawLine(QPainter& painter, const Line& line, const std::vector
             continue;
         }
         if (runX > right) return;
-        if (c.isHighSurrogate() && i + 1 < line.end && text_[i + 1].isLowSurrogate()) {
-            x += Advance(QChar::surrogateToUcs4(c, text_[i + 1]));
+        if (c.isHighSurrogate() && i + 1 < line.end && text_.Text()[i + 1].isLowSurrogate()) {
+            x += Advance(QChar::surrogateToUcs4(c, text_.Text()[i + 1]));
             ++i;
         } else {
             x += Advance(c.unicode());
         }
         // Long runs go out in pieces, so that only the pieces in view are drawn.
-        if (i + 1 - runStart >= 64 && (i + 1 >= line.end || !IsTrailing(text_[i + 1]))) {
+        if (i + 1 - runStart >= 64 && (i + 1 >= line.end || !IsTrailing(text_.Text()[i + 1]))) {
             flush(i + 1);
             runStart = i + 1;
             runX = x;
@@ -611,7 +396,7 @@ void ResultView::paintEvent(QPaintEvent* event) {
     const qreal left = dirty.left() - kMargin + hscroll - 1;
     const qreal right = dirty.right() - kMargin + hscroll + 1;
     const qsizetype first = FirstVisibleLine();
-    const qsizetype last = std::min(lineCount_ - 1, first + VisibleLines());
+    const qsizetype last = std::min(text_.LineCount() - 1, first + VisibleLines());
     const Rows rows = LayOut(first, last);
 
     const QPalette::ColorGroup group = isEnabled() ? QPalette::Active : QPalette::Disabled;
@@ -648,7 +433,7 @@ void ResultView::paintEvent(QPaintEvent* event) {
     }
 
     if (hasFocus() && caretShown_ && isEnabled()) {
-        const qsizetype caretLine = LineOfOffset(caret_);
+        const qsizetype caretLine = text_.LineOfOffset(caret_);
         if (caretLine >= first && caretLine <= last) {
             const std::size_t k = static_cast<std::size_t>(caretLine - first);
             const qreal x = XInLine(rows.lines[k], rows.stops[k], caret_);
@@ -662,12 +447,12 @@ void ResultView::paintEvent(QPaintEvent* event) {
 void ResultView::UpdateScrollBars() {
     const int visible = VisibleLines();
     QScrollBar* vertical = verticalScrollBar();
-    vertical->setRange(0, static_cast<int>(std::max<qsizetype>(0, lineCount_ - visible)));
+    vertical->setRange(0, static_cast<int>(std::max<qsizetype>(0, text_.LineCount() - visible)));
     vertical->setPageStep(visible);
 
     // The horizontal range grows with the widest line that has been in view.
     const qsizetype first = FirstVisibleLine();
-    const Rows rows = LayOut(first, std::min(lineCount_ - 1, first + visible));
+    const Rows rows = LayOut(first, std::min(text_.LineCount() - 1, first + visible));
     for (std::size_t k = 0; k < rows.lines.size(); ++k) {
         widestSeen_ =
             std::max(widestSeen_, XInLine(rows.lines[k], rows.stops[k], rows.lines[k].end));
@@ -704,14 +489,14 @@ void ResultView::RestartBlink() {
 }
 
 void ResultView::MoveCaret(qsizetype offset, bool keepAnchor) {
-    caret_ = std::clamp<qsizetype>(offset, 0, text_.size());
+    caret_ = std::clamp<qsizetype>(offset, 0, text_.Size());
     if (!keepAnchor) anchor_ = caret_;
     EnsureCaretVisible();
     RestartBlink();
 }
 
 void ResultView::EnsureCaretVisible() {
-    const qsizetype line = LineOfOffset(caret_);
+    const qsizetype line = text_.LineOfOffset(caret_);
     QScrollBar* vertical = verticalScrollBar();
     const int visible = VisibleLines();
     if (line < vertical->value()) {
@@ -719,7 +504,7 @@ void ResultView::EnsureCaretVisible() {
     } else if (line >= vertical->value() + visible) {
         vertical->setValue(static_cast<int>(line - visible + 1));
     }
-    const qreal x = XInLine(LineAt(line), StopsOf(line), caret_);
+    const qreal x = XInLine(text_.LineAt(line), StopsOf(line), caret_);
     widestSeen_ = std::max(widestSeen_, x);
     UpdateScrollBars();
     QScrollBar* horizontal = horizontalScrollBar();
@@ -734,48 +519,48 @@ void ResultView::EnsureCaretVisible() {
 
 qsizetype ResultView::StepLeft(qsizetype offset) const {
     if (offset <= 0) return 0;
-    if (text_[offset - 1] == u'\n') return offset - 2;
+    if (text_.Text()[offset - 1] == u'\n') return offset - 2;
     --offset;
-    while (offset > 0 && IsTrailing(text_[offset])) --offset;
+    while (offset > 0 && IsTrailing(text_.Text()[offset])) --offset;
     return offset;
 }
 
 qsizetype ResultView::StepRight(qsizetype offset) const {
-    const qsizetype n = text_.size();
+    const qsizetype n = text_.Size();
     if (offset >= n) return n;
-    if (text_[offset] == u'\r') return std::min(n, offset + 2);
+    if (text_.Text()[offset] == u'\r') return std::min(n, offset + 2);
     ++offset;
-    while (offset < n && IsTrailing(text_[offset])) ++offset;
+    while (offset < n && IsTrailing(text_.Text()[offset])) ++offset;
     return offset;
 }
 
 qsizetype ResultView::WordLeft(qsizetype offset) const {
     offset = StepLeft(offset);
-    while (offset > 0 && !text_[offset].isLetterOrNumber()) offset = StepLeft(offset);
-    while (offset > 0 && text_[offset - 1].isLetterOrNumber()) --offset;
+    while (offset > 0 && !text_.Text()[offset].isLetterOrNumber()) offset = StepLeft(offset);
+    while (offset > 0 && text_.Text()[offset - 1].isLetterOrNumber()) --offset;
     return offset;
 }
 
 qsizetype ResultView::WordRight(qsizetype offset) const {
-    const qsizetype n = text_.size();
-    while (offset < n && text_[offset].isLetterOrNumber()) ++offset;
-    while (offset < n && !text_[offset].isLetterOrNumber()) offset = StepRight(offset);
+    const qsizetype n = text_.Size();
+    while (offset < n && text_.Text()[offset].isLetterOrNumber()) ++offset;
+    while (offset < n && !text_.Text()[offset].isLetterOrNumber()) offset = StepRight(offset);
     return offset;
 }
 
 void ResultView::keyPressEvent(QKeyEvent* event) {
     const bool shift = event->modifiers() & Qt::ShiftModifier;
     auto vertical = [&](qsizetype lines) {
-        const qsizetype line = LineOfOffset(caret_);
-        if (preferredX_ < 0) preferredX_ = XInLine(LineAt(line), StopsOf(line), caret_);
-        const qsizetype target = std::clamp<qsizetype>(line + lines, 0, lineCount_ - 1);
+        const qsizetype line = text_.LineOfOffset(caret_);
+        if (preferredX_ < 0) preferredX_ = XInLine(text_.LineAt(line), StopsOf(line), caret_);
+        const qsizetype target = std::clamp<qsizetype>(line + lines, 0, text_.LineCount() - 1);
         const qreal keep = preferredX_;
         if (target == line && lines < 0) {
             MoveCaret(0, shift);
         } else if (target == line && lines > 0) {
-            MoveCaret(text_.size(), shift);
+            MoveCaret(text_.Size(), shift);
         } else {
-            MoveCaret(OffsetAtX(LineAt(target), StopsOf(target), keep), shift);
+            MoveCaret(OffsetAtX(text_.LineAt(target), StopsOf(target), keep), shift);
         }
         preferredX_ = keep;
     };
@@ -809,15 +594,15 @@ void ResultView::keyPressEvent(QKeyEvent* event) {
         horizontal(WordLeft(caret_));
     } else if (event == QKeySequence::MoveToStartOfLine ||
                event == QKeySequence::SelectStartOfLine) {
-        horizontal(LineAt(LineOfOffset(caret_)).start);
+        horizontal(text_.LineAt(text_.LineOfOffset(caret_)).start);
     } else if (event == QKeySequence::MoveToEndOfLine || event == QKeySequence::SelectEndOfLine) {
-        horizontal(LineAt(LineOfOffset(caret_)).end);
+        horizontal(text_.LineAt(text_.LineOfOffset(caret_)).end);
     } else if (event == QKeySequence::MoveToStartOfDocument ||
                event == QKeySequence::SelectStartOfDocument) {
         horizontal(0);
     } else if (event == QKeySequence::MoveToEndOfDocument ||
                event == QKeySequence::SelectEndOfDocument) {
-        horizontal(text_.size());
+        horizontal(text_.Size());
     } else if (event == QKeySequence::MoveToNextLine || event == QKeySequence::SelectNextLine) {
         vertical(1);
     } else if (event == QKeySequence::MoveToPreviousLine ||
@@ -869,13 +654,13 @@ QVariant ResultView::inputMethodQuery(Qt::InputMethodQuery query) const {
         case Qt::ImHints:
             return static_cast<int>(Qt::ImhMultiLine);
         case Qt::ImCursorPosition:
-            return static_cast<int>(caret_ - LineAt(LineOfOffset(caret_)).start);
+            return static_cast<int>(caret_ - text_.LineAt(text_.LineOfOffset(caret_)).start);
         case Qt::ImAnchorPosition:
-            return static_cast<int>(
-                std::clamp<qsizetype>(anchor_ - LineAt(LineOfOffset(caret_)).start, 0, INT_MAX));
+            return static_cast<int>(std::clamp<qsizetype>(
+                anchor_ - text_.LineAt(text_.LineOfOffset(caret_)).start, 0, INT_MAX));
         case Qt::ImSurroundingText: {
-            const Line line = LineAt(LineOfOffset(caret_));
-            return text_.mid(line.start, line.end - line.start);
+            const Line line = text_.LineAt(text_.LineOfOffset(caret_));
+            return text_.Text().mid(line.start, line.end - line.start);
         }
         case Qt::ImCurrentSelection:
             return SelText();
@@ -915,7 +700,7 @@ void ResultView::mouseReleaseEvent(QMouseEvent* event) {
 
 void ResultView::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
-    const QString& text = text_;
+    const QString& text = text_.Text();
     qsizetype start = OffsetAt(event->position().toPoint());
     qsizetype end = start;
     while (start > 0 && text[start - 1].isLetterOrNumber()) --start;

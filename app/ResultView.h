@@ -8,20 +8,18 @@
 #include <optional>
 #include <vector>
 
+#include "app/IndexedText.h"
 #include "app/TextBox.h"
 
 namespace quillet {
 
 // The result box: an editable plain-text view made for results of tens of millions of
-// characters. It keeps the text as one string with CR LF line breaks and an index of every
-// 64th line start, and lays out only the lines in view, so showing, scrolling, selecting and
-// copying cost the same for a short result and a long one. Lines never wrap; the view
-// scrolls horizontally.
+// characters. It keeps the text in an IndexedText (one string with CR LF line breaks and an
+// index of every 64th line start) and lays out only the lines in view, so showing, scrolling,
+// selecting and copying cost the same for a short result and a long one. Lines never wrap;
+// the view scrolls horizontally.
 //
-// Columns: a line whose TAB-separated items pair up with those of a line further down (a
-// pinyin row and the hanzi row of the same items: each hanzi item is the pinyin item's text
-// with the syllable replaced by one hanzi, or the same text) gets its own tab stops, shared
-// with its partner: each column is as wide as the wider of its two items plus a gap, so every
+// Columns: a pinyin row and its hanzi row share their tab stops (PairedColumns), so every
 // hanzi stands at the x of its syllable. Other lines use evenly spaced tab stops.
 class ResultView : public QAbstractScrollArea, public TextBox {
     Q_OBJECT
@@ -31,19 +29,15 @@ class ResultView : public QAbstractScrollArea, public TextBox {
 
     // Text and its line index, built on any thread and swapped in by SetPrepared at no cost
     // proportional to its length.
-    struct Content {
-        QString text;                  // CR LF line breaks
-        std::vector<qsizetype> marks;  // start of line 0, 64, 128, ...
-        qsizetype lineCount = 1;
-    };
-    static Content Prepare(QString text);
+    using Content = IndexedText;
+    static Content Prepare(QString text) { return IndexedText(std::move(text)); }
     // Shows `content` at the top-left with the caret at its start. The old text is released
     // off the window's thread.
     void SetPrepared(Content content);
 
     // --- TextBox ----------------------------------------------------------------------------
     QWidget* Widget() override { return this; }
-    QString Text() const override { return text_; }
+    QString Text() const override { return text_.Text(); }
     void SetText(const QString& text) override;
     bool Enabled() const override { return isEnabled(); }
     void SetEnabled(bool enabled) override { setEnabled(enabled); }
@@ -59,7 +53,7 @@ class ResultView : public QAbstractScrollArea, public TextBox {
     QFuture<std::optional<QString>> SaveFileInBackground(const QString& path) const;
 
     // --- Geometry, for the window and its tests ---------------------------------------------
-    qsizetype LineCount() const { return lineCount_; }
+    qsizetype LineCount() const { return text_.LineCount(); }
     // Where the character at box position `position` is drawn (for the end of a line: where
     // the caret stands there), in viewport coordinates.
     QRectF CharRect(qsizetype position) const;
@@ -97,10 +91,7 @@ class ResultView : public QAbstractScrollArea, public TextBox {
     bool event(QEvent* event) override;
 
   private:
-    struct Line {
-        qsizetype start = 0;  // offset of its first character
-        qsizetype end = 0;    // offset of its CR (or of the text's end)
-    };
+    using Line = IndexedText::Line;
     // Tab stops of the lines from `first` on, as far as `last`; an empty list means evenly
     // spaced stops.
     struct Rows {
@@ -109,20 +100,17 @@ class ResultView : public QAbstractScrollArea, public TextBox {
         std::vector<std::vector<qreal>> stops;
     };
 
-    // Text and index.
-    Line LineAt(qsizetype line) const;
-    qsizetype LineOfOffset(qsizetype offset) const;
-    qsizetype BoxPosition(qsizetype offset) const;
-    qsizetype OffsetOfBoxPosition(qsizetype position) const;
-    void Splice(qsizetype offset, qsizetype removed, const QString& inserted, bool recordUndo);
+    // Text.
     void ReplaceSelection(const QString& text);
     void ResetContent(Content content);
+    // After an edit of the text.
+    void TextChanged();
 
     // Layout.
     Rows LayOut(qsizetype first, qsizetype last) const;
     std::vector<qreal> StopsOf(qsizetype line) const;
     qreal Advance(char32_t c) const;
-    qreal CellWidth(QStringView cell) const;
+    qreal ItemWidth(QStringView item) const;
     qreal XInLine(const Line& line, const std::vector<qreal>& stops, qsizetype offset) const;
     qsizetype OffsetAtX(const Line& line, const std::vector<qreal>& stops, qreal x) const;
     qreal NextTabStop(const std::vector<qreal>& stops, qreal x, int& cell) const;
@@ -143,22 +131,11 @@ class ResultView : public QAbstractScrollArea, public TextBox {
     qsizetype WordRight(qsizetype offset) const;
     void RestartBlink();
 
-    QString text_;
-    std::vector<qsizetype> marks_{0};
-    qsizetype lineCount_ = 1;
+    IndexedText text_;
 
     qsizetype caret_ = 0;  // offsets into text_, never between CR and LF
     qsizetype anchor_ = 0;
     qreal preferredX_ = -1;  // kept while moving up and down
-
-    struct Edit {
-        qsizetype offset;
-        QString removed;
-        QString inserted;
-    };
-    std::vector<Edit> undo_;
-    std::vector<Edit> redo_;
-    qsizetype undoChars_ = 0;
 
     QFont drawFont_;
     int lineHeight_ = 16;

@@ -1,6 +1,5 @@
-// The result box on its own: columns of real conversion results, the line index under edits,
-// the box operations, keys, and the mouse-up event.
-#include <QRandomGenerator>
+// The result box on its own: the columns of real conversion results as drawn. Its text store
+// and the column stops have suites of their own (tst_indexedtext, tst_pairedcolumns).
 #include <QtTest>
 
 #include "app/ResultView.h"
