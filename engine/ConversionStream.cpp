@@ -62,6 +62,16 @@ void ConversionStream::Finish() {
     Flush(true);
 }
 
+std::size_t ConversionStream::HeldUnits() const {
+    const std::u16string_view held = held_.view();
+    if (held.empty() || passes_.IsKeyChar(held[0]) || U16_IS_TRAIL(held[0])) return held.size();
+    // The character a cut was made before (or the text's first, where it would be one) stands
+    // before the run: with the LF of a CR LF, or as a surrogate pair.
+    const bool pair = held.size() > 1 && ((held[0] == u'\r' && held[1] == u'\n') ||
+                                          (U16_IS_LEAD(held[0]) && U16_IS_TRAIL(held[1])));
+    return held.size() - (pair ? 2 : 1);
+}
+
 bool ConversionStream::IsCut(std::u16string_view text, std::size_t p) const {
     const char16_t c = text[p];
     return !passes_.IsKeyChar(c) && !U16_IS_TRAIL(c) && !(c == u'\n' && text[p - 1] == u'\r');

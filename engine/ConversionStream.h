@@ -58,8 +58,10 @@ class ConversionStream {
     // Without a sink: the length of the whole source, when known, to size the result once.
     void ExpectSourceUnits(std::size_t units) { expectedSource_ = units; }
 
-    // The source held back because no cut point follows it yet.
-    std::size_t HeldUnits() const { return held_.size(); }
+    // The source held back because no cut point follows it yet, without the character at its
+    // start when that is where the last cut was made: once it is longer than a chunk, the run
+    // of characters that no cut point follows.
+    std::size_t HeldUnits() const;
 
   private:
     // Converts the chunks of `text` that end at a cut point (with `last`, all of it) and

@@ -382,6 +382,31 @@ TEST_F(ConvertCommand, RefusesWhatCannotBeConvertedInPieces) {
     EXPECT_EQ(Listing(), std::set<std::string>{"out.txt"});
 }
 
+// The limit counts the run itself: the character before it, where the text was last cut, is
+// not part of it, whatever that character is and whatever came before it.
+TEST_F(ConvertCommand, RunLimitCountsOnlyTheRun) {
+    quillet::cli::StreamSizes sizes;
+    sizes.readBytes = 16;
+    sizes.chunkUnits = 8;
+    sizes.maxRunUnits = 300;
+    auto run = [](int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i) s += "中";
+        return s;
+    };
+    const std::vector<std::string> texts = {"", "a", "，", "\r\n", "\n", "𝐀", "中，", "中华，\r\n"};
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{}, std::vector<std::string>{"--format", "tsv"}}) {
+        for (const std::string& before : texts) {
+            const std::string at = before + run(300);
+            const Outcome r = Run(args, at, sizes);
+            EXPECT_EQ(r.code, 0) << "before: " << before << "\n" << r.err;
+            EXPECT_EQ(r.out, Run(args, at).out) << "before: " << before;
+            EXPECT_EQ(Run(args, before + run(301), sizes).code, 1) << "before: " << before;
+        }
+    }
+}
+
 TEST_F(ConvertCommand, StandardInputThatCannotBeRead) {
     std::ostringstream out, err;
     EXPECT_EQ(RunConvertCommand({}, -1, out, err), 1);
