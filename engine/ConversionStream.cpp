@@ -104,6 +104,25 @@ std::size_t ConversionStream::Consume(std::u16string_view text, bool last) {
 }
 
 void ConversionStream::Convert(std::u16string_view chunk) {
+    // A run longer than a chunk (no cut point in it) goes through the steps in pieces of about
+    // a chunk, each ended where no word of the passes and no rule of the 一/不 step reaches
+    // across, so that the buffers hold one piece of it, not the whole run.
+    auto cuttable = [&](std::size_t p) {
+        const char16_t c = chunk[p];
+        return !U16_IS_TRAIL(c) && !(c == u'\n' && chunk[p - 1] == u'\r') &&
+               (!yiBu_ || YiBuCanCutAt(chunk, p));
+    };
+    std::size_t from = 0;
+    while (chunk.size() - from > chunkUnits_) {
+        const std::size_t end = passes_.CutInRun(chunk, from, from + chunkUnits_, toned_, cuttable);
+        if (end == chunk.size()) break;
+        ConvertPiece(chunk.substr(from, end - from));
+        from = end;
+    }
+    ConvertPiece(chunk.substr(from));
+}
+
+void ConversionStream::ConvertPiece(std::u16string_view chunk) {
     TextStore& converted = layout_.Converted();
     const std::size_t before = converted.size();
     passes_.ConvertWordsThenChars(chunk, toned_, converted, yield_);

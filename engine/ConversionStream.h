@@ -16,10 +16,11 @@ namespace quillet {
 // A conversion fed its source in pieces of any size. It converts the text in chunks of
 // about chunkUnits characters, each cut before a character that occurs in no key (never
 // inside a surrogate pair or between CR and LF), so that no key can match across a cut; a
-// run with no such character is held until it ends, however long. The layout carries its
-// state from chunk to chunk and the letter case is applied to the output as it is produced,
-// so the result is the same, character for character, as converting the whole text at once
-// (an empty text gives an empty result). Buffers are reused from chunk to chunk.
+// run with no such character is held until it ends, however long, and then goes through the
+// steps in pieces cut between words (Convert), so that only its text is held whole. The layout
+// carries its state from chunk to chunk and the letter case is applied to the output as it is
+// produced, so the result is the same, character for character, as converting the whole text at
+// once (an empty text gives an empty result). Buffers are reused from chunk to chunk.
 //
 // Each chunk's converted text goes through the 一/不 step (toned styles) and the syllable step
 // (tone numbers, v for ü; SyllableStyle.h) before the layout.
@@ -72,6 +73,8 @@ class ConversionStream {
     std::size_t FindCut(std::u16string_view text, std::size_t pos);
     bool IsCut(std::u16string_view text, std::size_t p) const;
     void Convert(std::u16string_view chunk);
+    // Converts one piece of a chunk (the whole chunk, or a piece of a run; see Convert).
+    void ConvertPiece(std::u16string_view chunk);
     void Flush(bool last);
 
     const MarkingPasses& passes_;
