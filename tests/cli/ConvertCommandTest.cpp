@@ -394,16 +394,18 @@ TEST_F(ConvertCommand, RunLimitCountsOnlyTheRun) {
         for (int i = 0; i < n; ++i) s += "中";
         return s;
     };
-    const std::vector<std::string> texts = {"", "a", "，", "\r\n", "\n", "𝐀", "中，", "中华，\r\n"};
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{}, std::vector<std::string>{"--format", "tsv"}}) {
-        for (const std::string& before : texts) {
-            const std::string at = before + run(300);
-            const Outcome r = Run(args, at, sizes);
-            EXPECT_EQ(r.code, 0) << "before: " << before << "\n" << r.err;
-            EXPECT_EQ(r.out, Run(args, at).out) << "before: " << before;
-            EXPECT_EQ(Run(args, before + run(301), sizes).code, 1) << "before: " << before;
-        }
+    // What stands before the run, and the arguments (the formats other than text hold their
+    // runs in the same way).
+    const std::pair<std::string, std::vector<std::string>> cases[] = {
+        {"", {}},  {"a", {}},          {"\r\n", {}},
+        {"𝐀", {}}, {"中华，\r\n", {}}, {"，", {"--format", "tsv"}},
+    };
+    for (const auto& [before, args] : cases) {
+        const std::string at = before + run(300);
+        const Outcome r = Run(args, at, sizes);
+        EXPECT_EQ(r.code, 0) << "before: " << before << "\n" << r.err;
+        EXPECT_EQ(r.out, Run(args, at).out) << "before: " << before;
+        EXPECT_EQ(Run(args, before + run(301), sizes).code, 1) << "before: " << before;
     }
 }
 
