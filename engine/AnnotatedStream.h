@@ -46,7 +46,7 @@ class AnnotatedStream {
     // Converts what is held and hands on the last runs; nothing may be fed afterwards.
     void Finish();
 
-    // The source held back because no cut point follows it yet.
+    // The run held back because no cut point follows it yet (ConversionStream::HeldUnits).
     std::size_t HeldUnits() const { return stream_.HeldUnits(); }
 
   private:

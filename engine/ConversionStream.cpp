@@ -63,6 +63,16 @@ void ConversionStream::Finish() {
     Flush(true);
 }
 
+std::size_t ConversionStream::HeldUnits() const {
+    const std::u16string_view held = held_.view();
+    if (held.empty() || passes_.IsKeyChar(held[0]) || U16_IS_TRAIL(held[0])) return held.size();
+    // The character a cut was made before (or the text's first, where it would be one) stands
+    // before the run: with the LF of a CR LF, or as a surrogate pair.
+    const bool pair = held.size() > 1 && ((held[0] == u'\r' && held[1] == u'\n') ||
+                                          (U16_IS_LEAD(held[0]) && U16_IS_TRAIL(held[1])));
+    return held.size() - (pair ? 2 : 1);
+}
+
 bool ConversionStream::IsCut(std::u16string_view text, std::size_t p) const {
     const char16_t c = text[p];
     return !passes_.IsKeyChar(c) && !U16_IS_TRAIL(c) && !(c == u'\n' && text[p - 1] == u'\r');
@@ -99,21 +109,36 @@ void ConversionStream::Convert(std::u16string_view chunk) {
     // whole chunk would; it goes on as text.
     for (std::size_t start = 0;;) {
         const std::size_t mark = FindMark(chunk.data(), start, chunk.size());
-        if (mark > start) ConvertPiece(chunk.substr(start, mark - start));
+        if (mark > start) ConvertRun(chunk.substr(start, mark - start));
         if (mark == chunk.size()) break;
-        if (chunkSink_)
+        ++convertedSource_;
+        if (chunkSink_) {
             chunkSink_(chunk.substr(mark, 1), chunk.substr(mark, 1));
-        else
+        } else {
             layout_.AddSourceMark();
+            LayOut();
+        }
         start = mark + 1;
     }
-    convertedSource_ += chunk.size();
-    if (chunkSink_) return;
-    {
-        TextWriter out(laidOut_);
-        layout_.Lay(out, yield_);
+}
+
+void ConversionStream::ConvertRun(std::u16string_view run) {
+    // A run longer than a chunk (no cut point in it) goes through the steps in pieces of about
+    // a chunk, each ended where no word of the passes and no rule of the 一/不 step reaches
+    // across, so that the buffers hold one piece of it, not the whole run.
+    auto cuttable = [&](std::size_t p) {
+        const char16_t c = run[p];
+        return !U16_IS_TRAIL(c) && !(c == u'\n' && run[p - 1] == u'\r') &&
+               (!yiBu_ || YiBuCanCutAt(run, p));
+    };
+    std::size_t from = 0;
+    while (run.size() - from > chunkUnits_) {
+        const std::size_t end = passes_.CutInRun(run, from, from + chunkUnits_, toned_, cuttable);
+        if (end == run.size()) break;
+        ConvertPiece(run.substr(from, end - from));
+        from = end;
     }
-    Flush(false);
+    ConvertPiece(run.substr(from));
 }
 
 void ConversionStream::ConvertPiece(std::u16string_view piece) {
@@ -124,6 +149,7 @@ void ConversionStream::ConvertPiece(std::u16string_view piece) {
         ChangeYiBuTones(passes_, piece, converted.data() + before, converted.size() - before);
     if (syllableStyle_.Changes())
         RewriteSyllables(passes_, piece, converted, before, syllableStyle_, syllableScratch_);
+    convertedSource_ += piece.size();
     if (chunkSink_) {
         chunkSink_(piece, converted.view().substr(before));
         converted.clear();
@@ -135,6 +161,15 @@ void ConversionStream::ConvertPiece(std::u16string_view piece) {
         else
             passes_.MarkPass().RunInto(piece, layout_.Marked(), yield_);
     }
+    LayOut();
+}
+
+void ConversionStream::LayOut() {
+    {
+        TextWriter out(laidOut_);
+        layout_.Lay(out, yield_);
+    }
+    Flush(false);
 }
 
 void ConversionStream::Flush(bool last) {

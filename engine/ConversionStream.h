@@ -16,10 +16,11 @@ namespace quillet {
 // A conversion fed its source in pieces of any size. It converts the text in chunks of
 // about chunkUnits characters, each cut before a character that occurs in no key (never
 // inside a surrogate pair or between CR and LF), so that no key can match across a cut; a
-// run with no such character is held until it ends, however long. The layout carries its
-// state from chunk to chunk and the letter case is applied to the output as it is produced,
-// so the result is the same, character for character, as converting the whole text at once
-// (an empty text gives an empty result). Buffers are reused from chunk to chunk.
+// run with no such character is held until it ends, however long, and then goes through the
+// steps in pieces cut between words (Convert), so that only its text is held whole. The layout
+// carries its state from chunk to chunk and the letter case is applied to the output as it is
+// produced, so the result is the same, character for character, as converting the whole text at
+// once (an empty text gives an empty result). Buffers are reused from chunk to chunk.
 //
 // Each chunk's converted text goes through the 一/不 step (toned styles) and the syllable step
 // (tone numbers, v for ü; SyllableStyle.h) before the layout. A kSyllableMark of the source
@@ -60,8 +61,10 @@ class ConversionStream {
     // Without a sink: the length of the whole source, when known, to size the result once.
     void ExpectSourceUnits(std::size_t units) { expectedSource_ = units; }
 
-    // The source held back because no cut point follows it yet.
-    std::size_t HeldUnits() const { return held_.size(); }
+    // The source held back because no cut point follows it yet, without the character at its
+    // start when that is where the last cut was made: once it is longer than a chunk, the run
+    // of characters that no cut point follows.
+    std::size_t HeldUnits() const;
 
   private:
     // Converts the chunks of `text` that end at a cut point (with `last`, all of it) and
@@ -71,9 +74,15 @@ class ConversionStream {
     // the text holds none yet.
     std::size_t FindCut(std::u16string_view text, std::size_t pos);
     bool IsCut(std::u16string_view text, std::size_t p) const;
+    // Converts the stretches of a chunk between the kSyllableMarks of the source, and hands
+    // each mark on as text.
     void Convert(std::u16string_view chunk);
-    // Converts a piece of a chunk that holds no kSyllableMark and hands it on.
+    // A stretch that holds no kSyllableMark; a run longer than a chunk goes in pieces.
+    void ConvertRun(std::u16string_view run);
+    // Converts one piece of a stretch and hands it on (laid out, or to the chunk sink).
     void ConvertPiece(std::u16string_view piece);
+    // Lays out what the layout holds and writes what is complete.
+    void LayOut();
     void Flush(bool last);
 
     const MarkingPasses& passes_;

@@ -47,6 +47,20 @@ class MarkingPasses {
     void ConvertWordsThenChars(std::u16string_view workText, bool toned, TextStore& out,
                                YieldPoint& yield) const;
 
+    // Where a run of key characters (text without a cut point of IsKeyChar) can be cut so that
+    // the word pass and the character pass of the tone style, and the hanzi read off the source
+    // (MarkedChars), give in the two parts what they give whole: the first position p >= target
+    // where no word of the word pass that occurs from `from` on reaches across p and
+    // `cuttable(p)` holds (`from` is such a position, or the start of the text). text.size()
+    // when there is none, or when the passes cannot be cut so (a character pass with longer
+    // keys, or hanzi that cannot be read off the source).
+    template <typename Cuttable>
+    std::size_t CutInRun(std::u16string_view text, std::size_t from, std::size_t target, bool toned,
+                         Cuttable&& cuttable) const {
+        if (!MarkedChars() || !CharPass(toned).KeysAreSingleUnits()) return text.size();
+        return WordPass(toned).FreeCut(text, from, target, cuttable);
+    }
+
     // The characters the marking pass marks, when its result can be read off the source
     // itself: each of them followed by kSyllableMark, nothing else changed, so that the marked
     // text splits into items where the source holds one of them. A class per character

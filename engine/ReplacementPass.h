@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -66,6 +67,30 @@ class ReplacementPass {
     // True when `next` has only single-unit keys and none of them occurs in a reading of
     // this pass, so that nothing this pass writes could be matched by `next`.
     bool CanRunThen(const ReplacementPass& next) const;
+
+    // The first position p >= target (and below text.size()) that `cuttable(p)` accepts and
+    // that no occurrence of a key starting from `from` on reaches across. Cut there, the text
+    // gives in its two parts what it gives whole, when `from` is such a position too (or the
+    // start of the text). text.size() when there is none.
+    template <typename Cuttable>
+    std::size_t FreeCut(std::u16string_view text, std::size_t from, std::size_t target,
+                        Cuttable&& cuttable) const {
+        if (!trie_ || trie_->empty()) {  // no key longer than one unit
+            for (std::size_t p = target; p < text.size(); ++p)
+                if (cuttable(p)) return p;
+            return text.size();
+        }
+        const KeyTrie::Matcher trie = trie_->Arrays();
+        std::size_t reach = from;  // the end of the furthest occurrence so far
+        for (std::size_t p = from; p < text.size(); ++p) {
+            if (p >= target && reach <= p && cuttable(p)) return p;
+            if (trie.StartsKey(text[p]))
+                trie.MatchesAt(text.data(), text.size(), p, [&](std::size_t len, std::int32_t) {
+                    reach = std::max(reach, p + len);
+                });
+        }
+        return text.size();
+    }
 
     // The row whose one-unit key is c (the lowest), or -1; -1 for every c when the pass has
     // longer keys (KeysAreSingleUnits is false).

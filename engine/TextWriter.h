@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -52,16 +54,22 @@ class TextStore {
 
   private:
     friend class TextWriter;
-    // Makes room for `units` more characters after the text.
+    // Makes room for `units` more characters after the text. realloc grows a large block where
+    // it is (the system moves its pages and copies nothing), so a long text held while it grows
+    // costs its own size, not twice that.
     void Grow(std::size_t units) {
         if (capacity_ - size_ >= units) return;
         const std::size_t capacity = std::max(size_ + units, 2 * capacity_ + 1024);
-        std::unique_ptr<char16_t[]> data(new char16_t[capacity]);
-        if (size_ > 0) std::memcpy(data.get(), data_.get(), size_ * 2);
-        data_ = std::move(data);
+        void* data = std::realloc(data_.get(), capacity * sizeof(char16_t));
+        if (!data) throw std::bad_alloc();
+        data_.release();
+        data_.reset(static_cast<char16_t*>(data));
         capacity_ = capacity;
     }
-    std::unique_ptr<char16_t[]> data_;
+    struct Free {
+        void operator()(char16_t* p) const { std::free(p); }
+    };
+    std::unique_ptr<char16_t, Free> data_;
     std::size_t size_ = 0;
     std::size_t capacity_ = 0;
 };

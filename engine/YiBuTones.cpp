@@ -211,4 +211,13 @@ void ChangeYiBuTones(const MarkingPasses& passes, std::u16string_view source, ch
     }
 }
 
+bool YiBuCanCutAt(std::u16string_view source, std::size_t p) {
+    // A 一 or 不 reads the two characters before it and the two after it (季度), and the
+    // syllable of the next one.
+    const std::size_t end = std::min(source.size(), p + 2);
+    for (std::size_t q = p < 2 ? 0 : p - 2; q < end; ++q)
+        if (source[q] == u'一' || source[q] == u'不') return false;
+    return true;
+}
+
 }  // namespace quillet

@@ -28,4 +28,9 @@ namespace quillet {
 void ChangeYiBuTones(const MarkingPasses& passes, std::u16string_view source, char16_t* converted,
                      std::size_t convertedSize);
 
+// Whether the step gives the same result for a text cut before `p` (0 < p < source.size()) in
+// its two parts as for the whole: no 一 or 不 within two characters before p or one from p, so
+// no rule looks across the cut.
+bool YiBuCanCutAt(std::u16string_view source, std::size_t p);
+
 }  // namespace quillet

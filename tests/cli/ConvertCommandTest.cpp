@@ -473,6 +473,33 @@ TEST_F(ConvertCommand, RefusesWhatCannotBeConvertedInPieces) {
     EXPECT_EQ(Listing(), std::set<std::string>{"out.txt"});
 }
 
+// The limit counts the run itself: the character before it, where the text was last cut, is
+// not part of it, whatever that character is and whatever came before it.
+TEST_F(ConvertCommand, RunLimitCountsOnlyTheRun) {
+    quillet::cli::StreamSizes sizes;
+    sizes.readBytes = 16;
+    sizes.chunkUnits = 8;
+    sizes.maxRunUnits = 300;
+    auto run = [](int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i) s += "中";
+        return s;
+    };
+    // What stands before the run, and the arguments (the formats other than text hold their
+    // runs in the same way).
+    const std::pair<std::string, std::vector<std::string>> cases[] = {
+        {"", {}},  {"a", {}},          {"\r\n", {}},
+        {"𝐀", {}}, {"中华，\r\n", {}}, {"，", {"--format", "tsv"}},
+    };
+    for (const auto& [before, args] : cases) {
+        const std::string at = before + run(300);
+        const Outcome r = Run(args, at, sizes);
+        EXPECT_EQ(r.code, 0) << "before: " << before << "\n" << r.err;
+        EXPECT_EQ(r.out, Run(args, at).out) << "before: " << before;
+        EXPECT_EQ(Run(args, before + run(301), sizes).code, 1) << "before: " << before;
+    }
+}
+
 TEST_F(ConvertCommand, StandardInputThatCannotBeRead) {
     std::ostringstream out, err;
     EXPECT_EQ(RunConvertCommand({}, -1, out, err), 1);

@@ -3,6 +3,7 @@
 // chunks end anywhere.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <random>
 
@@ -117,6 +118,45 @@ TEST(ConversionStream, FedInPiecesEqualsTheWholeTextOnTheShippedTables) {
     PinyinDictionary d;
     ASSERT_TRUE(LoadPinyinDictionary(d).empty());
     ExpectStreamedEqualsWhole(d, 400, true);
+}
+
+// A run with no cut point is held whole, but goes through the passes, the 一/不 step and the
+// layout in pieces of about a chunk, each ended where no word and no rule of the 一/不 step
+// reaches across: the result is that of the whole run.
+TEST(ConversionStream, LongRunGoesThroughTheStepsInPieces) {
+    PinyinDictionary d;
+    ASSERT_TRUE(LoadPinyinDictionary(d).empty());
+    const MarkingPasses passes(d);
+    std::u16string text = u"a";
+    while (text.size() < 40000)
+        text += u"一个不去中华人民共和国统一我们今天去学校不对一月一日看一看对不起一一不不他说";
+    constexpr std::size_t kChunk = 512;
+
+    ConversionOptions o;
+    std::vector<std::size_t> sizes;
+    std::u16string sources, converted;
+    ConversionStream stream(
+        passes, o,
+        ConversionStream::Chunks([&](std::u16string_view source, std::u16string_view text) {
+            sizes.push_back(source.size());
+            sources += source;
+            converted += text;
+        }),
+        {}, kChunk);
+    stream.Feed(text);
+    EXPECT_EQ(stream.HeldUnits(), text.size() - 1);
+    stream.Finish();
+    EXPECT_EQ(sources, text);
+    EXPECT_GE(sizes.size(), text.size() / (kChunk + 64));
+    EXPECT_LE(*std::max_element(sizes.begin(), sizes.end()), kChunk + 64);
+    EXPECT_EQ(converted, oracle::ChangeYiBuTones(
+                             passes, text, passes.ConvertCharsPYSD(passes.ConvertWordsPYSD(text))));
+
+    std::mt19937 rng(3);
+    for (const Display display : {Display::PinyinOnly, Display::PinyinHanzi}) {
+        o.DisplayMode = display;
+        EXPECT_EQ(Streamed(passes, o, text, 4096, kChunk, rng), Reference(passes, o, text));
+    }
 }
 
 TEST(ConversionStream, YieldCanAbandonTheRun) {
