@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "app/Chinese.h"
-#include "text/Codepages.h"
+#include "text/StreamCodecs.h"
 
 namespace quillet {
 
@@ -74,13 +74,17 @@ DecodedText DecodeTextFile(const QByteArray& bytes) {
         if (decoder.hasError() || HasUnpairedSurrogate(text)) return Refuse(kUnknownEncoding);
     } else {
         if (bytes.contains('\0')) return Refuse(kNotText);
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        text = utf8(bytes);
-        if (utf8.hasError()) {
+        // quillet-convert's decoders, the whole file as one piece: a byte-order mark skipped,
+        // line breaks made CR LF (the box takes any).
+        const std::string_view view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        std::u16string_view decoded;
+        if (Utf8Reader utf8; utf8.Decode(view, /*last=*/true, decoded)) {
+            text = QString::fromUtf16(decoded.data(), static_cast<qsizetype>(decoded.size()));
+        } else {
             // Strict: any byte sequence that is not GB18030 refuses the whole file.
-            const auto gb = DecodeGb18030(std::string_view(bytes.constData(), bytes.size()));
-            if (!gb) return Refuse(kUnknownEncoding);
-            text = QString::fromStdU16String(*gb);
+            Gb18030Reader gb18030;
+            if (!gb18030.Decode(view, /*last=*/true, decoded)) return Refuse(kUnknownEncoding);
+            text = QString::fromUtf16(decoded.data(), static_cast<qsizetype>(decoded.size()));
             if (HasPrivateUseCharacter(text)) return Refuse(kUnknownEncoding);
         }
     }

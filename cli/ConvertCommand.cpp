@@ -19,7 +19,6 @@
 #include "cli/OptionKeywords.h"
 #include "cli/OutputFile.h"
 #include "cli/Platform.h"
-#include "cli/TextCodec.h"
 #include "engine/AnnotatedStream.h"
 #include "engine/ConversionOptions.h"
 #include "engine/ConversionStream.h"
@@ -27,6 +26,7 @@
 #include "export/RubyHtml.h"
 #include "export/RunLists.h"
 #include "tables/ShippedTables.h"
+#include "text/StreamCodecs.h"
 #include "text/Utf8.h"
 
 namespace quillet::cli {

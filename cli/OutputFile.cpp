@@ -5,15 +5,14 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <charconv>
-#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <random>
 #include <vector>
+
+#include "atomicfile/TemporaryFile.h"
 
 namespace quillet::cli {
 
@@ -22,7 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kMaxLinkHops = 40;  // as the kernel's own limit for one path
-constexpr int kMaxNameAttempts = 100;
 
 // The descriptor that a path names through the system's folders of the process's own
 // descriptors (/dev/stdin, /dev/stdout, /dev/stderr, /dev/fd/N, /proc/self/fd/N), or -1.
@@ -68,18 +66,6 @@ bool ResolveLinks(const std::string& target, fs::path& resolved, int& descriptor
     return false;
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
 bool WriteAllAt(int fd, std::string_view bytes, off_t offset) {
     while (!bytes.empty()) {
         const ssize_t n = ::pwrite(fd, bytes.data(), bytes.size(), offset);
@@ -91,24 +77,6 @@ bool WriteAllAt(int fd, std::string_view bytes, off_t offset) {
         offset += n;
     }
     return true;
-}
-
-// A hidden name beside the target with a random part: ".NAME.XXXXXXXXXX.tmp". A long
-// NAME is shortened (at a UTF-8 character boundary) so the whole stays within 255 bytes.
-std::string TemporaryName(const std::string& name) {
-    std::size_t keep = std::min<std::size_t>(name.size(), 200);
-    while (keep > 0 && keep < name.size() &&
-           (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80)
-        --keep;
-    std::random_device device;
-    std::uint64_t random = (std::uint64_t{device()} << 32) ^ device();
-    constexpr char kDigits[] = "abcdefghijklmnopqrstuvwxyz234567";
-    std::string out(1, '.');
-    out.append(name, 0, keep);
-    out.push_back('.');
-    for (int i = 0; i < 10; ++i, random >>= 5) out.push_back(kDigits[random & 31]);
-    out.append(".tmp");
-    return out;
 }
 
 // Copies the first `size` bytes of `from` to the start of `to`.
@@ -127,86 +95,6 @@ bool CopyAll(int from, int to, off_t size) {
     }
     return true;
 }
-
-// Removing the temporary file when SIGHUP, SIGINT (Ctrl+C) or SIGTERM ends the process.
-// A handler may only call async-signal-safe functions, so the folder and the name are
-// recorded here before the file is created, and the handler unlinks that name and lets the
-// signal end the process as it would have. The program writes one file at a time; the record
-// belongs to the OutputFile that made it.
-constexpr int kEndingSignals[] = {SIGHUP, SIGINT, SIGTERM};
-
-struct TemporaryRecord {
-    volatile std::sig_atomic_t armed = 0;
-    int dirFd = -1;
-    char name[256] = {};
-    const void* owner = nullptr;  // read and written outside the handler only
-};
-TemporaryRecord gTemporary;
-
-void RemoveTemporaryAndEnd(int sig) {
-    if (gTemporary.armed) (void)::unlinkat(gTemporary.dirFd, gTemporary.name, 0);
-    // SA_RESETHAND has put back the default action; the signal, blocked while the handler
-    // runs, ends the process when it returns.
-    (void)::raise(sig);
-}
-
-void CatchEndingSignals() {
-    static bool caught = false;
-    if (caught) return;
-    caught = true;
-    for (const int sig : kEndingSignals) {
-        struct sigaction old {};
-        // A signal the process was started to ignore (nohup, a background job) stays ignored.
-        if (::sigaction(sig, nullptr, &old) != 0 || old.sa_handler != SIG_DFL) continue;
-        struct sigaction action {};
-        action.sa_handler = RemoveTemporaryAndEnd;
-        sigemptyset(&action.sa_mask);
-        for (const int other : kEndingSignals) sigaddset(&action.sa_mask, other);
-        action.sa_flags = SA_RESETHAND;
-        (void)::sigaction(sig, &action, nullptr);
-    }
-}
-
-void RecordTemporary(const void* owner, int dirFd, const std::string& name) {
-    CatchEndingSignals();
-    gTemporary.armed = 0;
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    gTemporary.owner = owner;
-    gTemporary.dirFd = dirFd;
-    const std::size_t size = std::min(name.size(), sizeof gTemporary.name - 1);
-    std::memcpy(gTemporary.name, name.data(), size);
-    gTemporary.name[size] = '\0';
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    gTemporary.armed = 1;
-}
-
-void ForgetTemporary(const void* owner) {
-    if (gTemporary.owner != owner) return;
-    gTemporary.armed = 0;
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    gTemporary.owner = nullptr;
-}
-
-// Holds back the ending signals while it lives: they take effect, temporary file removal
-// included, once it ends.
-class EndingSignalsHeld {
-  public:
-    EndingSignalsHeld() {
-        sigset_t set;
-        sigemptyset(&set);
-        for (const int sig : kEndingSignals) sigaddset(&set, sig);
-        held_ = ::pthread_sigmask(SIG_BLOCK, &set, &old_) == 0;
-    }
-    ~EndingSignalsHeld() {
-        if (held_) (void)::pthread_sigmask(SIG_SETMASK, &old_, nullptr);
-    }
-    EndingSignalsHeld(const EndingSignalsHeld&) = delete;
-    EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
-
-  private:
-    sigset_t old_{};
-    bool held_ = false;
-};
 
 }  // namespace
 
@@ -276,20 +164,9 @@ bool OutputFile::OpenDescriptor(int descriptor) {
 }
 
 bool OutputFile::OpenTemporary(mode_t mode) {
-    for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
-        const std::string name = TemporaryName(name_);
-        RecordTemporary(this, dirFd_, name);
-        fd_ = ::openat(dirFd_, name.c_str(),
-                       O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, mode);
-        if (fd_ >= 0) {
-            tempName_ = name;
-            return true;
-        }
-        const int err = errno;
-        ForgetTemporary(this);
-        if (err != EEXIST) return Fail("cannot create a temporary file in " + dirPath_, err);
-    }
-    return Fail("cannot create a temporary file in " + dirPath_, EEXIST);
+    if (const int err = temp_.Create(dirFd_, name_, mode, /*removeOnSignal=*/true))
+        return Fail("cannot create a temporary file in " + dirPath_, err);
+    return true;
 }
 
 bool OutputFile::OpenRewrite(const struct stat& seen) {
@@ -310,9 +187,11 @@ bool OutputFile::Write(std::string_view bytes) {
             return false;
         case Kind::Replace:
         case Kind::Rewrite:
-        case Kind::Stream:
-            if (!WriteAll(fd_, bytes)) return Fail("", errno);
+            if (const int err = temp_.Write(bytes)) return Fail("", err);
             written_ += static_cast<off_t>(bytes.size());
+            return true;
+        case Kind::Stream:
+            if (const int err = atomicfile::WriteAll(fd_, bytes)) return Fail("", err);
             return true;
     }
     return false;
@@ -333,23 +212,18 @@ bool OutputFile::Commit() {
 }
 
 bool OutputFile::CommitReplace() {
+    const int fd = temp_.Descriptor();
     if (keepAttributes_) {
         // Changing the owner needs privilege and the group membership of the new group; where
         // neither is allowed the file becomes the writer's, as any new file would.
         struct stat st {};
-        if (::fstat(fd_, &st) == 0 && (st.st_uid != uid_ || st.st_gid != gid_) &&
-            ::fchown(fd_, uid_, gid_) != 0)
-            (void)::fchown(fd_, static_cast<uid_t>(-1), gid_);
-        if (::fchmod(fd_, mode_) != 0) return Fail("", errno);
+        if (::fstat(fd, &st) == 0 && (st.st_uid != uid_ || st.st_gid != gid_) &&
+            ::fchown(fd, uid_, gid_) != 0)
+            (void)::fchown(fd, static_cast<uid_t>(-1), gid_);
+        if (::fchmod(fd, mode_) != 0) return Fail("", errno);
     }
-    if (::fsync(fd_) != 0) return Fail("", errno);
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) return Fail("", errno);
-    if (::renameat(dirFd_, tempName_.c_str(), dirFd_, name_.c_str()) != 0) return Fail("", errno);
-    tempName_.clear();
-    ForgetTemporary(this);
-    (void)::fsync(dirFd_);  // the rename itself on the disk; not every file system can
+    if (const int err = temp_.Flush()) return Fail("", err);
+    if (const int err = temp_.RenameOver(name_)) return Fail("", err);
     Abandon();
     return true;
 }
@@ -360,7 +234,7 @@ bool OutputFile::CommitRewrite() {
     while (::flock(linkedFd_, LOCK_EX) != 0)
         if (errno != EINTR) return Fail("cannot lock it", errno);
     // From here until the file is whole a signal waits, so that it cannot be cut short.
-    const EndingSignalsHeld held;
+    const atomicfile::EndingSignalsHeld held;
     struct stat st {};
     if (::fstat(linkedFd_, &st) != 0) return Fail("", errno);
     // Reserve the room first: a full disk, a quota or a file size limit then shows before a
@@ -374,7 +248,7 @@ bool OutputFile::CommitRewrite() {
             return Fail("", err);
         }
     }
-    if (!CopyAll(fd_, linkedFd_, written_) || ::ftruncate(linkedFd_, written_) != 0)
+    if (!CopyAll(temp_.Descriptor(), linkedFd_, written_) || ::ftruncate(linkedFd_, written_) != 0)
         return Fail("it may be left incomplete", errno);
     if (::fsync(linkedFd_) != 0) return Fail("", errno);
     const int fd = linkedFd_;
@@ -407,11 +281,9 @@ bool OutputFile::Fail(const std::string& step, int err) {
 void OutputFile::Abandon() {
     if (fd_ >= 0) ::close(fd_);
     if (linkedFd_ >= 0) ::close(linkedFd_);
-    if (!tempName_.empty()) ::unlinkat(dirFd_, tempName_.c_str(), 0);
-    ForgetTemporary(this);
+    temp_.Remove();
     if (dirFd_ >= 0) ::close(dirFd_);
     fd_ = linkedFd_ = dirFd_ = -1;
-    tempName_.clear();
     written_ = 0;
     kind_ = Kind::Closed;
     keepAttributes_ = false;

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "atomicfile/TemporaryFile.h"
+
 namespace quillet::cli {
 
 // A file written so that its path shows either the old content or the whole new content,
@@ -65,16 +67,16 @@ class OutputFile {
 
     Kind kind_ = Kind::Closed;
     std::string target_;
-    void* handle_ = nullptr;        // the temporary file, or the device written in place
-    void* linkedHandle_ = nullptr;  // Rewrite: the file with several names
-    bool locked_ = false;           // linkedHandle_ holds the lock
-    bool marked_ = false;           // the temporary file is marked for deletion
-    std::wstring targetPath_, tempPath_;
+    void* handle_ = nullptr;          // Stream: the device written in place
+    atomicfile::TemporaryFile temp_;  // Replace, Rewrite: the new content
+    void* linkedHandle_ = nullptr;    // Rewrite: the file with several names
+    bool locked_ = false;             // linkedHandle_ holds the lock
+    std::wstring targetPath_;
     std::string error_;
 #else
 
     bool OpenDescriptor(int descriptor);
-    bool OpenTemporary(mode_t mode);  // sets fd_ and tempName_
+    bool OpenTemporary(mode_t mode);  // creates temp_
     bool OpenRewrite(const struct stat& seen);
     bool CommitReplace();
     bool CommitRewrite();
@@ -86,13 +88,13 @@ class OutputFile {
 
     Kind kind_ = Kind::Closed;
     std::string target_;  // as given, for messages
-    int fd_ = -1;         // the temporary file, or the target itself when written in place
+    int fd_ = -1;         // Stream: the target itself, written in place
     int linkedFd_ = -1;   // Rewrite: the file with several names
     int dirFd_ = -1;      // the folder of the file being replaced or rewritten
     std::string dirPath_;
-    std::string name_;      // the file's name in that folder
-    std::string tempName_;  // the temporary file's name there, while it exists
-    off_t written_ = 0;     // bytes written to fd_
+    std::string name_;                // the file's name in that folder
+    atomicfile::TemporaryFile temp_;  // Replace, Rewrite: the new content
+    off_t written_ = 0;               // bytes written to temp_
     bool keepAttributes_ = false;
     mode_t mode_ = 0;
     uid_t uid_ = 0;

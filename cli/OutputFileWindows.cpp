@@ -1,22 +1,16 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cstdint>
-#include <filesystem>
-#include <random>
 #include <system_error>
 #include <vector>
 
+#include "atomicfile/TemporaryFile.h"
 #include "cli/OutputFile.h"
 #include "cli/WindowsText.h"
 
 namespace quillet::cli {
 
 namespace {
-
-namespace fs = std::filesystem;
-
-constexpr int kMaxNameAttempts = 100;
 
 std::string ErrorText(DWORD error) {
     std::string text = std::system_category().message(static_cast<int>(error));
@@ -27,39 +21,10 @@ std::string ErrorText(DWORD error) {
 
 HANDLE AsHandle(void* h) { return static_cast<HANDLE>(h); }
 
-// ".NAME.XXXXXXXXXX.tmp" beside the target.
-std::wstring TemporaryPath(const fs::path& target) {
-    std::random_device device;
-    std::uint64_t random = (std::uint64_t{device()} << 32) ^ device();
-    constexpr wchar_t kDigits[] = L"abcdefghijklmnopqrstuvwxyz234567";
-    std::wstring name = L".";
-    name += target.filename().wstring().substr(0, 200);
-    name += L'.';
-    for (int i = 0; i < 10; ++i, random >>= 5) name += kDigits[random & 31];
-    name += L".tmp";
-    return (target.parent_path() / name).wstring();
-}
-
-// Marks an open file for deletion, or takes the mark back. A marked file is deleted when its
-// last handle closes, also when the system closes it because the process ended in any way.
-bool MarkForDeletion(HANDLE h, bool remove) {
-    FILE_DISPOSITION_INFO info{static_cast<BOOLEAN>(remove)};
-    return SetFileInformationByHandle(h, FileDispositionInfo, &info, sizeof info) != 0;
-}
-
 bool WriteAll(HANDLE h, const char* bytes, std::size_t size) {
-    while (size > 0) {
-        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1 << 20));
-        DWORD written = 0;
-        if (!WriteFile(h, bytes, chunk, &written, nullptr)) return false;
-        if (written == 0) {
-            SetLastError(ERROR_WRITE_FAULT);
-            return false;
-        }
-        bytes += written;
-        size -= written;
-    }
-    return true;
+    const DWORD error = atomicfile::WriteAll(h, {bytes, size});
+    if (error != 0) SetLastError(error);
+    return error == 0;
 }
 
 // The whole file, as LockFileEx and UnlockFileEx take it.
@@ -107,30 +72,17 @@ bool OutputFile::Open(const std::string& target) {
         return Fail("", error);
     }
 
-    const fs::path path(targetPath_);
-    for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
-        const std::wstring temp = TemporaryPath(path);
-        h = CreateFileW(temp.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
-                        FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (h != INVALID_HANDLE_VALUE) {
-            handle_ = h;
-            tempPath_ = temp;
-            // Where the file system cannot mark it, the temporary file is still deleted on
-            // every failure the program sees, only not when the process is ended from outside.
-            marked_ = MarkForDeletion(h, true);
-            kind_ = linkedHandle_ ? Kind::Rewrite : Kind::Replace;
-            return true;
-        }
-        const DWORD error = GetLastError();
-        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
-            return Fail("cannot create a temporary file beside it", error);
-    }
-    return Fail("cannot create a temporary file beside it", ERROR_FILE_EXISTS);
+    if (const DWORD error = temp_.Create(targetPath_))
+        return Fail("cannot create a temporary file beside it", error);
+    kind_ = linkedHandle_ ? Kind::Rewrite : Kind::Replace;
+    return true;
 }
 
 bool OutputFile::Write(std::string_view bytes) {
     if (kind_ == Kind::Closed) return false;
-    if (!WriteAll(AsHandle(handle_), bytes.data(), bytes.size())) return Fail("", GetLastError());
+    const DWORD error =
+        kind_ == Kind::Stream ? atomicfile::WriteAll(handle_, bytes) : temp_.Write(bytes);
+    if (error != 0) return Fail("", error);
     return true;
 }
 
@@ -156,25 +108,15 @@ bool OutputFile::Commit() {
 }
 
 bool OutputFile::CommitReplace() {
-    const HANDLE h = AsHandle(handle_);
-    if (!FlushFileBuffers(h)) return Fail("", GetLastError());
-    if (marked_) {
-        if (!MarkForDeletion(h, false)) return Fail("", GetLastError());
-        marked_ = false;
-    }
-    handle_ = nullptr;
-    if (!CloseHandle(h)) return Fail("", GetLastError());
-    if (!MoveFileExW(tempPath_.c_str(), targetPath_.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return Fail("", GetLastError());
-    tempPath_.clear();
+    if (const DWORD error = temp_.Flush()) return Fail("", error);
+    if (const DWORD error = temp_.RenameOver(targetPath_)) return Fail("", error);
     Abandon();
     return true;
 }
 
 bool OutputFile::CommitRewrite() {
     const HANDLE linked = AsHandle(linkedHandle_);
-    const HANDLE temp = AsHandle(handle_);
+    const HANDLE temp = AsHandle(temp_.Handle());
     // One writer at a time: a run rewriting the file through any of its names waits here until
     // the one before has written it whole.
     OVERLAPPED whole{};
@@ -229,11 +171,10 @@ void OutputFile::Abandon() {
         if (locked_) (void)UnlockFileEx(AsHandle(linkedHandle_), 0, kWholeLow, kWholeHigh, &whole);
         CloseHandle(AsHandle(linkedHandle_));
     }
-    if (handle_) CloseHandle(AsHandle(handle_));  // a marked temporary file goes with it
-    if (!tempPath_.empty()) DeleteFileW(tempPath_.c_str());
+    if (handle_) CloseHandle(AsHandle(handle_));
+    temp_.Remove();  // a marked temporary file goes when its handle closes
     linkedHandle_ = handle_ = nullptr;
-    tempPath_.clear();
-    locked_ = marked_ = false;
+    locked_ = false;
     kind_ = Kind::Closed;
 }
 

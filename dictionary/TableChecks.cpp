@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "text/Utf8.h"
 
@@ -74,31 +76,22 @@ constexpr std::uint32_t Encode(std::u16string_view s) {
     return code;
 }
 
-constexpr std::size_t kSlots = 1024;  // open addressing, under half full
-constexpr std::size_t Slot(std::uint32_t code) { return (code * 2654435761u) >> 22; }
-
-constexpr std::array<std::uint32_t, kSlots> kSyllableTable = [] {
-    std::array<std::uint32_t, kSlots> t{};
-    for (std::u16string_view s : kSyllables) {
-        std::size_t i = Slot(Encode(s));
-        while (t[i] != 0) i = (i + 1) % kSlots;
-        t[i] = Encode(s);
-    }
-    return t;
-}();
-
 constexpr bool EverySyllableEncodes() {
     for (std::u16string_view s : kSyllables)
         if (Encode(s) == 0) return false;
-    return std::size(kSyllables) < kSlots / 2;
+    return true;
 }
 static_assert(EverySyllableEncodes(),
               "PinyinSyllables.inc holds a spelling the checks cannot encode");
 
 bool HasSyllable(std::uint32_t code) {
-    for (std::size_t i = Slot(code); kSyllableTable[i] != 0; i = (i + 1) % kSlots)
-        if (kSyllableTable[i] == code) return true;
-    return false;
+    static const std::unordered_set<std::uint32_t> codes = [] {
+        std::unordered_set<std::uint32_t> set;
+        set.reserve(std::size(kSyllables));
+        for (std::u16string_view s : kSyllables) set.insert(Encode(s));
+        return set;
+    }();
+    return codes.contains(code);
 }
 
 // Index of the vowel that carries the tone mark: a or e if present, the o of "ou", else the
@@ -219,28 +212,21 @@ class SpellingTable {
     }
 
     bool Accepts(std::uint64_t toned, std::uint64_t toneless) const {
-        for (std::size_t i = Slot(toned); keys_[i] != 0; i = (i + 1) % kSize)
-            if (keys_[i] == toned) return values_[i] == toneless;
-        return false;
+        const auto it = tonelessOf_.find(toned);
+        return it != tonelessOf_.end() && it->second == toneless;
     }
 
   private:
-    static constexpr std::size_t kSize = 4096;  // about 1,900 spellings
-    static std::size_t Slot(std::uint64_t key) { return (key * 0x9E3779B97F4A7C15ull) >> 52; }
-
     void Add(std::u16string_view toned, std::u16string_view toneless) {
         if (CheckPair(toned, toneless).fault != Fault::kNone) return;
         std::uint64_t key = 0, value = 0;
         Pack(toned.data(), toned.size(), key);
         Pack(toneless.data(), toneless.size(), value);
-        std::size_t i = Slot(key);
-        while (keys_[i] != 0 && keys_[i] != key) i = (i + 1) % kSize;
-        keys_[i] = key;
-        values_[i] = value;
+        tonelessOf_[key] = value;
     }
 
-    std::array<std::uint64_t, kSize> keys_{};
-    std::array<std::uint64_t, kSize> values_{};
+    // Packed toned spelling -> packed toneless spelling; about 1,900 of them.
+    std::unordered_map<std::uint64_t, std::uint64_t> tonelessOf_;
 };
 
 const SpellingTable& Spellings() {

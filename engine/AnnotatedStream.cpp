@@ -1,10 +1,10 @@
 #include "engine/AnnotatedStream.h"
 
-#include <unicode/uchar.h>
 #include <unicode/utf16.h>
 
 #include <algorithm>
 
+#include "engine/LetterCase.h"
 #include "engine/SyllableMark.h"
 
 namespace quillet {
@@ -35,15 +35,7 @@ std::u16string_view AnnotatedStream::Syllable(std::u16string_view converted, std
     if (letterCase_ != Casing::Upper && letterCase_ != Casing::Lower) return syllable;
     // syllables_ has room for twice the chunk, so the views handed out so far stay valid.
     const std::size_t from = syllables_.size();
-    for (std::size_t i = 0; i < syllable.size();) {
-        UChar32 c;
-        U16_NEXT(syllable.data(), i, syllable.size(), c);
-        c = letterCase_ == Casing::Upper ? u_toupper(c) : u_tolower(c);
-        char16_t units[U16_MAX_LENGTH];
-        std::int32_t length = 0;
-        U16_APPEND_UNSAFE(units, length, c);
-        syllables_.append(units, static_cast<std::size_t>(length));
-    }
+    AppendInLetterCase(syllable, letterCase_, syllables_);
     return std::u16string_view(syllables_).substr(from);
 }
 

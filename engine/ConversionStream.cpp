@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "engine/LetterCase.h"
 #include "engine/SyllableMark.h"
 #include "engine/SyllableStyle.h"
 #include "engine/YiBuTones.h"
@@ -175,36 +176,20 @@ void ConversionStream::LayOut() {
 void ConversionStream::Flush(bool last) {
     std::u16string_view text = laidOut_.view();
     if (letterCase_ == Casing::Upper || letterCase_ == Casing::Lower) {
-        const bool upper = letterCase_ == Casing::Upper;
         cased_.clear();
-        auto put = [&](UChar32 c) {
-            c = upper ? u_toupper(c) : u_tolower(c);
-            if (U_IS_BMP(c)) {
-                cased_.push_back(static_cast<char16_t>(c));
-            } else {
-                cased_.push_back(static_cast<char16_t>(U16_LEAD(c)));
-                cased_.push_back(static_cast<char16_t>(U16_TRAIL(c)));
-            }
-        };
         std::size_t i = 0;
         std::size_t end = text.size();
         if (pendingLead_ != 0 && (last || end > 0)) {
-            if (end > 0 && U16_IS_TRAIL(text[0])) {
-                put(U16_GET_SUPPLEMENTARY(pendingLead_, text[0]));
-                i = 1;
-            } else {
-                put(pendingLead_);
-            }
+            const bool paired = end > 0 && U16_IS_TRAIL(text[0]);
+            const char16_t pair[] = {pendingLead_, paired ? text[0] : u'\0'};
+            AppendInLetterCase(std::u16string_view(pair, paired ? 2 : 1), letterCase_, cased_);
+            i = paired ? 1 : 0;
             pendingLead_ = 0;
         }
         // A pair is cased as one code point, so a lead surrogate at the end waits for what
         // follows it.
         if (!last && end > i && U16_IS_LEAD(text[end - 1])) pendingLead_ = text[--end];
-        while (i < end) {
-            UChar32 c;
-            U16_NEXT(text.data(), i, end, c);
-            put(c);
-        }
+        AppendInLetterCase(text.substr(i, end - i), letterCase_, cased_);
         text = cased_;
     }
     if (sink_) {

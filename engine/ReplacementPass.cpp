@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <memory>
+#include <vector>
 
 #include "engine/FastScan.h"
 #include "engine/TextWriter.h"
@@ -16,6 +17,52 @@ struct Candidate {
     std::uint32_t len;
     std::int32_t row;
 };
+
+// Sorts a few candidates without the set-up of std::sort.
+template <typename Less>
+void SortFew(std::vector<Candidate>& v, Less less) {
+    for (std::size_t i = 1; i < v.size(); ++i) {
+        const Candidate c = v[i];
+        std::size_t j = i;
+        for (; j > 0 && less(c, v[j - 1]); --j) v[j] = v[j - 1];
+        v[j] = c;
+    }
+}
+
+// The rule for a cluster of chained overlapping occurrences (two or more, in text order,
+// none reaching `clusterEnd`): they are taken by row first, then left to right; a candidate
+// is taken when none of its characters is already taken. Leaves those taken in `taken` in
+// text order; `cluster` is reordered, `busy` is scratch.
+void TakeFromCluster(std::vector<Candidate>& cluster, std::size_t clusterEnd,
+                     std::vector<Candidate>& taken, std::vector<char>& busy) {
+    auto byRowThenPos = [](const Candidate& a, const Candidate& b) {
+        return a.row != b.row ? a.row < b.row : a.pos < b.pos;
+    };
+    auto byPos = [](const Candidate& a, const Candidate& b) { return a.pos < b.pos; };
+    taken.clear();
+    if (cluster.size() <= 16) {
+        // A few candidates: each is checked against those taken before it.
+        SortFew(cluster, byRowThenPos);
+        for (const Candidate& c : cluster) {
+            bool free = true;
+            for (const Candidate& t : taken)
+                free = free && (c.pos + c.len <= t.pos || t.pos + t.len <= c.pos);
+            if (free) taken.push_back(c);
+        }
+        SortFew(taken, byPos);
+    } else {
+        const std::size_t base = cluster.front().pos;
+        busy.assign(clusterEnd - base, 0);
+        std::sort(cluster.begin(), cluster.end(), byRowThenPos);
+        for (const Candidate& c : cluster) {
+            char* first = busy.data() + (c.pos - base);
+            if (std::find(first, first + c.len, 1) != first + c.len) continue;
+            std::fill(first, first + c.len, 1);
+            taken.push_back(c);
+        }
+        std::sort(taken.begin(), taken.end(), byPos);
+    }
+}
 
 std::string RowError(std::size_t row, const char* what) {
     return "row " + std::to_string(row) + " " + what;
@@ -204,49 +251,11 @@ void ReplacementPass::RunTrie(std::u16string_view text, const ReplacementPass* n
         copied = c.pos + c.len;
     };
 
-    // Decides which candidates of a cluster of chained overlapping occurrences are taken:
-    // by row first, then left to right; a candidate is taken when none of its characters
-    // is already taken.
-    auto byRowThenPos = [](const Candidate& a, const Candidate& b) {
-        return a.row != b.row ? a.row < b.row : a.pos < b.pos;
-    };
-    auto byPos = [](const Candidate& a, const Candidate& b) { return a.pos < b.pos; };
-    // Sorts a few candidates without the set-up of std::sort.
-    auto sortFew = [](std::vector<Candidate>& v, auto less) {
-        for (std::size_t i = 1; i < v.size(); ++i) {
-            const Candidate c = v[i];
-            std::size_t j = i;
-            for (; j > 0 && less(c, v[j - 1]); --j) v[j] = v[j - 1];
-            v[j] = c;
-        }
-    };
     auto resolveCluster = [&]() {
         if (cluster.size() == 1) {
             emit(cluster.front());
-        } else if (cluster.size() <= 16) {
-            // A few candidates: each is checked against those taken before it.
-            sortFew(cluster, byRowThenPos);
-            taken.clear();
-            for (const Candidate& c : cluster) {
-                bool free = true;
-                for (const Candidate& t : taken)
-                    free = free && (c.pos + c.len <= t.pos || t.pos + t.len <= c.pos);
-                if (free) taken.push_back(c);
-            }
-            sortFew(taken, byPos);
-            for (const Candidate& c : taken) emit(c);
         } else if (!cluster.empty()) {
-            const std::size_t base = cluster.front().pos;
-            busy.assign(clusterEnd - base, 0);
-            std::sort(cluster.begin(), cluster.end(), byRowThenPos);
-            taken.clear();
-            for (const Candidate& c : cluster) {
-                char* first = busy.data() + (c.pos - base);
-                if (std::find(first, first + c.len, 1) != first + c.len) continue;
-                std::fill(first, first + c.len, 1);
-                taken.push_back(c);
-            }
-            std::sort(taken.begin(), taken.end(), byPos);
+            TakeFromCluster(cluster, clusterEnd, taken, busy);
             for (const Candidate& c : taken) emit(c);
         }
         cluster.clear();

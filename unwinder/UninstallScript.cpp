@@ -7,7 +7,7 @@
 #include "text/Codepages.h"
 #include "text/Split.h"
 
-namespace Module1 {
+namespace quillet::unwinder {
 
 using quillet::EncodeCp936;
 using quillet::SplitKeepingEmpty;
@@ -161,4 +161,4 @@ UninstallScript BuildUninstallScript(std::u16string_view programFolder,
     return script;
 }
 
-}  // namespace Module1
+}  // namespace quillet::unwinder

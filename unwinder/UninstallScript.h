@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace Module1 {
+namespace quillet::unwinder {
 
 // The folder the installation creates for the studio; the script removes the folder
 // that holds it, or the studio folder itself.
@@ -70,4 +70,4 @@ struct UninstallScript {
 UninstallScript BuildUninstallScript(std::u16string_view programFolder,
                                      std::u16string_view systemDirectory);
 
-}  // namespace Module1
+}  // namespace quillet::unwinder

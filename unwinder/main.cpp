@@ -1,4 +1,4 @@
-#include "unwinder/Module1.h"
+#include "unwinder/ScriptWriter.h"
 
 // unwinder takes no arguments; whatever it is started with is ignored.
-int main() { return Module1::Main(); }
+int main() { return quillet::unwinder::WriteScriptBesideProgram(); }

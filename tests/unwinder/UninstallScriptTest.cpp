@@ -9,8 +9,8 @@
 
 namespace {
 
-using Module1::BuildUninstallScript;
-using Module1::UninstallScript;
+using quillet::unwinder::BuildUninstallScript;
+using quillet::unwinder::UninstallScript;
 
 constexpr std::u16string_view kSystem32 = u"C:\\WINDOWS\\system32";
 
@@ -165,17 +165,18 @@ TEST(UninstallScript, RefusesTextsItCannotWrite) {
 
 TEST(UninstallScript, SystemDirectoryEndsAtFirstSpace) {
     const std::u16string longPath = u"C:\\" + std::u16string(120, u'w');
-    EXPECT_EQ(Module1::SystemDirectoryUpToFirstSpace(u"C:\\WINDOWS\\system32"),
+    EXPECT_EQ(quillet::unwinder::SystemDirectoryUpToFirstSpace(u"C:\\WINDOWS\\system32"),
               u"C:\\WINDOWS\\system32");
-    EXPECT_EQ(Module1::SystemDirectoryUpToFirstSpace(u"C:\\Win Dir\\system32"), u"C:\\Win");
-    EXPECT_EQ(Module1::SystemDirectoryUpToFirstSpace(longPath), longPath);
-    EXPECT_EQ(Module1::SystemDirectoryUpToFirstSpace(u""), u"");
+    EXPECT_EQ(quillet::unwinder::SystemDirectoryUpToFirstSpace(u"C:\\Win Dir\\system32"),
+              u"C:\\Win");
+    EXPECT_EQ(quillet::unwinder::SystemDirectoryUpToFirstSpace(longPath), longPath);
+    EXPECT_EQ(quillet::unwinder::SystemDirectoryUpToFirstSpace(u""), u"");
 }
 
 // rd takes every word for a folder of its own, so a name with a space or a separator must
 // be quoted there; cd takes spaces as they stand.
 TEST(UninstallScript, ScriptArgumentQuotesAndDoublesPercent) {
-    using Module1::ScriptArgument;
+    using quillet::unwinder::ScriptArgument;
     EXPECT_EQ(ScriptArgument(u"Program Files", true), u"\"Program Files\"");
     EXPECT_EQ(ScriptArgument(u"D:\\Program Files\\", false), u"D:\\Program Files\\");
     EXPECT_EQ(ScriptArgument(u"a;b", true), u"\"a;b\"");

@@ -174,8 +174,8 @@ start_wine
 trap 'wineserver -k 2>/dev/null || true' EXIT
 log "building into build-windows"
 DEPS="$ICU_PREFIX"
-TARGETS="quillet-convert unwinder quillet_text_tests quillet_core_tests quillet_cli_tests
-quillet_export_tests unwinder_tests"
+TARGETS="quillet-convert unwinder quillet_text_tests quillet_core_tests quillet_export_tests
+unwinder_tests"
 if [ "$WINDOW" = 1 ]; then
     # The window, and the helper that drives it for check-window.sh and the screenshot.
     DEPS="$ICU_PREFIX;$QT_PREFIX"

@@ -1,14 +1,14 @@
-// The text conversions of quillet-convert on their own, fed in pieces.
+// The streaming text conversions, fed in pieces.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "cli/TextCodec.h"
+#include "text/StreamCodecs.h"
 
 namespace {
 
-using namespace quillet::cli;
+using namespace quillet;
 
 // Splits `whole` into pieces of `size` (0: one piece).
 template <typename Text>
@@ -68,7 +68,7 @@ void ExpectDecodedCutAnywhere(const DecodeCase& c) {
 
 // Whatever the piece sizes: a byte-order mark at the start only, sequences and CR LF pairs
 // across piece edges, and a bad byte found at its offset in the whole input.
-TEST(TextCodec, ReadsUtf8InPiecesOfAnySize) {
+TEST(StreamCodecs, ReadsUtf8InPiecesOfAnySize) {
     const DecodeCase cases[] = {
         {"\xEF\xBB\xBF中a\r\nb\rc\nd\r\r\n\n\r", u"中a\r\nb\r\nc\r\nd\r\n\r\n\r\n\r\n"},
         {"a\xEF\xBB\xBF", u"a\uFEFF"},  // a mark past the start is text
@@ -94,7 +94,7 @@ TEST(TextCodec, ReadsUtf8InPiecesOfAnySize) {
 // byte-order mark, line breaks, code page 936's euro sign 0x80, and bad or cut-short
 // sequences found at their offsets in the whole input, also when the bytes that make a
 // sequence bad come in a later piece than its start.
-TEST(TextCodec, ReadsGb18030InPiecesOfAnySize) {
+TEST(StreamCodecs, ReadsGb18030InPiecesOfAnySize) {
     const DecodeCase cases[] = {
         {"\x84\x31\x95\x33\xD6\xD0\xCE\xC4"
          "a\r\nb\rc\nd",
@@ -128,7 +128,7 @@ TEST(TextCodec, ReadsGb18030InPiecesOfAnySize) {
     }
 }
 
-TEST(TextCodec, WritesTheSameBytesWhateverThePieceSize) {
+TEST(StreamCodecs, WritesTheSameBytesWhateverThePieceSize) {
     // Surrogate pairs and CR LF pairs fall across piece edges for the small sizes.
     const std::u16string text = u"a\r\n𠀀中\r\r\n\n𠀀\rb𠀀\r";
     struct Case {

@@ -1,4 +1,4 @@
-#include "cli/TextCodec.h"
+#include "text/StreamCodecs.h"
 
 #include <unicode/ucnv.h>
 #include <unicode/ustring.h>
@@ -11,7 +11,7 @@
 #include "text/Codepages.h"
 #include "text/Utf8.h"
 
-namespace quillet::cli {
+namespace quillet {
 
 namespace {
 
@@ -205,4 +205,4 @@ std::string_view Utf8Writer::Encode(std::u16string_view text, bool last) {
     return {bytes_.get(), static_cast<std::size_t>(reinterpret_cast<char*>(out) - bytes_.get())};
 }
 
-}  // namespace quillet::cli
+}  // namespace quillet

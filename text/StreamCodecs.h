@@ -1,6 +1,6 @@
-// The text conversions of quillet-convert around the engine, for input and output that come
-// in pieces: UTF-8 in and out, and line breaks. The engine works on UTF-16 with CR LF line
-// breaks; the plain UTF-8 codec is text/Utf8.h.
+// Text conversions for input and output that come in pieces (quillet-convert's streams, the
+// window's import): UTF-8 and GB18030 in, UTF-8 out, and line breaks. The engine works on
+// UTF-16 with CR LF line breaks; the plain UTF-8 codec is text/Utf8.h.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +10,7 @@
 
 #include "text/Codepages.h"
 
-namespace quillet::cli {
+namespace quillet {
 
 // Decodes UTF-8 read in pieces of any size: a byte-order mark at the very start is skipped, a
 // sequence cut between two pieces is decoded with the second, and every line break (CR LF, a
@@ -74,4 +74,4 @@ class Utf8Writer {
     std::u16string joined_;
 };
 
-}  // namespace quillet::cli
+}  // namespace quillet
