@@ -24,7 +24,10 @@ ConversionStream::ConversionStream(const MarkingPasses& passes, const Conversion
       sink_(std::move(sink)),
       yieldFn_(std::move(yield)),
       yield_(yieldFn_),
-      layout_(withHanzi_, options.ItemsPerLine, passes.MarkedChars()) {}
+      layout_(withHanzi_, options.ItemsPerLine, passes.MarkedChars()) {
+    // A long hanzi line is written and handed on in pieces of about two chunks.
+    layout_.SetDrain([this] { Flush(false); }, 2 * chunkUnits_ + 64);
+}
 
 ConversionStream::ConversionStream(const MarkingPasses& passes, const ConversionOptions& options,
                                    Chunks chunks, YieldFn yield, std::size_t chunkUnits)

@@ -186,6 +186,7 @@ void LineLayout::LayPinyinOnly(TextWriter& out, YieldPoint& yield) {
 
 bool LineLayout::PutHanzi(TextWriter& out, std::int64_t count, bool last, std::size_t after) {
     const std::u16string_view marked = marked_.view().substr(markedPos_);
+    if (drain_ && marked.size() > pieceUnits_) return PutHanziInPieces(out, count, last, after);
     const char16_t* readable = marked_.ReadableEnd();
     // Every item, a TAB after each, and what follows; the items hold at most what is left of
     // the marked text.
@@ -246,6 +247,75 @@ bool LineLayout::PutHanzi(TextWriter& out, std::int64_t count, bool last, std::s
         }
     }
     markedPos_ = markedDone_ ? marked_.size() : markedPos_ + items.Pos();
+    return true;
+}
+
+bool LineLayout::PutHanziInPieces(TextWriter& out, std::int64_t count, bool last,
+                                  std::size_t after) {
+    const std::u16string_view marked = marked_.view().substr(markedPos_);
+    const std::uint8_t* marks = markedChars_;
+    // Nothing is handed on before every item is known to be in: the caller takes back what it
+    // wrote when they are not.
+    if (!last && !markedDone_) {
+        std::int64_t found = 0;
+        if (marks) {
+            for (std::size_t i = 0; i < marked.size() && found < count; ++i)
+                if (marks[marked[i]] & 1u) ++found;
+        } else {
+            ItemCursor<false> probe(marked, markedSourceMarks_, markedPos_);
+            std::u16string_view item;
+            while (found < count && probe.NextSeparated(item)) ++found;
+        }
+        if (found < count) return false;
+    }
+    auto drainIfFull = [&] {
+        if (out.size() >= pieceUnits_) out.Drain(drain_);
+    };
+    auto put = [&](std::u16string_view s) {
+        while (!s.empty()) {
+            const std::size_t take = std::min(s.size(), pieceUnits_);
+            out.Reserve(take);
+            out.Put(s.substr(0, take));
+            s.remove_prefix(take);
+            drainIfFull();
+        }
+    };
+    ItemCursor<false> items(marked, markedSourceMarks_, markedPos_);
+    std::size_t pos = 0;  // where the next item begins
+    // The next item ends at `end` and the one after it begins at `next`; false when no item
+    // end follows.
+    auto nextItem = [&](std::size_t& end, std::size_t& next) {
+        if (marks) {
+            end = pos;
+            while (end < marked.size() && !(marks[marked[end]] & 1u)) ++end;
+            if (end == marked.size()) return false;
+            next = ++end;
+            return true;
+        }
+        std::u16string_view item;
+        if (!items.NextSeparated(item)) return false;
+        end = static_cast<std::size_t>(item.data() - marked.data()) + item.size();
+        next = items.Pos();
+        return true;
+    };
+    for (; count > 0; --count) {
+        if (!markedDone_) {
+            std::size_t end = 0, next = 0;
+            if (nextItem(end, next)) {
+                put(marked.substr(pos, end - pos));
+                pos = next;
+            } else {
+                // Only with `last`: the rest is the last item, and those beyond are empty.
+                put(marked.substr(pos));
+                markedDone_ = true;
+            }
+        }
+        out.Reserve(1);
+        out.Put(kTab);
+        drainIfFull();
+    }
+    markedPos_ = markedDone_ ? marked_.size() : markedPos_ + pos;
+    out.Reserve(after);
     return true;
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +44,13 @@ class LineLayout {
     // hanzi, to the marked text.
     void AddSourceMark();
 
+    // Lets the layout hand on its output partway through a long hanzi line: `drain` takes what
+    // the writer holds (TextWriter::Drain), which the layout then keeps to about `pieceUnits`.
+    void SetDrain(std::function<void()> drain, std::size_t pieceUnits) {
+        drain_ = std::move(drain);
+        pieceUnits_ = std::max<std::size_t>(pieceUnits, 1);
+    }
+
     void Lay(TextWriter& out, YieldPoint& yield) { Lay(out, yield, false); }
     // Lays out what is left; the layout must not be fed afterwards.
     void Finish(TextWriter& out, YieldPoint& yield);
@@ -53,6 +63,9 @@ class LineLayout {
     // more characters; false, leaving the items unread, when the marked text does not hold
     // them all yet. With `last`, items past the end are empty.
     bool PutHanzi(TextWriter& out, std::int64_t count, bool last, std::size_t after);
+    // PutHanzi for a hanzi line longer than a piece: checks that the items are all in, then
+    // writes them, handing on the output each time it holds a piece.
+    bool PutHanziInPieces(TextWriter& out, std::int64_t count, bool last, std::size_t after);
     void Compact();
 
     bool withHanzi_;
@@ -64,6 +77,8 @@ class LineLayout {
     std::size_t convertedPos_ = 0;  // converted_ before this is laid out
     std::size_t markedPos_ = 0;     // marked_ before this is written
     bool markedDone_ = false;       // the last hanzi item is written
+    std::function<void()> drain_;
+    std::size_t pieceUnits_ = 0;
 
     std::int64_t k_ = 0;       // pinyin with hanzi: index of the next pinyin item
     std::int64_t column_ = 0;  // pinyin only: k mod n, kept as a counter

@@ -140,6 +140,14 @@ class TextWriter {
         }
         return to + s.size();
     }
+    // Hands what was written to `drain`, which may take it out of the store (TextStore::clear),
+    // and writes on at the store's end.
+    template <class Fn>
+    void Drain(Fn& drain) {
+        store_.size_ = size();
+        drain();
+        Point();
+    }
     // How far p (a position from At) is from the start.
     std::size_t OffsetOf(const char16_t* p) const { return static_cast<std::size_t>(p - begin_); }
     // Drops what was written after the first `size` characters.

@@ -159,6 +159,37 @@ TEST(ConversionStream, LongRunGoesThroughTheStepsInPieces) {
     }
 }
 
+// With pinyin and hanzi and more items to a line than the text holds, the whole text is one
+// layout line: its pinyin goes on chunk by chunk, and its hanzi line, written when the line
+// closes, is handed on in pieces too, never as one long piece.
+TEST(ConversionStream, LongHanziLineIsHandedOnInPieces) {
+    PinyinDictionary d;
+    ASSERT_TRUE(LoadPinyinDictionary(d).empty());
+    const MarkingPasses passes(d);
+    std::u16string text;
+    while (text.size() < 30000) text += u"我们今天去学校，中华人民共和国𠀀。他说一个不对！";
+    constexpr std::size_t kChunk = 64;
+    for (const Casing letterCase : {Casing::Capital, Casing::Upper}) {
+        ConversionOptions o;
+        o.DisplayMode = Display::PinyinHanzi;
+        o.ItemsPerLine = 2147483647;
+        o.LetterCase = letterCase;
+        std::u16string out;
+        std::size_t longest = 0;
+        ConversionStream stream(
+            passes, o,
+            [&](std::u16string_view piece) {
+                out += piece;
+                longest = std::max(longest, piece.size());
+            },
+            {}, kChunk);
+        for (std::size_t i = 0; i < text.size(); i += 1000) stream.Feed(text.substr(i, 1000));
+        stream.Finish();
+        EXPECT_EQ(out, Reference(passes, o, text));
+        EXPECT_LE(longest, 32 * kChunk);
+    }
+}
+
 TEST(ConversionStream, YieldCanAbandonTheRun) {
     const MarkingPasses passes(testing::SmallDictionary());
     ConversionOptions o;
