@@ -27,7 +27,8 @@ std::u16string ReadSystemDirectory();
 // renamed over it (atomicfile/TemporaryFile.h). Until the rename an older file stays as it
 // was, and on any failure the temporary file is removed again. Returns what went wrong, or
 // nothing on success.
-std::optional<std::string> ReplaceFile(const std::filesystem::path& path, const std::string& bytes);
+std::optional<std::string> ReplaceScriptFile(const std::filesystem::path& path,
+                                             const std::string& bytes);
 
 // A path as a message shows it: in UTF-8, with its control characters (and, on Linux, bytes
 // that are not UTF-8) escaped, so a folder name cannot send escape sequences to the terminal.

@@ -48,7 +48,7 @@ std::u16string ReadSystemDirectory() {
     return {};
 }
 
-std::optional<std::string> ReplaceFile(const fs::path& path, const std::string& bytes) {
+std::optional<std::string> ReplaceScriptFile(const fs::path& path, const std::string& bytes) {
     const fs::path parent = path.has_parent_path() ? path.parent_path() : fs::path(".");
     const int dirFd = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0) return "cannot create the file: " + ErrnoText(errno);

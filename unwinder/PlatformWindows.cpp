@@ -66,7 +66,7 @@ std::u16string ReadSystemDirectory() {
     return SystemDirectoryUpToFirstSpace(std::u16string(wide.begin(), wide.end()));
 }
 
-std::optional<std::string> ReplaceFile(const fs::path& path, const std::string& bytes) {
+std::optional<std::string> ReplaceScriptFile(const fs::path& path, const std::string& bytes) {
     std::optional<std::string> problem;
     atomicfile::TemporaryFile temporary;
     if (const DWORD error = temporary.Create(path.wstring())) {

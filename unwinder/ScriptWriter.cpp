@@ -51,7 +51,7 @@ int WriteScriptBesideProgram() {
     if (fs::is_directory(fs::symlink_status(scriptPath, error)))
         failure = "a folder of that name is in the way";
     else
-        failure = platform::ReplaceFile(scriptPath, script.bytes);
+        failure = platform::ReplaceScriptFile(scriptPath, script.bytes);
     if (failure) {
         std::cerr << "unwinder: the uninstall script " << Display(scriptPath)
                   << " was not written: " << *failure << '\n';
