@@ -26,20 +26,19 @@ ConversionWorker::Outcome ConversionWorker::TakeOutcome() {
     return outcome;
 }
 
-void ConversionWorker::Start(const MarkingPasses& passes, ConversionOptions options, QString source,
-                             ConvertFn convert) {
+void ConversionWorker::Start(const MarkingPasses& passes, ConversionOptions options,
+                             std::function<QString()> readSource, ConvertFn convert) {
     abandon_ = false;
     Discard();
     const MarkingPasses* p = &passes;
     std::atomic<bool>* abandon = &abandon_;
     Outcome* out = &outcome_;
-    run_.setFuture(QtConcurrent::run([p, options, source = std::move(source), abandon,
+    run_.setFuture(QtConcurrent::run([p, options, readSource = std::move(readSource), abandon,
                                       convert = std::move(convert), out]() mutable {
         Outcome& outcome = *out;
         const YieldFn yield = [abandon] { return !abandon->load(); };
         try {
-            std::u16string text = RichTextBox::CrLfText(source);
-            source = QString();
+            std::u16string text = RichTextBox::CrLfText(readSource());
             std::u16string result = convert(*p, options, text, yield);
             if (!abandon->load()) {
                 // One copy into the box's string; the engine's buffer goes at once.

@@ -41,12 +41,13 @@ class ConversionWorker : public QObject {
     // Abandons a run in progress and waits for it.
     ~ConversionWorker() override;
 
-    // Converts `source`, the source box's raw text (RichTextBox::RawText), with `convert`,
-    // `passes` and `options` on the worker thread: the line breaks become CR LF there, and the
-    // result is indexed for the result box there too. `passes` must stay unchanged until
-    // Finished.
-    void Start(const MarkingPasses& passes, ConversionOptions options, QString source,
-               ConvertFn convert);
+    // Converts the source box's raw text (RichTextBox::RawText), which `readSource` reads on
+    // the worker thread, with `convert`, `passes` and `options`: reading a long document, the
+    // line breaks becoming CR LF and the indexing of the result all happen there, not in the
+    // window's thread. The box stays locked until Finished, so the window's thread only reads
+    // its document meanwhile; `passes` must stay unchanged until then too.
+    void Start(const MarkingPasses& passes, ConversionOptions options,
+               std::function<QString()> readSource, ConvertFn convert);
     // Asks a run in progress to stop at its next yield.
     void Abandon() { abandon_ = true; }
     // Returns once no run is in progress.

@@ -35,8 +35,11 @@ void MainWindow::convert() {
     }
     sourceBox_->SetEnabled(false);
     SetBusy(true);
-    // The worker converts a snapshot of the source box; ConversionDone takes the result.
-    worker_.Start(*passes_, options, sourceBox_->RawText(), environment_.convert);
+    // The worker reads the locked source box on its own thread and converts that copy;
+    // ConversionDone takes the result.
+    RichTextBox* source = sourceBox_;
+    worker_.Start(
+        *passes_, options, [source] { return source->RawText(); }, environment_.convert);
 }
 
 // The count of the count box. A count of 0 writes "1" into the box and counts 1, so a run
