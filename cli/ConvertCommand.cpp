@@ -19,6 +19,7 @@
 #include "cli/OptionKeywords.h"
 #include "cli/OutputFile.h"
 #include "cli/Platform.h"
+#include "dictionary/UserDictionary.h"
 #include "engine/AnnotatedStream.h"
 #include "engine/ConversionOptions.h"
 #include "engine/ConversionStream.h"
@@ -32,6 +33,13 @@
 namespace quillet::cli {
 
 namespace {
+
+// Where the window keeps the user dictionary, for --help.
+#ifdef _WIN32
+#define QUILLET_USER_DICTIONARY_HINT "%APPDATA%\\Quillet\\user-dictionary.txt"
+#else
+#define QUILLET_USER_DICTIONARY_HINT "~/.local/share/Quillet/user-dictionary.txt"
+#endif
 
 constexpr const char* kUsage =
     R"(Usage: quillet-convert [OPTIONS] [FILE]
@@ -71,6 +79,13 @@ Options:
   --input-encoding utf-8|gb18030
                                how the input is encoded (default utf-8); gb18030 also
                                reads code page 936 (GBK) text
+  --user-dict FILE             read the user's own readings from FILE, a UTF-8 text with
+                               one row a line: a word of 1 to 32 hanzi, then one syllable
+                               per hanzi (一行人 yī xíng rén, 还书 huan2 shu1; # starts a
+                               comment); may be given more than once, a later file's row
+                               winning over an earlier one's; a file with a bad row is
+                               refused. No file is read unless given here: the window keeps
+                               its dictionary in )" QUILLET_USER_DICTIONARY_HINT R"(
   -o, --output FILE            write to FILE instead of standard output ("-" is standard
                                output); FILE is replaced only when the whole result is
                                written, keeping its permissions; a symbolic link is
@@ -105,6 +120,7 @@ struct Request {
     bool gb18030Input = false;
     std::optional<std::string> inputPath;   // nullopt: standard input
     std::optional<std::string> outputPath;  // nullopt: standard output
+    std::vector<std::string> userDictionaries;
 };
 
 inline constexpr OptionKeyword<Request::Format> kFormatKeywords[] = {
@@ -186,6 +202,10 @@ Request ParseArguments(const std::vector<std::string>& args) {
             request.layoutOption = a;
         } else if (a == "--crlf") {
             request.crlf = true;
+        } else if (a == "--user-dict") {
+            const std::string& v = valueOf(i);
+            if (v.empty()) throw UsageError{a + " needs a file name"};
+            request.userDictionaries.push_back(v);
         } else if (a == "--input-encoding") {
             const std::string& v = valueOf(i);
             if (v != "utf-8" && v != "gb18030")
@@ -242,6 +262,65 @@ const MarkingPasses* OpenPasses(std::ostream& err) {
     const ShippedTables& tables = OpenShippedTables();
     if (!tables.passes) err << "quillet-convert: dictionary: " << tables.error << "\n";
     return tables.passes;
+}
+
+// The user dictionaries' rows, in the order of the files. Returns the exit status, after a
+// message when a file cannot be read (kExitFailure) or is refused (kExitUsage: not UTF-8, too
+// large, or a bad row, the first kMaxListedProblems of them listed).
+int ReadUserDictionaries(const Request& request, const MarkingPasses& passes,
+                         std::vector<UserRow>& rows, std::ostream& err) {
+    constexpr std::size_t kMaxListedProblems = 10;
+    constexpr std::size_t kMaxBytes = std::size_t{64} << 20;
+    for (const std::string& path : request.userDictionaries) {
+        const std::string name = EscapeControls(path);
+        const int fd = platform::OpenForReading(path);
+        if (fd < 0) {
+            err << "quillet-convert: cannot read " << name << ": " << std::strerror(errno) << "\n";
+            return kExitFailure;
+        }
+        std::string bytes;
+        char buffer[1 << 16];
+        for (;;) {
+            const auto got = ::read(fd, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0 || bytes.size() > kMaxBytes) {
+                const int error = errno;
+                ::close(fd);
+                if (got < 0) {
+                    err << "quillet-convert: cannot read " << name << ": " << std::strerror(error)
+                        << "\n";
+                    return kExitFailure;
+                }
+                break;
+            }
+            bytes.append(buffer, static_cast<std::size_t>(got));
+        }
+        if (bytes.size() > kMaxBytes) {
+            err << "quillet-convert: " << name << ": a user dictionary may hold at most 64 MB\n";
+            return kExitUsage;
+        }
+        std::size_t badOffset = 0;
+        const std::optional<std::u16string> text = DecodeUtf8(bytes, &badOffset);
+        if (!text) {
+            err << "quillet-convert: " << name << ": not valid UTF-8 (bad byte at offset "
+                << badOffset << ")\n";
+            return kExitUsage;
+        }
+        const ParsedUserDictionary parsed =
+            ParseUserDictionary(*text, [&](char32_t c) { return passes.ReadsChar(c); });
+        if (!parsed.problems.empty()) {
+            for (std::size_t i = 0; i < parsed.problems.size() && i < kMaxListedProblems; ++i)
+                err << name << ":" << parsed.problems[i].line << ": "
+                    << EscapeControls(DescribeUserRowProblem(parsed.problems[i])) << "\n";
+            if (parsed.problems.size() > kMaxListedProblems)
+                err << name << ": " << parsed.problems.size() - kMaxListedProblems
+                    << " more bad rows\n";
+            err << "quillet-convert: " << name << ": the user dictionary has bad rows\n";
+            return kExitUsage;
+        }
+        rows.insert(rows.end(), parsed.rows.begin(), parsed.rows.end());
+    }
+    return kExitSuccess;
 }
 
 // Thrown by the output when it cannot take the bytes; the message is already known.
@@ -404,6 +483,15 @@ int Run(const std::vector<std::string>& args, int input, std::ostream& out, std:
 
     const MarkingPasses* passes = OpenPasses(err);
     if (!passes) return kExitDictionary;
+    std::optional<MarkingPasses> withUserRows;
+    if (!request.userDictionaries.empty()) {
+        std::vector<UserRow> rows;
+        if (const int status = ReadUserDictionaries(request, *passes, rows, err);
+            status != kExitSuccess)
+            return status;
+        withUserRows = passes->WithUserRows(rows);
+        passes = &*withUserRows;
+    }
 
     // Standard output is written as the result is produced; the -o file is replaced only once
     // the whole result is written (a failed run leaves it as it was).

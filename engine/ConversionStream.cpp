@@ -148,9 +148,12 @@ void ConversionStream::ConvertRun(std::u16string_view run) {
 void ConversionStream::ConvertPiece(std::u16string_view piece) {
     TextStore& converted = layout_.Converted();
     const std::size_t before = converted.size();
-    passes_.ConvertWordsThenChars(piece, toned_, converted, yield_);
+    userYiBu_.clear();
+    passes_.ConvertWordsThenChars(piece, toned_, converted, yield_,
+                                  yiBu_ && passes_.HasUserRows() ? &userYiBu_ : nullptr);
     if (yiBu_)
-        ChangeYiBuTones(passes_, piece, converted.data() + before, converted.size() - before);
+        ChangeYiBuTones(passes_, piece, converted.data() + before, converted.size() - before,
+                        userYiBu_);
     if (syllableStyle_.Changes())
         RewriteSyllables(passes_, piece, converted, before, syllableStyle_, syllableScratch_);
     convertedSource_ += piece.size();

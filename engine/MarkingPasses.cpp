@@ -1,7 +1,9 @@
 #include "engine/MarkingPasses.h"
 
 #include <algorithm>
+#include <unordered_map>
 
+#include "engine/LetterCase.h"
 #include "engine/SyllableMark.h"
 
 namespace quillet {
@@ -142,20 +144,142 @@ void MarkingPasses::FindMarkedChars() {
 
 TextBuffer MarkingPasses::ConvertWordsThenChars(std::u16string_view workText, bool toned,
                                                 const YieldFn& yield) const {
-    if (oneScan_[toned]) return WordPass(toned).RunThen(workText, CharPass(toned), yield);
-    const TextBuffer words = WordPass(toned).Run(workText, yield);
-    return CharPass(toned).Run(words.view(), yield);
+    YieldPoint yieldPoint(yield);
+    TextStore out;
+    ConvertWordsThenChars(workText, toned, out, yieldPoint);
+    return TextBuffer(std::u16string(out.view()));
 }
 
 void MarkingPasses::ConvertWordsThenChars(std::u16string_view workText, bool toned, TextStore& out,
-                                          YieldPoint& yield) const {
-    if (oneScan_[toned]) {
-        WordPass(toned).RunThenInto(workText, CharPass(toned), out, yield);
+                                          YieldPoint& yield,
+                                          std::vector<std::uint32_t>* userYiBu) const {
+    if (!userWords_) {
+        ConvertTableWords(workText, toned, out, yield, 0, userYiBu);
         return;
     }
-    TextStore words;
-    WordPass(toned).RunInto(workText, words, yield);
-    CharPass(toned).RunInto(words.view(), out, yield);
+    // The user's words take their stretches first; their readings hold no character of any
+    // key, so no table word can reach across them and the stretches between convert on their
+    // own as they would in the whole text.
+    const ReplacementPass& user = UserWordPass(toned);
+    std::size_t done = 0;
+    user.ForEachTaken(workText, [&](std::size_t pos, std::size_t length, std::int32_t row) {
+        if (pos > done)
+            ConvertTableWords(workText.substr(done, pos - done), toned, out, yield, done, userYiBu);
+        out.append(user.Replacement(row));
+        if (userYiBu)
+            for (std::size_t i = pos; i < pos + length; ++i)
+                if (workText[i] == u'一' || workText[i] == u'不')
+                    userYiBu->push_back(static_cast<std::uint32_t>(i));
+        done = pos + length;
+    });
+    if (done < workText.size())
+        ConvertTableWords(workText.substr(done), toned, out, yield, done, userYiBu);
+}
+
+void MarkingPasses::ConvertTableWords(std::u16string_view text, bool toned, TextStore& out,
+                                      YieldPoint& yield, std::size_t offset,
+                                      std::vector<std::uint32_t>* userYiBu) const {
+    if (oneScan_[toned]) {
+        WordPass(toned).RunThenInto(text, CharPass(toned), out, yield);
+    } else {
+        TextStore words;
+        WordPass(toned).RunInto(text, words, yield);
+        CharPass(toned).RunInto(words.view(), out, yield);
+    }
+    if (!userYiBu || userCharYiBu_ == 0) return;
+    // A 一 or 不 with a one-hanzi user row is the user's unless a table word reads it.
+    auto isUsers = [&](char16_t c) {
+        return (c == u'一' && (userCharYiBu_ & 1)) || (c == u'不' && (userCharYiBu_ & 2));
+    };
+    if (std::none_of(text.begin(), text.end(), isUsers)) return;
+    std::vector<char> inWord(text.size(), 0);
+    WordPass(toned).ForEachTaken(text, [&](std::size_t pos, std::size_t length, std::int32_t) {
+        std::fill_n(inWord.begin() + static_cast<std::ptrdiff_t>(pos), length, 1);
+    });
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (isUsers(text[i]) && !inWord[i])
+            userYiBu->push_back(static_cast<std::uint32_t>(offset + i));
+}
+
+namespace {
+
+// A syllable as the tables write it: capital first.
+std::u16string TableSpelling(std::u16string_view syllable) {
+    if (syllable.empty()) return {};
+    return ToUpperPerCodePoint(syllable.substr(0, 1)) + std::u16string(syllable.substr(1));
+}
+
+}  // namespace
+
+MarkingPasses MarkingPasses::WithUserRows(const std::vector<UserRow>& rows) const {
+    MarkingPasses passes = *this;
+    // The last row of each key counts, in the place of its last occurrence.
+    std::vector<const UserRow*> kept;
+    {
+        std::unordered_map<std::u16string_view, std::size_t> last;
+        for (std::size_t i = 0; i < rows.size(); ++i) last[rows[i].key] = i;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const UserRow& row = rows[i];
+            if (last[row.key] != i || row.key.empty() || row.syllables.size() != row.key.size() ||
+                !std::all_of(row.key.begin(), row.key.end(),
+                             [&](char16_t c) { return ReadsChar(c); }))
+                continue;
+            kept.push_back(&row);
+        }
+    }
+    std::stable_sort(kept.begin(), kept.end(), [](const UserRow* a, const UserRow* b) {
+        return a->key.size() > b->key.size();
+    });
+
+    std::vector<std::u16string> readingsPY, readingsPYSD;
+    std::vector<std::pair<char16_t, std::u16string>> charsPY, charsPYSD;
+    std::vector<const UserRow*> words;
+    for (const UserRow* row : kept) {
+        std::u16string plain, toned;
+        for (const std::u16string& s : row->syllables) {
+            if (row->key.size() > 1) {
+                plain += TableSpelling(WithoutToneMark(s)) + std::u16string(kSpacedMark);
+                toned += TableSpelling(s) + std::u16string(kSpacedMark);
+            } else {
+                plain += TableSpelling(WithoutToneMark(s));
+                toned += TableSpelling(s);
+            }
+        }
+        if (row->key.size() > 1) {
+            words.push_back(row);
+            readingsPY.push_back(std::move(plain));
+            readingsPYSD.push_back(std::move(toned));
+        } else {
+            const char16_t c = row->key[0];
+            charsPY.emplace_back(c, plain + std::u16string(kSpacedMark));
+            charsPYSD.emplace_back(c, toned + std::u16string(kSpacedMark));
+            if (c == u'一') passes.userCharYiBu_ |= 1;
+            if (c == u'不') passes.userCharYiBu_ |= 2;
+        }
+    }
+    if (!words.empty()) {
+        std::vector<ReplacementPass::Row> py, pysd;
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            py.push_back({words[i]->key, readingsPY[i]});
+            pysd.push_back({words[i]->key, readingsPYSD[i]});
+        }
+        std::string error;
+        auto plain = ReplacementPass::Compile(py, error);
+        auto toned = plain ? ReplacementPass::Compile(pysd, error, &*plain) : std::nullopt;
+        if (plain && toned) {  // pinyin readings never hold a hanzi of a key
+            passes.userWordsPY_ = std::move(*plain);
+            passes.userWordsPYSD_ = std::move(*toned);
+            passes.userWords_ = true;
+        }
+    }
+    if (!charsPY.empty()) {
+        passes.charsPY_ = charsPY_.WithSingleUnitReadings(charsPY);
+        passes.charsPYSD_ = charsPYSD_.WithSingleUnitReadings(charsPYSD);
+        passes.oneScan_[0] = passes.wordsPY_.CanRunThen(passes.charsPY_);
+        passes.oneScan_[1] = passes.wordsPYSD_.CanRunThen(passes.charsPYSD_);
+        passes.userChars_ = true;
+    }
+    return passes;
 }
 
 std::u16string MarkingPasses::MarkHanzi(std::u16string_view t, const YieldFn& y) const {

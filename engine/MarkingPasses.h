@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dictionary/PinyinDictionary.h"
+#include "dictionary/UserDictionary.h"
 #include "engine/ReplacementPass.h"
 #include "engine/Yield.h"
 
@@ -33,6 +34,21 @@ class MarkingPasses {
 
     const std::vector<std::string>& Problems() const { return problems_; }
 
+    // These passes with the rows of a user dictionary in front of the tables' rows, as if the
+    // rows had been written into the tables: a row of two or more hanzi comes before every word
+    // row (longer rows first, then in the order given), and a one-hanzi row before every
+    // character row, so that it changes that hanzi's own reading only, never a word's. Of rows
+    // with the same key the last one counts. Each syllable is written as the tables write theirs
+    // (capital first; without its tone mark in the toneless passes). Rows with a character the
+    // marking pass does not mark (ReadsChar) or with a syllable count other than the key's are
+    // left out: the user dictionary's reader reports them.
+    MarkingPasses WithUserRows(const std::vector<UserRow>& rows) const;
+    bool HasUserRows() const { return userWords_ || userChars_; }
+    // Whether a character can be a key character of a user row: the marking pass marks it.
+    bool ReadsChar(char32_t c) const {
+        return c < 0x10000 && markHanzi_.SingleUnitRow(static_cast<char16_t>(c)) >= 0;
+    }
+
     std::u16string MarkHanzi(std::u16string_view sourceText, const YieldFn& yield = {}) const;
     std::u16string ConvertWordsPY(std::u16string_view workText, const YieldFn& yield = {}) const;
     std::u16string ConvertWordsPYSD(std::u16string_view workText, const YieldFn& yield = {}) const;
@@ -43,9 +59,12 @@ class MarkingPasses {
     // no word reading holds a character the second pass would convert.
     TextBuffer ConvertWordsThenChars(std::u16string_view workText, bool toned,
                                      const YieldFn& yield = {}) const;
-    // The same, appended to `out`.
+    // The same, appended to `out`. With user rows (WithUserRows), `userYiBu` (when given)
+    // receives the positions in workText, in order, of each 一 and 不 that a user row reads: the
+    // 一/不 step leaves their syllables as the user wrote them.
     void ConvertWordsThenChars(std::u16string_view workText, bool toned, TextStore& out,
-                               YieldPoint& yield) const;
+                               YieldPoint& yield,
+                               std::vector<std::uint32_t>* userYiBu = nullptr) const;
 
     // Where a run of key characters (text without a cut point of IsKeyChar) can be cut so that
     // the word pass and the character pass of the tone style, and the hanzi read off the source
@@ -58,7 +77,15 @@ class MarkingPasses {
     std::size_t CutInRun(std::u16string_view text, std::size_t from, std::size_t target, bool toned,
                          Cuttable&& cuttable) const {
         if (!MarkedChars() || !CharPass(toned).KeysAreSingleUnits()) return text.size();
-        return WordPass(toned).FreeCut(text, from, target, cuttable);
+        if (!userWords_) return WordPass(toned).FreeCut(text, from, target, cuttable);
+        // No word of the user rows may reach across the cut either.
+        for (std::size_t p = target;;) {
+            p = WordPass(toned).FreeCut(text, from, p, cuttable);
+            if (p == text.size()) return p;
+            const std::size_t q = UserWordPass(toned).FreeCut(text, from, p, cuttable);
+            if (q == p || q == text.size()) return q;
+            p = q;
+        }
     }
 
     // The characters the marking pass marks, when its result can be read off the source
@@ -75,6 +102,10 @@ class MarkingPasses {
     const ReplacementPass& MarkPass() const { return markHanzi_; }
     const ReplacementPass& WordPass(bool toned) const { return toned ? wordsPYSD_ : wordsPY_; }
     const ReplacementPass& CharPass(bool toned) const { return toned ? charsPYSD_ : charsPY_; }
+    // The user rows of two or more hanzi (empty without user rows).
+    const ReplacementPass& UserWordPass(bool toned) const {
+        return toned ? userWordsPYSD_ : userWordsPY_;
+    }
 
     // True when c occurs in the key of some row of some pass: a text can be cut before any
     // other character without changing what the passes match.
@@ -87,6 +118,16 @@ class MarkingPasses {
     MarkingPasses() = default;
 
     ReplacementPass markHanzi_, wordsPY_, wordsPYSD_, charsPY_, charsPYSD_;
+    // User rows (WithUserRows): the words, run before the word pass; the one-hanzi rows are
+    // written into copies of the character passes. userCharYiBu_ tells whether one-hanzi rows
+    // read 一 (bit 0) or 不 (bit 1).
+    ReplacementPass userWordsPY_, userWordsPYSD_;
+    bool userWords_ = false, userChars_ = false;
+    std::uint8_t userCharYiBu_ = 0;
+    // The word pass and the character pass (`offset`: where `text` starts in the piece whose
+    // user 一/不 are collected).
+    void ConvertTableWords(std::u16string_view text, bool toned, TextStore& out, YieldPoint& yield,
+                           std::size_t offset, std::vector<std::uint32_t>* userYiBu) const;
     std::vector<std::string> problems_;
     bool oneScan_[2] = {false, false};    // by tone style: toneless, toned
     TableArray<std::uint64_t> keyChars_;  // 64K bits: the characters of every compiled key

@@ -317,4 +317,61 @@ void ReplacementPass::RunTrie(std::u16string_view text, const ReplacementPass* n
     out.MoveTo(to);
 }
 
+void ReplacementPass::ForEachTaken(
+    std::u16string_view text,
+    const std::function<void(std::size_t, std::size_t, std::int32_t)>& takenFn) const {
+    if (!singleUnitRow_.empty()) {
+        for (std::size_t i = 0; i < text.size(); ++i)
+            if (const std::int32_t row = singleUnitRow_[text[i]]; row >= 0) takenFn(i, 1, row);
+        return;
+    }
+    if (!trie_ || trie_->empty()) return;
+    const KeyTrie::Matcher trie = trie_->Arrays();
+    std::vector<Candidate> cluster, taken;
+    std::vector<char> busy;
+    std::size_t clusterEnd = 0;
+    auto resolve = [&] {
+        if (cluster.size() == 1) {
+            takenFn(cluster.front().pos, cluster.front().len, cluster.front().row);
+        } else if (!cluster.empty()) {
+            TakeFromCluster(cluster, clusterEnd, taken, busy);
+            for (const Candidate& c : taken) takenFn(c.pos, c.len, c.row);
+        }
+        cluster.clear();
+    };
+    for (std::size_t pos = 0; pos < text.size(); ++pos) {
+        if (pos >= clusterEnd) {
+            resolve();
+            if (!trie.StartsKey(text[pos])) continue;
+        }
+        trie.MatchesAt(text.data(), text.size(), pos, [&](std::size_t len, std::int32_t row) {
+            cluster.push_back(
+                {static_cast<std::uint32_t>(pos), static_cast<std::uint32_t>(len), row});
+            clusterEnd = std::max(clusterEnd, pos + len);
+        });
+    }
+    resolve();
+}
+
+ReplacementPass ReplacementPass::WithSingleUnitReadings(
+    const std::vector<std::pair<char16_t, std::u16string>>& rows) const {
+    ReplacementPass pass = *this;
+    if (singleUnitRow_.empty() || rows.empty()) return pass;
+    std::vector<std::int32_t> rowOf(singleUnitRow_.begin(), singleUnitRow_.end());
+    std::vector<Span> spans(spans_.begin(), spans_.end());
+    std::vector<char16_t> pool(pool_.begin(), pool_.end());
+    for (const auto& [key, replacement] : rows) {
+        if (rowOf[key] < 0 || replacement.empty()) continue;
+        rowOf[key] = static_cast<std::int32_t>(spans.size());
+        spans.push_back({static_cast<std::uint32_t>(pool.size()),
+                         static_cast<std::uint32_t>(replacement.size())});
+        pool.insert(pool.end(), replacement.begin(), replacement.end());
+        pass.maxGrowth_ = std::max(pass.maxGrowth_, replacement.size());
+    }
+    pass.singleUnitRow_ = TableArray<std::int32_t>(std::move(rowOf));
+    pass.spans_ = TableArray<Span>(std::move(spans));
+    pass.pool_ = TableArray<char16_t>(std::move(pool));
+    return pass;
+}
+
 }  // namespace quillet

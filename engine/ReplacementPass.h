@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/KeyTrie.h"
@@ -67,6 +69,21 @@ class ReplacementPass {
     // True when `next` has only single-unit keys and none of them occurs in a reading of
     // this pass, so that nothing this pass writes could be matched by `next`.
     bool CanRunThen(const ReplacementPass& next) const;
+
+    // Calls taken(pos, length, row) for every occurrence of a key that this pass replaces in
+    // `text`, in text order.
+    void ForEachTaken(
+        std::u16string_view text,
+        const std::function<void(std::size_t, std::size_t, std::int32_t)>& taken) const;
+
+    // What the pass writes for a row's key: its reading and suffix.
+    std::u16string_view Replacement(std::int32_t row) const { return Reading(row); }
+
+    // A pass with single-unit keys (KeysAreSingleUnits) with other readings for some of its
+    // keys: each of `rows` (a one-unit key the pass has, and its replacement) takes the place
+    // of the key's row. The pass's own arrays are copied, not changed.
+    ReplacementPass WithSingleUnitReadings(
+        const std::vector<std::pair<char16_t, std::u16string>>& rows) const;
 
     // The first position p >= target (and below text.size()) that `cuttable(p)` accepts and
     // that no occurrence of a key starting from `from` on reaches across. Cut there, the text

@@ -144,7 +144,7 @@ std::size_t PastMarks(const char16_t* data, std::size_t pos, std::size_t n, std:
 }  // namespace
 
 void ChangeYiBuTones(const MarkingPasses& passes, std::u16string_view source, char16_t* converted,
-                     std::size_t convertedSize) {
+                     std::size_t convertedSize, std::span<const std::uint32_t> userRead) {
     const std::uint8_t* classes = passes.MarkedChars();
     if (!classes) return;
     auto isHanzi = [classes](char16_t c) { return (classes[c] & MarkingPasses::kMarked) != 0; };
@@ -175,6 +175,8 @@ void ChangeYiBuTones(const MarkingPasses& passes, std::u16string_view source, ch
         if (itemEnd == npos) return;
         const bool prevIsHanzi = p > 0 && isHanzi(source[p - 1]);
         at = itemEnd;
+        while (!userRead.empty() && userRead.front() < p) userRead = userRead.subspan(1);
+        if (!userRead.empty() && userRead.front() == p) continue;  // as the user wrote it
         // Only a syllable of two letters, yi or bu, with a tone mark changes.
         if (syllableStart + 2 + kSpacedMark.size() != itemEnd ||
             text.substr(syllableStart + 2, kSpacedMark.size()) != kSpacedMark)

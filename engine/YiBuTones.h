@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "engine/MarkingPasses.h"
@@ -25,8 +27,11 @@ namespace quillet {
 // hanzi (MarkingPasses::MarkedChars): each of them has one syllable ending in " " and
 // kSyllableMark, in order. Without them the items cannot be matched up and the chunk is left as
 // it is.
+//
+// `userRead` lists, in order, the positions in `source` of the 一 and 不 that a user row reads
+// (MarkingPasses::ConvertWordsThenChars): their syllables stay as the user wrote them.
 void ChangeYiBuTones(const MarkingPasses& passes, std::u16string_view source, char16_t* converted,
-                     std::size_t convertedSize);
+                     std::size_t convertedSize, std::span<const std::uint32_t> userRead = {});
 
 // Whether the step gives the same result for a text cut before `p` (0 < p < source.size()) in
 // its two parts as for the whole: no 一 or 不 within two characters before p or one from p, so

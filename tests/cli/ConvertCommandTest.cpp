@@ -798,3 +798,60 @@ TEST_F(ConvertCommand, OutputTargetsTheUserMayNotWrite) {
 }
 
 }  // namespace
+
+TEST_F(ConvertCommand, UserDictionariesReadFirstInEveryFormat) {
+    Write("d.txt", "# 我的读音\n一行人 yī xíng rén\n还书 huan2 shu1\n还 huán\n");
+    Write("later.txt", "还书 hai2 shu1\n");
+    const std::string source = "一行人走了过去。还是还书，一个\n";
+    struct Case {
+        std::vector<std::string> args;
+        std::string expected;
+    } cases[] = {
+        // The row's own tone on 一 stays; the 一/不 step changes the 一 no row reads; a
+        // one-hanzi row leaves the word 还是 alone.
+        {{"--user-dict", "d.txt"}, "Yī Xíng Rén Zǒu Le Guò Qù 。Hái Shì Huán Shū ，Yí Gè \n"},
+        {{"--user-dict", "d.txt", "--tone", "number", "--case", "lower"},
+         "yi1 xing2 ren2 zou3 le guo4 qu4 。hai2 shi4 huan2 shu1 ，yi2 ge4 \n"},
+        // A later file's row wins.
+        {{"--user-dict", "d.txt", "--user-dict", "later.txt", "--tone", "plain"},
+         "Yi Xing Ren Zou Le Guo Qu 。Hai Shi Hai Shu ，Yi Ge \n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--per-line", "20"});
+        const Outcome r = Run(args, source);
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.out, c.expected);
+    }
+    const std::string tsv = Run({"--user-dict", "d.txt", "--format", "tsv"}, source).out;
+    EXPECT_NE(tsv.find("一\tYī\n行\tXíng\n人\tRén\n"), std::string::npos) << tsv;
+    const std::string json = Run({"--user-dict", "d.txt", "--format", "json"}, source).out;
+    EXPECT_NE(json.find(R"({"text": "还", "pinyin": "Huán"})"), std::string::npos) << json;
+    const std::string html = Run({"--user-dict", "d.txt", "--format", "html"}, source).out;
+    EXPECT_NE(html.find("Xíng"), std::string::npos);
+    const std::string hanzi =
+        Run({"--user-dict", "d.txt", "--layout", "pinyin-hanzi"}, "一行人\n").out;
+    EXPECT_EQ(hanzi, "Yī\tXíng\tRén\t\n\n一\t行\t人\t\n");
+}
+
+TEST_F(ConvertCommand, BadUserDictionaryIsRefused) {
+    std::string rows;
+    for (int i = 0; i < 12; ++i) rows += "好 hao9\n";
+    Write("bad.txt", "一行人 yī xíng\n" + rows);
+    Outcome r = Run({"--user-dict", "bad.txt"}, "一行人");
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("bad.txt:1: 3 hanzi but 2 syllables\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("bad.txt:10: \"hao9\" is not a pinyin syllable\n"), std::string::npos);
+    EXPECT_EQ(r.err.find("bad.txt:11:"), std::string::npos);  // ten listed, then a count
+    EXPECT_NE(r.err.find("bad.txt: 3 more bad rows\n"), std::string::npos) << r.err;
+
+    Write("latin1.txt", "\xE9");
+    r = Run({"--user-dict", "latin1.txt"}, "一");
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("latin1.txt: not valid UTF-8"), std::string::npos) << r.err;
+    r = Run({"--user-dict", "missing.txt"}, "一");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("cannot read missing.txt"), std::string::npos) << r.err;
+    EXPECT_EQ(Run({"--user-dict"}, "一").code, 2);
+}

@@ -24,10 +24,11 @@ inline int SyllableTone(std::u16string_view syllable) {
 }
 
 // `converted` is the toned passes' result for `source`; `isHanzi` tells the characters the
-// marking pass marks.
-template <typename IsHanzi>
+// marking pass marks, `charReading` a hanzi's own toned reading (its character row).
+template <typename IsHanzi, typename CharReading>
 std::u16string ChangeYiBuTones(const MarkingPasses& passes, std::u16string_view source,
-                               std::u16string_view converted, IsHanzi isHanzi) {
+                               std::u16string_view converted, IsHanzi isHanzi,
+                               CharReading charReading) {
     if (!passes.MarkedChars()) return std::u16string(converted);
     const SourceItems found = FindSourceItems(source, isHanzi);
     const std::vector<std::size_t>& at = found.at;
@@ -72,7 +73,7 @@ std::u16string ChangeYiBuTones(const MarkingPasses& passes, std::u16string_view 
             const char16_t n = hanzi(k + 1);
             next = n == u'一' ? 1 : n == u'不' ? 4 : SyllableTone(syllables[k + 1]);
             if (next == 5) {
-                const std::u16string own = passes.ConvertCharsPYSD(std::u16string(1, n));
+                const std::u16string own = charReading(n);
                 next = SyllableTone(own.substr(0, own.find(u' ')));
             }
         }
@@ -109,6 +110,14 @@ std::u16string ChangeYiBuTones(const MarkingPasses& passes, std::u16string_view 
                    : items[k];
     }
     return out;
+}
+
+template <typename IsHanzi>
+std::u16string ChangeYiBuTones(const MarkingPasses& passes, std::u16string_view source,
+                               std::u16string_view converted, IsHanzi isHanzi) {
+    return ChangeYiBuTones(passes, source, converted, isHanzi, [&](char16_t n) {
+        return passes.ConvertCharsPYSD(std::u16string(1, n));
+    });
 }
 
 // The same with the hanzi the marking pass marks, asked of the pass one character at a time.
