@@ -97,30 +97,33 @@ std::vector<std::string> LoadHanziReadings(std::span<const std::uint8_t> stored,
         faults.Table(error);
         return faults.Finish();
     }
-    // Where each hanzi of DistinctWord stands in the readings table (-1: not yet seen).
+    // Where each hanzi of DistinctWord stands in the readings table, or kUnseen, or kFaulty for
+    // an item whose readings are at fault (reported once, and checked no further).
+    constexpr std::int64_t kUnseen = -1, kFaulty = -2;
     std::unordered_map<char32_t, std::int64_t> itemOf;
     itemOf.reserve(dictionary.DistinctWord.size());
     for (const std::u16string& key : dictionary.DistinctWord)
-        if (const char32_t c = OneCodePoint(key)) itemOf.emplace(c, -1);
+        if (const char32_t c = OneCodePoint(key)) itemOf.emplace(c, kUnseen);
 
     rows.resize(items.size());
     for (std::size_t i = 0; i < items.size(); ++i) {
         HanziReadingRow& row = rows[i];
-        if (std::string fault = ParseItem(items[i], row); !fault.empty()) {
-            faults.Item(i, items[i], fault);
-            continue;
-        }
+        // An item whose readings are at fault still stands for its hanzi: one message each.
+        const std::string fault = ParseItem(items[i], row);
+        if (!fault.empty()) faults.Item(i, items[i], fault);
+        if (row.hanzi == 0) continue;
         const auto known = itemOf.find(row.hanzi);
         if (known == itemOf.end()) {
-            faults.Item(i, items[i], "its hanzi is no row of DistinctWord");
+            if (fault.empty()) faults.Item(i, items[i], "its hanzi is no row of DistinctWord");
         } else if (i > 0 && rows[i - 1].hanzi >= row.hanzi) {
-            faults.Item(i, items[i], "its hanzi does not come after the one before it");
+            if (fault.empty())
+                faults.Item(i, items[i], "its hanzi does not come after the one before it");
         } else {
-            known->second = static_cast<std::int64_t>(i);
+            known->second = fault.empty() ? static_cast<std::int64_t>(i) : kFaulty;
         }
     }
     std::size_t missing = 0;
-    for (const auto& [hanzi, item] : itemOf) missing += item < 0;
+    for (const auto& [hanzi, item] : itemOf) missing += item == kUnseen;
     if (missing > 0) faults.Table("lacks " + std::to_string(missing) + " hanzi of DistinctWord");
 
     // Every reading the other tables give a hanzi must be among its readings.
