@@ -23,6 +23,7 @@
 #include "engine/AnnotatedStream.h"
 #include "engine/ConversionOptions.h"
 #include "engine/ConversionStream.h"
+#include "engine/HanziReadings.h"
 #include "engine/MarkingPasses.h"
 #include "export/RubyHtml.h"
 #include "export/RunLists.h"
@@ -56,6 +57,10 @@ Options:
                                the text written as \t, \r, \n, \\);
                                json: an array of {"text": ..., "pinyin": ...}, one per
                                hanzi or piece of other text ("pinyin" empty)
+  --readings                   tsv, json: every reading of each hanzi as well, everyday
+                               readings first, in the tone style and letter case of its
+                               syllable: a third column, the readings separated by spaces
+                               (tsv), or "readings": [...] (json)
   --title TEXT                 html: the page title (default: the input file's name)
   --tone marked|plain|number   pinyin with tone marks (default), without, or with the
                                tone as a digit after the syllable (Zhong1 Guo2)
@@ -117,6 +122,7 @@ struct Request {
     std::optional<std::string> layoutOption;  // --layout or --per-line, which only text takes
     std::optional<std::string> title;
     bool crlf = false;
+    bool readings = false;  // --readings
     bool gb18030Input = false;
     std::optional<std::string> inputPath;   // nullopt: standard input
     std::optional<std::string> outputPath;  // nullopt: standard output
@@ -206,6 +212,8 @@ Request ParseArguments(const std::vector<std::string>& args) {
             const std::string& v = valueOf(i);
             if (v.empty()) throw UsageError{a + " needs a file name"};
             request.userDictionaries.push_back(v);
+        } else if (a == "--readings") {
+            request.readings = true;
         } else if (a == "--input-encoding") {
             const std::string& v = valueOf(i);
             if (v != "utf-8" && v != "gb18030")
@@ -227,6 +235,9 @@ Request ParseArguments(const std::vector<std::string>& args) {
         throw UsageError{*request.layoutOption + " applies to --format text only"};
     if (request.format != Request::Format::Html && request.title)
         throw UsageError{"--title applies to --format html only"};
+    if (request.readings && request.format != Request::Format::Tsv &&
+        request.format != Request::Format::Json)
+        throw UsageError{"--readings applies to --format tsv and --format json only"};
     const Tone tone = request.options.ToneStyle;
     if (request.options.NeutralTone == NeutralDigit::Five && tone != Tone::Number)
         throw UsageError{"--neutral 5 needs --tone number"};
@@ -258,10 +269,13 @@ int OpenInput(const std::optional<std::string>& path, int stdinFd, std::ostream&
 }
 
 // Opens the compiled tables, or says what is wrong with them.
-const MarkingPasses* OpenPasses(std::ostream& err) {
+const ShippedTables* OpenTables(std::ostream& err) {
     const ShippedTables& tables = OpenShippedTables();
-    if (!tables.passes) err << "quillet-convert: dictionary: " << tables.error << "\n";
-    return tables.passes;
+    if (!tables.passes) {
+        err << "quillet-convert: dictionary: " << tables.error << "\n";
+        return nullptr;
+    }
+    return &tables;
 }
 
 // The user dictionaries' rows, in the order of the files. Returns the exit status, after a
@@ -420,9 +434,10 @@ std::u16string PageTitle(const Request& request) {
 }
 
 // Converts the input in the requested format, writing the result as it is produced.
-int ConvertStream(const Request& request, int fd, const MarkingPasses& passes,
+int ConvertStream(const Request& request, int fd, const ShippedTables& tables,
                   const std::function<void(std::string_view)>& write, std::ostream& err,
                   const StreamSizes& sizes) {
+    const MarkingPasses& passes = *tables.passes;
     using Format = Request::Format;
     if (request.format == Format::Text) {
         Utf8Writer writer(request.crlf ? u"\r\n" : u"\n");
@@ -450,11 +465,14 @@ int ConvertStream(const Request& request, int fd, const MarkingPasses& passes,
     }
     RunLineBreaks breaks(request.crlf);
     const auto adapt = [&](std::span<const AnnotatedRun> runs) { return breaks.Apply(runs); };
+    std::optional<StyledReadings> readings;
+    if (request.readings) readings.emplace(*tables.readings, request.options);
+    const StyledReadings* wanted = readings ? &*readings : nullptr;
     if (request.format == Format::Tsv) {
-        TsvRunWriter writer(write, request.crlf ? "\r\n" : "\n");
+        TsvRunWriter writer(write, request.crlf ? "\r\n" : "\n", wanted);
         return convert(writer, adapt);
     }
-    JsonRunWriter writer(write);
+    JsonRunWriter writer(write, wanted);
     return convert(writer, adapt);
 }
 
@@ -481,16 +499,19 @@ int Run(const std::vector<std::string>& args, int input, std::ostream& out, std:
         return kExitFailure;
     }
 
-    const MarkingPasses* passes = OpenPasses(err);
-    if (!passes) return kExitDictionary;
+    const ShippedTables* tables = OpenTables(err);
+    if (!tables) return kExitDictionary;
     std::optional<MarkingPasses> withUserRows;
+    ShippedTables tablesWithUserRows;
     if (!request.userDictionaries.empty()) {
         std::vector<UserRow> rows;
-        if (const int status = ReadUserDictionaries(request, *passes, rows, err);
+        if (const int status = ReadUserDictionaries(request, *tables->passes, rows, err);
             status != kExitSuccess)
             return status;
-        withUserRows = passes->WithUserRows(rows);
-        passes = &*withUserRows;
+        withUserRows = tables->passes->WithUserRows(rows);
+        tablesWithUserRows = *tables;
+        tablesWithUserRows.passes = &*withUserRows;
+        tables = &tablesWithUserRows;
     }
 
     // Standard output is written as the result is produced; the -o file is replaced only once
@@ -504,7 +525,7 @@ int Run(const std::vector<std::string>& args, int input, std::ostream& out, std:
         }
     };
     try {
-        if (const int status = ConvertStream(request, fd, *passes, write, err, sizes);
+        if (const int status = ConvertStream(request, fd, *tables, write, err, sizes);
             status != kExitSuccess)
             return status;
         if (request.outputPath ? !file.Commit() : !out.flush()) throw OutputFailed{};

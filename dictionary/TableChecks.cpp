@@ -562,6 +562,26 @@ bool IsPinyinSyllable(std::u16string_view syllable) {
     return code != 0 && HasSyllable(code);
 }
 
+bool IsLowerTonedSyllable(std::u16string_view syllable) {
+    if (syllable.empty() || syllable.size() > kMaxSyllable) return false;
+    std::uint8_t plain[kMaxSyllable];
+    std::uint32_t code = 0;
+    int marks = 0;
+    std::size_t markAt = 0;
+    for (std::size_t i = 0; i < syllable.size(); ++i) {
+        const Letter l = LetterOf(syllable[i]);
+        if (l.kind == kNoLetter || l.kind == kCapital) return false;
+        if (l.kind == kMarked) {
+            ++marks;
+            markAt = i;
+        }
+        plain[i] = l.plain;
+        code = code * 28 + l.plain;
+    }
+    return marks <= 1 && HasSyllable(code) &&
+           (marks == 0 || markAt == ToneVowel(plain, syllable.size()));
+}
+
 std::vector<std::string> CheckPinyinDictionary(const PinyinDictionary& dictionary) {
     Report report;
     CheckCharacterKeys(dictionary.DistinctWord, report);

@@ -28,4 +28,8 @@ std::vector<std::string> CheckPinyinDictionary(const PinyinDictionary& dictionar
 // tables may hold.
 bool IsPinyinSyllable(std::u16string_view syllable);
 
+// Whether `syllable` is one of those syllables in lower case, with at most one tone mark (of
+// the code page 936 pinyin row) on the vowel that carries the tone: "xíng", "lüè", "de".
+bool IsLowerTonedSyllable(std::u16string_view syllable);
+
 }  // namespace quillet

@@ -1,6 +1,7 @@
 #include "engine/TableImage.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstring>
 #include <type_traits>
@@ -11,12 +12,14 @@ namespace quillet {
 
 namespace {
 
-// Layout: Header, TrieRecord[trieCount], ArrayRecord[arrayCount], then the arrays, each at
-// a multiple of kAlignment. Integers are stored in the byte order of the machine that built
-// the image, which is the machine that runs it; kByteOrder tells a mismatch. The size is a
-// multiple of kAlignment; the checksum covers every byte, its own field read as zero.
+// Layout: Header, TrieRecord[trieCount], ArrayRecord[arrayCount], then the arrays (those of the
+// passes, the key character set, then those of the readings), each at a multiple of kAlignment.
+// Integers are stored in the byte order of the machine that built the image, which is the machine
+// that runs it; kByteOrder tells a mismatch. The size is a multiple of kAlignment; the checksum
+// covers every byte, its own field read as zero.
 constexpr char kMagic[8] = {'Q', 'U', 'I', 'L', 'T', 'A', 'B', 'S'};
-constexpr std::uint32_t kVersion = 2;  // 2: the checksum, and the readings carry kSyllableMark
+// 2: the checksum, and the readings carry kSyllableMark; 3: the readings of every hanzi
+constexpr std::uint32_t kVersion = 3;
 constexpr std::uint32_t kByteOrder = 0x01020304;
 constexpr std::int32_t kNone = -1;  // an array or trie index that names nothing
 constexpr std::size_t kPassCount = 5;
@@ -24,6 +27,14 @@ constexpr std::uint32_t kMaxArrays = 64;
 constexpr const char* kPassNames[kPassCount] = {
     "the marking pass", "the toneless word pass", "the toned word pass",
     "the toneless character pass", "the toned character pass"};
+
+// The letters of the readings' syllables: a-z, ü and the lower-case marked vowels.
+constexpr auto kSyllableLetters = [] {
+    std::array<bool, 0x200> letters{};
+    for (char16_t c = u'a'; c <= u'z'; ++c) letters[c] = true;
+    for (const char16_t c : std::u16string_view(u"üāáǎàēéěèīíǐìōóǒòūúǔùǖǘǚǜ")) letters[c] = true;
+    return letters;
+}();
 
 struct ArrayRecord {
     std::uint64_t offset;  // from the start of the image
@@ -38,6 +49,10 @@ struct PassRecord {
     std::int32_t trie, pool, spans, singleUnitRow;
     std::uint64_t maxGrowth;
 };
+// The arrays of HanziReadings, all of them or none.
+struct ReadingsRecord {
+    std::int32_t hanzi, first, syllables, starts, text, reserved;
+};
 struct Header {
     char magic[8];
     std::uint32_t version;
@@ -49,6 +64,7 @@ struct Header {
     std::int32_t keyChars;
     PassRecord passes[kPassCount];  // MarkHanzi, words PY, PYSD, characters PY, PYSD
     std::uint64_t checksum;         // ImageChecksum of the image, this field read as zero
+    ReadingsRecord readings;
 };
 constexpr std::size_t kChecksumAt = offsetof(Header, checksum);
 static_assert(std::is_trivially_copyable_v<Header> && sizeof(Header) % 8 == 0);
@@ -91,7 +107,8 @@ class ArrayList {
 
 }  // namespace
 
-std::vector<std::uint8_t> TableImage::Write(const MarkingPasses& passes) {
+std::vector<std::uint8_t> TableImage::Write(const MarkingPasses& passes,
+                                            const HanziReadings& readings) {
     Header header{};
     std::memcpy(header.magic, kMagic, sizeof kMagic);
     header.version = kVersion;
@@ -125,6 +142,9 @@ std::vector<std::uint8_t> TableImage::Write(const MarkingPasses& passes) {
         record.maxGrowth = pass.maxGrowth_;
     }
     header.keyChars = arrays.Add(passes.keyChars_);
+    header.readings = {arrays.Add(readings.hanzi_),     arrays.Add(readings.first_),
+                       arrays.Add(readings.syllables_), arrays.Add(readings.starts_),
+                       arrays.Add(readings.text_),      0};
     header.trieCount = static_cast<std::uint32_t>(tries.size());
     header.arrayCount = static_cast<std::uint32_t>(arrays.Entries().size());
 
@@ -187,6 +207,8 @@ class Reader {
         if (header.arrayCount > kMaxArrays || header.trieCount > kPassCount)
             return Fail("its header counts too many arrays or matchers");
         if ((header.oneScan & ~3u) != 0) return Fail("its header has an unknown flag");
+        if (header.readings.reserved != 0)
+            return Fail("the readings' record has a reserved field set");
         const std::size_t directory = sizeof(Header) + header.trieCount * sizeof(TrieRecord) +
                                       header.arrayCount * sizeof(ArrayRecord);
         if (directory > image_.size()) return Fail("it is shorter than its directory");
@@ -249,7 +271,8 @@ class Reader {
 
     // The records name the arrays in the order Write adds them: pass by pass, the arrays of
     // its matcher when the pass is the first to use it, its readings, its rows and its
-    // character table, then the key character set. Each index names the next array, or
+    // character table, then the key character set, then the five arrays of the readings of
+    // every hanzi. Each index names the next array, or
     // nothing (-1); only a matcher and a character table may be one an earlier pass named, as
     // passes with the same keys share them. So no index can point at another array unnoticed.
     bool CheckOrder(const Header& header) {
@@ -270,7 +293,10 @@ class Reader {
             }
             ok = ok && next(r.pool, false) && next(r.spans, false) && next(r.singleUnitRow, true);
         }
-        ok = ok && next(header.keyChars, false) &&
+        const ReadingsRecord& readings = header.readings;
+        ok = ok && next(header.keyChars, false) && next(readings.hanzi, false) &&
+             next(readings.first, false) && next(readings.syllables, false) &&
+             next(readings.starts, false) && next(readings.text, false) &&
              arrays == static_cast<std::int64_t>(arrays_.size()) &&
              matchers == static_cast<std::int64_t>(tries_.size());
         return ok || Fail("its records name arrays or matchers out of the order they are written");
@@ -288,20 +314,115 @@ std::nullopt_t Refuse(Reader& reader, const std::string& what) {
     return std::nullopt;
 }
 
+// The bitwise or of every value and of `from` - value in 16 bits: where `from` is below 2^15,
+// its top bit is set when some value is larger than `from` (a value from 2^15 on sets it
+// itself). Apart from its caller, whose other loops keep the compiler from turning this one
+// into vector code.
+[[gnu::noinline]] std::uint16_t OrOfDifferences(std::uint16_t from, const std::uint16_t* values,
+                                                std::size_t count) {
+    std::uint16_t out = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        out |= static_cast<std::uint16_t>(values[i] | static_cast<std::uint16_t>(from - values[i]));
+    return out;
+}
+
+// The arrays of the readings (engine/HanziReadings.h) named by `record`, as views, or false
+// after a message: none of them, or all five, where every index and offset a lookup follows
+// lies inside the array it names, and the hanzi ascend for the lookup to find them. Each loop
+// only collects whether something does not hold, so that it runs as vector code.
+bool OpenReadings(Reader& reader, const ReadingsRecord& record,
+                  TableArray<std::uint32_t>& hanziArray, TableArray<std::uint32_t>& firstArray,
+                  TableArray<std::uint16_t>& syllableArray, TableArray<std::uint32_t>& startArray,
+                  TableArray<char16_t>& textArray) {
+    if (record.hanzi == kNone) {
+        if (record.first != kNone || record.syllables != kNone || record.starts != kNone ||
+            record.text != kNone)
+            return reader.Fail("the readings have no hanzi");
+        return true;
+    }
+    if (!reader.Get(record.hanzi, "the hanzi of the readings", hanziArray) ||
+        !reader.Get(record.first, "the reading table of the readings", firstArray,
+                    hanziArray.size() + 1) ||
+        !reader.Get(record.syllables, "the readings", syllableArray) ||
+        !reader.Get(record.starts, "the syllable table of the readings", startArray) ||
+        !reader.Get(record.text, "the syllables of the readings", textArray))
+        return false;
+    // The loops below use arithmetic that holds for values below 2^31, which the first loop
+    // of each checks too.
+    const std::uint32_t* hanzi = hanziArray.data();
+    const std::size_t n = hanziArray.size();  // not 0: no array is empty
+    std::uint32_t all = 0, misfit = 0;
+    for (std::size_t i = 0; i < n; ++i) all |= hanzi[i];
+    for (std::size_t i = 0; i + 1 < n; ++i) misfit |= hanzi[i + 1] - hanzi[i] - 1;  // ascending
+    // Ascending: the first hanzi from U+D800 on must be past the surrogates.
+    const std::uint32_t* pastHigh = std::lower_bound(hanzi, hanzi + n, 0xD800u);
+    if (all > 0x1FFFFF || (misfit & 0x80000000u) != 0 || hanzi[n - 1] > 0x10FFFF ||
+        (pastHigh != hanzi + n && *pastHigh < 0xE000))
+        return reader.Fail("the hanzi of the readings are not ascending code points");
+    const std::uint32_t* first = firstArray.data();
+    all = 0;
+    for (std::size_t i = 0; i <= n; ++i) all |= first[i];
+    for (std::size_t i = 0; i < n; ++i) misfit |= first[i + 1] - first[i] - 1;  // ascending
+    if (all > 0x7FFFFFFF || (misfit & 0x80000000u) != 0 || first[0] != 0 ||
+        first[n] != syllableArray.size())
+        return reader.Fail("the reading table of the readings does not match its readings");
+    const std::size_t syllableCount = startArray.size() - (startArray.empty() ? 0 : 1);
+    if (syllableCount == 0 || syllableCount > 0x8000)
+        return reader.Fail("the syllable table of the readings does not match its syllables");
+    const std::uint16_t* syllables = syllableArray.data();
+    const auto lastSyllable = static_cast<std::uint16_t>(syllableCount - 1);
+    if ((OrOfDifferences(lastSyllable, syllables, syllableArray.size()) & 0x8000u) != 0)
+        return reader.Fail("a reading names a syllable the readings lack");
+    const std::uint32_t* starts = startArray.data();
+    all = 0;
+    for (std::size_t k = 0; k <= syllableCount; ++k) all |= starts[k];
+    for (std::size_t k = 0; k < syllableCount; ++k) {
+        const std::uint32_t letters = starts[k + 1] - starts[k] - 1;  // 0..5 for 1..6 letters
+        misfit |= letters | (5 - letters);
+    }
+    if (all > 0x7FFFFFFF || (misfit & 0x80000000u) != 0 || starts[0] != 0 ||
+        starts[syllableCount] != textArray.size())
+        return reader.Fail("the syllable table of the readings does not match its syllables");
+    std::uint32_t known = 1;
+    for (const char16_t c : textArray)
+        known &= static_cast<std::uint32_t>(kSyllableLetters[c & 0x1FF]) & (c < 0x200 ? 1u : 0u);
+    if (known == 0)
+        return reader.Fail("a syllable of the readings holds a character no syllable has");
+    return true;
+}
+
 }  // namespace
 
 std::optional<MarkingPasses> TableImage::Open(std::span<const std::uint8_t> image,
-                                              std::string& error) {
-    return Open(image, error, true);
+                                              std::string& error, HanziReadings* readings) {
+    return Open(image, error, true, readings);
 }
 
 std::optional<MarkingPasses> TableImage::OpenWithoutChecksum(std::span<const std::uint8_t> image,
-                                                             std::string& error) {
-    return Open(image, error, false);
+                                                             std::string& error,
+                                                             HanziReadings* readings) {
+    return Open(image, error, false, readings);
 }
 
 std::optional<MarkingPasses> TableImage::Open(std::span<const std::uint8_t> image,
-                                              std::string& error, bool checksum) {
+                                              std::string& error, bool checksum,
+                                              HanziReadings* readings) {
+    std::optional<MarkingPasses> passes = OpenPasses(image, error, checksum);
+    HanziReadings opened;
+    if (!passes) return std::nullopt;
+    Reader reader(image, error);
+    Header header;
+    // The directory and the checksum have passed; read again, it only gives the records.
+    if (!reader.ReadDirectory(header, false) ||
+        !OpenReadings(reader, header.readings, opened.hanzi_, opened.first_, opened.syllables_,
+                      opened.starts_, opened.text_))
+        return std::nullopt;
+    if (readings) *readings = std::move(opened);
+    return passes;
+}
+
+std::optional<MarkingPasses> TableImage::OpenPasses(std::span<const std::uint8_t> image,
+                                                    std::string& error, bool checksum) {
     error.clear();
     Reader reader(image, error);
     Header header;
@@ -470,6 +591,9 @@ std::optional<MarkingPasses> TableImage::Open(std::span<const std::uint8_t> imag
     }
     passes.oneScan_[0] = (header.oneScan & 1u) != 0 && passes.wordsPY_.trie_;
     passes.oneScan_[1] = (header.oneScan & 2u) != 0 && passes.wordsPYSD_.trie_;
+
+    // The readings of every hanzi: none, or five arrays whose every index and offset a lookup
+    // can follow lies inside the array it names.
     passes.FindMarkedChars();
     return passes;
 }

@@ -6,8 +6,8 @@
 
 namespace quillet {
 
-TsvRunWriter::TsvRunWriter(Out out, std::string_view lineEnd)
-    : out_(std::move(out)), lineEnd_(lineEnd) {}
+TsvRunWriter::TsvRunWriter(Out out, std::string_view lineEnd, const StyledReadings* readings)
+    : out_(std::move(out)), lineEnd_(lineEnd), readings_(readings) {}
 
 void TsvRunWriter::Put(std::span<const AnnotatedRun> runs) {
     auto escape = [](UChar32 c, std::string& out) {
@@ -32,6 +32,15 @@ void TsvRunWriter::Put(std::span<const AnnotatedRun> runs) {
         AppendUtf8(buffer_, run.text, escape);
         buffer_ += '\t';
         AppendUtf8(buffer_, run.pinyin, escape);
+        if (readings_ && !run.pinyin.empty()) {
+            buffer_ += '\t';
+            const char* separator = "";
+            for (const std::u16string& reading : readings_->Of(run.text)) {
+                buffer_ += separator;
+                AppendUtf8(buffer_, reading, escape);
+                separator = " ";
+            }
+        }
         buffer_ += lineEnd_;
     }
     if (!buffer_.empty()) out_(buffer_);
@@ -40,7 +49,8 @@ void TsvRunWriter::Put(std::span<const AnnotatedRun> runs) {
 
 void TsvRunWriter::Finish() {}
 
-JsonRunWriter::JsonRunWriter(Out out) : out_(std::move(out)) {}
+JsonRunWriter::JsonRunWriter(Out out, const StyledReadings* readings)
+    : out_(std::move(out)), readings_(readings) {}
 
 void JsonRunWriter::Put(std::span<const AnnotatedRun> runs) {
     auto escape = [](UChar32 c, std::string& out) {
@@ -82,7 +92,18 @@ void JsonRunWriter::Put(std::span<const AnnotatedRun> runs) {
         AppendUtf8(buffer_, run.text, escape);
         buffer_ += "\", \"pinyin\": \"";
         AppendUtf8(buffer_, run.pinyin, escape);
-        buffer_ += "\"}";
+        buffer_ += '"';
+        if (readings_ && !run.pinyin.empty()) {
+            buffer_ += ", \"readings\": [";
+            bool any = false;
+            for (const std::u16string& reading : readings_->Of(run.text)) {
+                buffer_ += any ? "\", \"" : "\"";
+                AppendUtf8(buffer_, reading, escape);
+                any = true;
+            }
+            buffer_ += any ? "\"]" : "]";
+        }
+        buffer_ += '}';
     }
     if (!buffer_.empty()) out_(buffer_);
     buffer_.clear();

@@ -18,9 +18,13 @@ std::span<const std::uint8_t> ShippedTableImage() {
 const ShippedTables& OpenShippedTables() {
     static const ShippedTables tables = [] {
         static std::optional<MarkingPasses> passes;
+        static HanziReadings readings;
         ShippedTables opened;
-        passes = TableImage::Open(ShippedTableImage(), opened.error);
-        if (passes) opened.passes = &*passes;
+        passes = TableImage::Open(ShippedTableImage(), opened.error, &readings);
+        if (passes) {
+            opened.passes = &*passes;
+            opened.readings = &readings;
+        }
         return opened;
     }();
     return tables;

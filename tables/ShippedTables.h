@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 
+#include "engine/HanziReadings.h"
 #include "engine/MarkingPasses.h"
 
 namespace quillet {
@@ -11,8 +12,9 @@ namespace quillet {
 // The passes compiled from the shipped tables when the program was built, used in place
 // from the image inside the program: opening them decodes, parses and copies nothing.
 struct ShippedTables {
-    const MarkingPasses* passes = nullptr;  // null when the image is damaged
-    std::string error;                      // why, when it is
+    const MarkingPasses* passes = nullptr;    // null when the image is damaged
+    const HanziReadings* readings = nullptr;  // every reading of every hanzi; null with passes
+    std::string error;                        // why, when it is
 };
 
 // Opened on the first call, from any thread; later calls return the same.

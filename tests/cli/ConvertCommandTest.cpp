@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <random>
 #include <set>
 #include <sstream>
@@ -244,6 +245,8 @@ TEST_F(ConvertCommand, RefusesBadArgumentsAndInputWithAClearMessage) {
         {{"--format", "html", "--layout", "pinyin"}, "中", 2, "--layout applies to --format text"},
         {{"--per-line", "3", "--format", "json"}, "中", 2, "--per-line applies to --format text"},
         {{"--format", "tsv", "--title", "x"}, "中", 2, "--title applies to --format html"},
+        {{"--readings"}, "中", 2, "--readings applies to --format tsv and --format json only"},
+        {{"--format", "html", "--readings"}, "中", 2, "--readings applies to --format tsv"},
         {{"--neutral", "0"}, "中", 2, "--neutral must be none or 5, not \"0\""},
         {{"--u-as", "V"}, "中", 2, "--u-as must be u or v, not \"V\""},
         {{"--neutral", "5"}, "中", 2, "--neutral 5 needs --tone number"},
@@ -384,6 +387,70 @@ TEST_F(ConvertCommand, RunFormatsLineBreaksAndOptions) {
     EXPECT_NE(Run({"--format", "html", "--title", "<静夜思>"}, "")
                   .out.find("<title>&lt;静夜思&gt;</title>"),
               std::string::npos);
+}
+
+// --readings: every reading of each hanzi beside its syllable, in the tone style and letter
+// case of the syllable (the syllable itself among them); runs of other text as without it.
+TEST_F(ConvertCommand, ReadingsFollowTheRunsStyle) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string input, expected;
+    };
+    const Case cases[] = {
+        {{"--format", "json", "--readings"},
+         "行a",
+         "[\n{\"text\": \"行\", \"pinyin\": \"Xíng\", \"readings\": [\"Xíng\", \"Háng\", "
+         "\"Hàng\", \"Héng\", \"Heng\", \"Xìng\"]},\n{\"text\": \"a\", \"pinyin\": \"\"}\n]\n"},
+        {{"--format", "json", "--readings", "--tone", "number", "--neutral", "5", "--case",
+          "lower"},
+         "了",
+         "[\n{\"text\": \"了\", \"pinyin\": \"le5\", \"readings\": [\"le5\", \"liao3\", "
+         "\"liao4\"]}\n]\n"},
+        // The capital of the tables: none on a marked first letter (ài), always without marks.
+        {{"--format", "tsv", "--readings"}, "爱 女", "爱\tài\tài\n \t\n女\tNǚ\tNǚ Nü Rǔ Nǜ\n"},
+        {{"--format", "tsv", "--readings", "--tone", "plain", "--u-as", "v", "--case", "upper"},
+         "女爱\n",
+         "女\tNV\tNV RU\n爱\tAI\tAI\n\\n\t\n"},
+        {{"--format", "tsv", "--readings", "--tone", "number", "--crlf"},
+         "儿",
+         "儿\tEr\tEr er2 Ren2\r\n"},
+    };
+    for (const Case& c : cases) {
+        const Outcome r = Run(c.args, c.input);
+        EXPECT_EQ(r.code, 0) << ::testing::PrintToString(c.args) << "\n" << r.err;
+        EXPECT_EQ(r.out, c.expected) << ::testing::PrintToString(c.args) << " on " << c.input;
+    }
+    // Each line of tsv is the line without --readings, plus for a hanzi a third column that
+    // holds its syllable, in every tone style and letter case.
+    const std::string text = "一行人走了过去，不对。他说：\"你好！\"\nOK 2个女儿还了书";
+    const std::vector<std::vector<std::string>> styles = {
+        {},
+        {"--tone", "plain", "--u-as", "v"},
+        {"--tone", "number", "--case", "upper"},
+        {"--case", "lower", "--yi-bu", "original"}};
+    for (std::vector<std::string> args : styles) {
+        args.insert(args.end(), {"--format", "tsv"});
+        const std::string plain = Run(args, text).out;
+        args.push_back("--readings");
+        std::istringstream with(Run(args, text).out);
+        std::string rebuilt, line;
+        int hanzi = 0;
+        while (std::getline(with, line)) {
+            const std::size_t first = line.find('\t'), second = line.find('\t', first + 1);
+            if (second != std::string::npos) {
+                std::istringstream readings(line.substr(second + 1));
+                const std::vector<std::string> list{std::istream_iterator<std::string>(readings),
+                                                    std::istream_iterator<std::string>()};
+                const std::string syllable = line.substr(first + 1, second - first - 1);
+                EXPECT_NE(std::find(list.begin(), list.end(), syllable), list.end()) << line;
+                line.erase(second);
+                ++hanzi;
+            }
+            rebuilt += line + "\n";
+        }
+        EXPECT_EQ(rebuilt, plain) << ::testing::PrintToString(args);
+        EXPECT_EQ(hanzi, 19) << ::testing::PrintToString(args);
+    }
 }
 
 // "@", "$", the tables' marker text " @$" and U+FFFF, which the passes write after each

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/FastScan.h"
+#include "engine/HanziReadings.h"
 #include "engine/MarkingPasses.h"
 #include "engine/TableImage.h"
 #include "support/Fixtures.h"
@@ -20,10 +21,42 @@ namespace {
 
 using testing::ImageCopy;
 
+// The readings of a few hanzi of the small dictionary, one outside the BMP.
+HanziReadings SmallReadings() {
+    return HanziReadings({{U'人', {u"rén"}},
+                          {U'和', {u"hé", u"hè", u"huó", u"huo"}},
+                          {U'行', {u"xíng", u"háng"}},
+                          {U'𠀀', {u"hē"}}});
+}
+
 std::vector<std::uint8_t> SmallImage() {
     const MarkingPasses passes(testing::SmallDictionary());
     EXPECT_TRUE(passes.Problems().empty());
-    return TableImage::Write(passes);
+    return TableImage::Write(passes, SmallReadings());
+}
+
+// The readings of every hanzi of the probe and of the characters around them, as one text.
+std::u16string AllReadings(const HanziReadings& readings) {
+    std::u16string out;
+    for (const char32_t c : {U'人', U'和', U'行', U'𠀀', U'中', U'\0', U'\U0010FFFF', U'a'}) {
+        for (const std::u16string_view r : readings.Of(c)) out += std::u16string(r) + u" ";
+        out += u"|";
+    }
+    return out;
+}
+
+TEST(TableImage, CarriesTheReadingsOfEveryHanzi) {
+    const ImageCopy image(SmallImage());
+    std::string error;
+    HanziReadings readings;
+    ASSERT_TRUE(TableImage::Open(image.bytes(), error, &readings)) << error;
+    EXPECT_EQ(AllReadings(readings), AllReadings(SmallReadings()));
+    EXPECT_EQ(AllReadings(readings), u"rén |hé hè huó huo |xíng háng |hē |||||");
+    // An image without readings opens with none.
+    const ImageCopy bare(TableImage::Write(MarkingPasses(testing::SmallDictionary())));
+    ASSERT_TRUE(TableImage::Open(bare.bytes(), error, &readings)) << error;
+    EXPECT_EQ(readings.size(), 0u);
+    EXPECT_TRUE(readings.Of(U'行').empty());
 }
 
 // Every key of the small dictionary and what surrounds keys.
@@ -99,7 +132,8 @@ TEST(TableImage, DamagedContentIsRefusedOrHarmless) {
             image.data()[at] = good[at] ^ flip;
             std::string error;
             passedTheChecksum += TableImage::Open(image.bytes(), error).has_value();
-            const auto passes = OpenUnchecked(image.bytes(), error);
+            HanziReadings readings;
+            const auto passes = TableImage::OpenWithoutChecksum(image.bytes(), error, &readings);
             if (!passes) {
                 ASSERT_EQ(error.rfind("the table image is damaged: ", 0), 0u) << error;
                 ++refused;
@@ -107,6 +141,7 @@ TEST(TableImage, DamagedContentIsRefusedOrHarmless) {
             }
             ++opened;
             ConvertProbe(*passes);
+            AllReadings(readings);
         }
         image.data()[at] = good[at];
     }
@@ -117,8 +152,16 @@ TEST(TableImage, DamagedContentIsRefusedOrHarmless) {
     EXPECT_GT(opened, 0);
 }
 
-// Fields that disagree with each other or with the arrays they name, each of which a run
-// would otherwise use: refused by the checks of the structure alone.
+// Where the array of the readings that the field at byte `field` of their record names lies.
+std::size_t ReadingsArray(const ImageCopy& image, std::size_t field) {
+    using L = testing::ImageLayout;
+    const auto index = image.Get<std::int32_t>(L::kReadings + field);
+    return static_cast<std::size_t>(
+        image.Get<std::uint64_t>(L::Array(image, static_cast<std::size_t>(index))));
+}
+
+// Fields that disagree with each other or with the arrays they name, each of which a run or a
+// lookup of readings would otherwise use: refused by the checks of the structure alone.
 TEST(TableImage, InconsistentFieldsAreRefusedWithoutTheChecksum) {
     using L = testing::ImageLayout;
     const ImageCopy good(SmallImage());
@@ -151,6 +194,36 @@ TEST(TableImage, InconsistentFieldsAreRefusedWithoutTheChecksum) {
              i.Put<std::uint64_t>(record, i.Get<std::uint64_t>(record) + 64);
          },
          "does not start where the one before it ends"},
+        {"hanzi of the readings out of order",
+         [](ImageCopy& i) {
+             const std::size_t at = ReadingsArray(i, 0);
+             const auto first = i.Get<std::uint32_t>(at);
+             i.Put(at, i.Get<std::uint32_t>(at + 4));
+             i.Put(at + 4, first);
+         },
+         "the hanzi of the readings are not ascending code points"},
+        {"a hanzi of the readings that is a surrogate",
+         [](ImageCopy& i) { i.Put<std::uint32_t>(ReadingsArray(i, 0) + 4 * 3, 0xDC00); },
+         "the hanzi of the readings are not ascending code points"},
+        {"the last hanzi's readings reaching past the readings",
+         [](ImageCopy& i) { i.Put<std::uint32_t>(ReadingsArray(i, 4) + 4 * 4, 9); },
+         "the reading table of the readings does not match its readings"},
+        {"a reading past the last syllable",
+         [](ImageCopy& i) { i.Put<std::uint16_t>(ReadingsArray(i, 8) + 2, 0x8123); },
+         "a reading names a syllable the readings lack"},
+        {"a reading one past the last syllable",
+         [](ImageCopy& i) { i.Put<std::uint16_t>(ReadingsArray(i, 8) + 2, 8); },
+         "a reading names a syllable the readings lack"},
+        {"a syllable's end before its start",
+         [](ImageCopy& i) { i.Put<std::uint32_t>(ReadingsArray(i, 12) + 4, 0); },
+         "the syllable table of the readings does not match its syllables"},
+        {"a syllable with a capital",
+         [](ImageCopy& i) {
+             const std::size_t at = i.Find(u"xíng");
+             ASSERT_NE(at, std::string::npos);
+             i.Put<char16_t>(at, u'X');
+         },
+         "a syllable of the readings holds a character no syllable has"},
         {"an unknown flag", [](ImageCopy& i) { i.Put<std::uint32_t>(L::kOneScan, 4 | 3); },
          "an unknown flag"},
     };
@@ -174,7 +247,8 @@ TEST(TableImage, EveryDirectoryFieldIsCheckedWithoutTheChecksum) {
     using L = testing::ImageLayout;
     const ImageCopy good(SmallImage());
     std::string error;
-    const auto original = TableImage::Open(good.bytes(), error);
+    HanziReadings originalReadings;
+    const auto original = TableImage::Open(good.bytes(), error, &originalReadings);
     ASSERT_TRUE(original) << error;
     const std::size_t directoryEnd = L::Array(good, good.Get<std::uint32_t>(L::kArrayCount));
     ImageCopy image(good.bytes());
@@ -187,9 +261,11 @@ TEST(TableImage, EveryDirectoryFieldIsCheckedWithoutTheChecksum) {
             SCOPED_TRACE(::testing::Message() << "byte " << at << " = " << value);
             image.Put(at, value);
             passedTheChecksum += TableImage::Open(image.bytes(), error).has_value();
-            const auto passes = OpenUnchecked(image.bytes(), error);
+            HanziReadings readings;
+            const auto passes = TableImage::OpenWithoutChecksum(image.bytes(), error, &readings);
             if (passes) {
                 testing::ExpectSameConversions(*passes, *original, kProbe);
+                EXPECT_EQ(AllReadings(readings), AllReadings(originalReadings));
             } else {
                 EXPECT_EQ(error.rfind("the table image is damaged: ", 0), 0u) << error;
                 ++refused;

@@ -62,7 +62,10 @@ struct ImageLayout {
     static constexpr std::size_t Pass(std::size_t p) { return 40 + 24 * p; }
     static constexpr std::size_t kTrie = 0, kPool = 4, kSpans = 8, kTable = 12, kMaxGrowth = 16;
     static constexpr std::size_t kChecksum = 160;  // uint64
-    static constexpr std::size_t kHeaderSize = 168;
+    // The record of the readings: the indexes of its hanzi, reading table, readings, syllable
+    // table and syllables, then a reserved field (int32 each).
+    static constexpr std::size_t kReadings = 168;
+    static constexpr std::size_t kHeaderSize = 192;
     static constexpr std::size_t kTrieRecordSize = 24, kArrayRecordSize = 24;
     // The record of array i (offset and count as uint64, element size and a reserved uint32).
     static std::size_t Array(const ImageCopy& image, std::size_t i) {

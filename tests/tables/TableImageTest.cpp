@@ -10,7 +10,9 @@
 #include <random>
 #include <string>
 
+#include "dictionary/HanziReadingsTable.h"
 #include "dictionary/LoadTable.h"
+#include "dictionary/TableChecks.h"
 #include "engine/ConvertText.h"
 #include "engine/MarkingPasses.h"
 #include "engine/TableImage.h"
@@ -30,8 +32,13 @@ class TableImageOfShippedTables : public ::testing::Test {
         dictionary_ = new PinyinDictionary;
         ASSERT_TRUE(LoadPinyinDictionary(*dictionary_).empty());
         compiled_ = new MarkingPasses(*dictionary_);
+        std::vector<HanziReadingRow> rows;
+        const auto problems = LoadHanziReadings(*dictionary_, rows);
+        EXPECT_TRUE(problems.empty()) << problems.front();
+        readings_ = new HanziReadings(rows);
     }
     static void TearDownTestSuite() {
+        delete readings_;
         delete compiled_;
         delete dictionary_;
     }
@@ -42,12 +49,14 @@ class TableImageOfShippedTables : public ::testing::Test {
     }
     static PinyinDictionary* dictionary_;
     static MarkingPasses* compiled_;
+    static HanziReadings* readings_;
 };
 PinyinDictionary* TableImageOfShippedTables::dictionary_ = nullptr;
 MarkingPasses* TableImageOfShippedTables::compiled_ = nullptr;
+HanziReadings* TableImageOfShippedTables::readings_ = nullptr;
 
 TEST_F(TableImageOfShippedTables, IsTheImageOfTheTextTables) {
-    const auto written = TableImage::Write(*compiled_);
+    const auto written = TableImage::Write(*compiled_, *readings_);
     const auto shipped = ShippedTableImage();
     ASSERT_EQ(written.size(), shipped.size());
     EXPECT_TRUE(std::equal(written.begin(), written.end(), shipped.begin()));
@@ -56,6 +65,103 @@ TEST_F(TableImageOfShippedTables, IsTheImageOfTheTextTables) {
         ASSERT_EQ(Opened().IsKeyChar(static_cast<char16_t>(c)),
                   compiled_->IsKeyChar(static_cast<char16_t>(c)))
             << c;
+}
+
+// Every hanzi of the tables has readings in the shipped image, each a Hanyu Pinyin syllable in
+// lower case, none twice, among them the hanzi's single-character reading and every reading a
+// word row gives it; a character the tables do not read has none.
+TEST_F(TableImageOfShippedTables, EveryHanziHasItsReadings) {
+    const HanziReadings* shipped = OpenShippedTables().readings;
+    ASSERT_NE(shipped, nullptr);
+    const PinyinDictionary& d = *dictionary_;
+    EXPECT_EQ(shipped->size(), d.DistinctWord.size());
+    auto lowered = [](std::u16string s) {
+        if (s[0] >= u'A' && s[0] <= u'Z') s[0] = static_cast<char16_t>(s[0] + 32);
+        return s;
+    };
+    auto holds = [&](char16_t hanzi, const std::u16string& syllable) {
+        const auto list = shipped->Of(hanzi);
+        return std::find(list.begin(), list.end(), lowered(syllable)) != list.end();
+    };
+    for (std::size_t i = 0; i < d.DistinctWord.size(); ++i) {
+        const char16_t hanzi = d.DistinctWord[i][0];
+        const auto list = shipped->Of(hanzi);
+        ASSERT_FALSE(list.empty()) << i;
+        for (std::size_t k = 0; k < list.size(); ++k) {
+            ASSERT_TRUE(IsLowerTonedSyllable(list[k])) << i;
+            ASSERT_EQ(std::find(list.begin(), list.begin() + k, list[k]), list.begin() + k) << i;
+        }
+        ASSERT_TRUE(holds(hanzi, d.OnlyWordPYSD[i])) << i;
+    }
+    for (std::size_t w = 0; w < d.MuchWord.size(); ++w) {
+        std::u16string_view reading = d.MuchWordPYSD[w];
+        for (const char16_t hanzi : d.MuchWord[w]) {
+            const std::size_t end = reading.find(u" @$");
+            ASSERT_TRUE(holds(hanzi, std::u16string(reading.substr(0, end)))) << w;
+            reading.remove_prefix(end + 3);
+        }
+    }
+    // Everyday readings first.
+    EXPECT_EQ(shipped->Of(U'行').front(), u"xíng");
+    EXPECT_EQ(shipped->Of(U'了').front(), u"le");
+    for (const char32_t other : {U'a', U'\u3400', U'\u9FA6', U'\U00020000'})
+        EXPECT_TRUE(shipped->Of(other).empty());
+}
+
+// The checks of the loader refuse a readings table that would leave a hanzi without the
+// readings the tables give it, or hold a reading no syllable spells.
+TEST_F(TableImageOfShippedTables, DamagedReadingsTablesAreRefused) {
+    std::span<const std::uint8_t> stored;
+    ASSERT_TRUE(FindEmbeddedTable(kReadingsTableName, stored));
+    const std::string good(stored.begin(), stored.end());
+    // Code page 936 bytes of a few items as they stand in the table.
+    const std::string xing = "\xD0\xD0\t", xingReadings = "x\xA8\xAAng";
+    ASSERT_NE(good.find("\r\n" + xing + xingReadings), std::string::npos);
+    auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string table = good;
+        table.replace(table.find(from), from.size(), to);
+        return table;
+    };
+    const std::size_t xingAt = good.find("\r\n" + xing) + 2;
+    const std::string xingItem = good.substr(xingAt, good.find("\r\n", xingAt) - xingAt);
+    struct Case {
+        const char* what;
+        std::string table;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"an item left out", replaced("\r\n" + xingItem, ""), "lacks 1 hanzi of DistinctWord"},
+        {"the single-character reading left out", replaced(xing + xingReadings + " ", xing),
+         "it lacks xíng, its reading in OnlyWordPYSD"},
+        {"a reading of a word left out",
+         replaced(xing + xingReadings + " h\xA8\xA2ng", xing + xingReadings),
+         "it lacks háng, its reading in the word"},
+        {"a capital", replaced(xing + "x", xing + "X"),
+         "\"X\xC3\xADng\" is no Hanyu Pinyin syllable in lower case with its tone mark"},
+        {"a syllable no table holds", replaced(xing + "x", xing + "f"), "\"f\xC3\xADng\" is no"},
+        {"the mark on the wrong vowel", replaced("\xBA\xC3\th\xA8\xA3o", "\xBA\xC3\tha\xA8\xAF"),
+         "\"ha\xC7\x92\" is no"},
+        {"a reading twice", replaced(xing + xingReadings, xing + xingReadings + " " + xingReadings),
+         "it lists x\xC3\xADng twice"},
+        {"two items swapped", replaced("\r\n" + xingItem, "") + "\r\n" + xingItem,
+         "does not come after the one before it"},
+        {"no TAB", replaced(xing, "\xD0\xD0 "), "it has no TAB after its hanzi"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<HanziReadingRow> rows;
+        const std::span<const std::uint8_t> bytes(
+            reinterpret_cast<const std::uint8_t*>(c.table.data()), c.table.size());
+        const auto problems = LoadHanziReadings(bytes, *dictionary_, rows);
+        std::string all;
+        for (const auto& p : problems) all += p + "\n";
+        EXPECT_NE(all.find(c.message), std::string::npos) << all;
+        EXPECT_EQ(all.rfind("table HanziReadings ", 0), 0u) << all;
+        EXPECT_TRUE(rows.empty());
+    }
+    std::vector<HanziReadingRow> rows;
+    EXPECT_TRUE(LoadHanziReadings(stored, *dictionary_, rows).empty());
+    EXPECT_EQ(rows.size(), dictionary_->DistinctWord.size());
 }
 
 // Every word and every hanzi alone (a key between two characters no key holds cannot be part
@@ -129,6 +235,10 @@ TEST(TableImageTool, CompilesTheShippedTablesAndRefusesDamagedOnes) {
         testing::WriteFileBytes(dir / (std::string(kTableNames[i]) + ".txt"),
                                 std::string(stored[i].begin(), stored[i].end()));
     }
+    std::span<const std::uint8_t> readings;
+    ASSERT_TRUE(FindEmbeddedTable(kReadingsTableName, readings));
+    const fs::path readingsFile = dir / (std::string(kReadingsTableName) + ".txt");
+    testing::WriteFileBytes(readingsFile, std::string(readings.begin(), readings.end()));
     auto run = [&](std::string& err) {
         const std::string cmd = "'" QUILLET_TABLEIMAGE "' '" + dir.string() + "' '" +
                                 (dir / "out.img").string() + "' 2> '" + (dir / "err").string() +
@@ -166,6 +276,22 @@ TEST(TableImageTool, CompilesTheShippedTablesAndRefusesDamagedOnes) {
     EXPECT_FALSE(fs::exists(dir / "out.img.tmp"));
 
     fs::remove(dir / "OnlyWordPY.txt");
+    EXPECT_EQ(run(err), 1);
+    EXPECT_NE(err.find("cannot read"), std::string::npos) << err;
+
+    // A readings table with a syllable no table holds: its message, nothing written.
+    testing::WriteFileBytes(dir / "OnlyWordPY.txt",
+                            std::string(stored[4].begin(), stored[4].end()));
+    std::string badReadings(readings.begin(), readings.end());
+    badReadings.insert(badReadings.find('\t') + 1, "qa ");
+    testing::WriteFileBytes(readingsFile, badReadings);
+    EXPECT_EQ(run(err), 1);
+    EXPECT_EQ(err,
+              "quillet_tableimage: dictionary: table HanziReadings item 0 (\xE4\xB8\x80 qa "
+              "y\xC4\xAB y\xC3\xAC y\xC3\xAD yi): \"qa\" is no Hanyu Pinyin syllable in lower "
+              "case with its tone mark\n");
+    EXPECT_FALSE(fs::exists(dir / "out.img"));
+    fs::remove(readingsFile);
     EXPECT_EQ(run(err), 1);
     EXPECT_NE(err.find("cannot read"), std::string::npos) << err;
     fs::remove_all(dir);

@@ -1,13 +1,15 @@
 // Writes data/unihan/Unihan_Readings-excerpt.txt: the kMandarin and kHanyuPinyin lines of
 // Unihan_Readings.txt (Debian package unicode-data) for the hanzi of U+4E00..U+9FA5 that
 // pinyin-pro's character dictionary has no reading for, and the kHanyuPinlu lines (how often
-// each reading occurs in a frequency dictionary of modern Chinese) of every hanzi of the block. Run it again only after changing
-// the pinned pinyin-pro version; the generator itself reads the committed excerpt.
+// each reading occurs in a frequency dictionary of modern Chinese) of every hanzi of the block; and
+// data/unihan/Unihan_Readings-mandarin.txt: the kMandarin and kHanyuPinyin lines of every hanzi of
+// the block, which the readings table (readings.mjs) lists. Run it again only after changing the
+// pinned pinyin-pro version; the generator itself reads the committed files.
 //   node extract-unihan.mjs [/usr/share/unicode/Unihan_Readings.txt.bz2]
 import fs from "node:fs";
 import path from "node:path";
 import { execFileSync } from "node:child_process";
-import { loadPinyinProChars, UNIHAN_EXCERPT, FIRST, LAST } from "./lib/sources.mjs";
+import { loadPinyinProChars, UNIHAN_EXCERPT, UNIHAN_MANDARIN, FIRST, LAST } from "./lib/sources.mjs";
 
 const src = process.argv[2] || "/usr/share/unicode/Unihan_Readings.txt.bz2";
 const text = execFileSync("bzcat", [src], { maxBuffer: 1 << 30 }).toString("utf8");
@@ -35,3 +37,16 @@ for (const line of text.split("\n")) {
 fs.mkdirSync(path.dirname(UNIHAN_EXCERPT), { recursive: true });
 fs.writeFileSync(UNIHAN_EXCERPT, out.join("\n") + "\n");
 console.log(`wrote ${out.length} lines to ${UNIHAN_EXCERPT}`);
+
+const mandarin = [
+  ...header,
+  "# Excerpt made by tools/tablegen/extract-unihan.mjs: the kMandarin and kHanyuPinyin lines of",
+  "# every code point of U+4E00..U+9FA5.",
+  "#",
+];
+for (const line of text.split("\n")) {
+  const m = /^U\+([0-9A-F]+)\t(kMandarin|kHanyuPinyin)\t/.exec(line);
+  if (m && parseInt(m[1], 16) >= FIRST && parseInt(m[1], 16) <= LAST) mandarin.push(line);
+}
+fs.writeFileSync(UNIHAN_MANDARIN, mandarin.join("\n") + "\n");
+console.log(`wrote ${mandarin.length} lines to ${UNIHAN_MANDARIN}`);

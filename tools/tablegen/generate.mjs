@@ -27,6 +27,7 @@ import {
 import { loadProse, scoreProse, PROSE_FIXTURE } from "./lib/prose.mjs";
 import { SYLLABLES } from "./lib/syllable.mjs";
 import { OPENCC_FILES, OPENCC_BUILD, openccFilesExist } from "./lib/traditional.mjs";
+import { writeReadingsTable, READINGS_FILE } from "./lib/readings.mjs";
 
 const TABLES = path.resolve(HERE, "..", "..", "tables");
 const SYLLABLE_LIST = path.resolve(HERE, "..", "..", "dictionary", "PinyinSyllables.inc");
@@ -193,6 +194,10 @@ async function main() {
   });
   for (const [name, b] of Object.entries(bytes))
     console.log(`${name}.txt: ${tables[name].length} items, ${b.length} bytes`);
+
+  // Every reading of every hanzi, from the tables just written (readings.mjs alone does the same).
+  const readings = await writeReadingsTable(TABLES);
+  console.log(`${READINGS_FILE}: ${readings.hanzi} items, ${readings.bytes.length} bytes`);
 }
 
 main().catch((e) => {

@@ -1,11 +1,13 @@
-// quillet_tableimage: compiles the six text tables into the image the programs convert with.
+// quillet_tableimage: compiles the six text tables and the readings table into the image the
+// programs convert with.
 //
 //   quillet_tableimage TABLE_FOLDER OUTPUT
 //
-// Reads TABLE_FOLDER/<name>.txt for the six tables, loads them with the programs' loader and
-// its checks, compiles the passes, writes the image to OUTPUT (through a temporary beside it,
-// renamed into place) and opens the written image once as the programs will. On any problem
-// it prints the messages the programs would show, one per line, writes nothing and exits 1.
+// Reads TABLE_FOLDER/<name>.txt for the six tables and HanziReadings.txt, loads them with the
+// programs' loaders and their checks, compiles the passes, writes the image to OUTPUT (through a
+// temporary beside it, renamed into place) and opens the written image once as the programs will.
+// On any problem it prints the messages the programs would show, one per line, writes nothing and
+// exits 1.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -16,7 +18,9 @@
 #include <system_error>
 #include <vector>
 
+#include "dictionary/HanziReadingsTable.h"
 #include "dictionary/LoadTable.h"
+#include "engine/HanziReadings.h"
 #include "engine/MarkingPasses.h"
 #include "engine/TableImage.h"
 
@@ -55,13 +59,22 @@ int main(int argc, char* argv[]) {
     auto problems = quillet::LoadPinyinDictionary(dictionary, stored);
     const quillet::MarkingPasses passes(dictionary);
     problems.insert(problems.end(), passes.Problems().begin(), passes.Problems().end());
+    std::vector<std::uint8_t> readingsFile;
+    const auto readingsPath = folder / (std::string(quillet::kReadingsTableName) + ".txt");
+    if (!ReadFile(readingsPath, readingsFile)) return Fail("cannot read " + readingsPath.string());
+    std::vector<quillet::HanziReadingRow> rows;
+    if (problems.empty()) {
+        const auto readingProblems = quillet::LoadHanziReadings(readingsFile, dictionary, rows);
+        problems.insert(problems.end(), readingProblems.begin(), readingProblems.end());
+    }
     if (!problems.empty()) {
         for (const auto& p : problems) Fail("dictionary: " + p);
         return 1;
     }
 
     // Aligned as the programs hold it, so that opening it here checks what they will open.
-    const std::vector<std::uint8_t> image = quillet::TableImage::Write(passes);
+    const std::vector<std::uint8_t> image =
+        quillet::TableImage::Write(passes, quillet::HanziReadings(rows));
     std::vector<std::uint64_t> aligned((image.size() + 7) / 8);
     std::memcpy(aligned.data(), image.data(), image.size());
     std::string error;

@@ -66,12 +66,14 @@ export function loadComplete() {
 }
 
 export const UNIHAN_EXCERPT = path.join(HERE, "data", "unihan", "Unihan_Readings-excerpt.txt");
+// kMandarin and kHanyuPinyin of every hanzi of the block, for the readings table alone.
+export const UNIHAN_MANDARIN = path.join(HERE, "data", "unihan", "Unihan_Readings-mandarin.txt");
 
-// Unihan readings from the committed excerpt: hanzi -> {kMandarin, kHanyuPinyin, kHanyuPinlu}
-// (kHanyuPinlu entries as written: "yī(32747)")
-export function loadUnihanExcerpt() {
+// Unihan readings from a committed excerpt (by default the generator's): hanzi -> {kMandarin,
+// kHanyuPinyin, kHanyuPinlu} (kHanyuPinlu entries as written: "yī(32747)")
+export function loadUnihanExcerpt(file = UNIHAN_EXCERPT) {
   const map = new Map();
-  for (const line of fs.readFileSync(UNIHAN_EXCERPT, "utf8").split("\n")) {
+  for (const line of fs.readFileSync(file, "utf8").split("\n")) {
     if (!line || line.startsWith("#")) continue;
     const [cp, field, value] = line.split("\t");
     const ch = String.fromCodePoint(parseInt(cp.slice(2), 16));
