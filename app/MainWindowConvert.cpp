@@ -28,6 +28,11 @@ void MainWindow::convert() {
         return;
     }
     const ConversionOptions options = ReadOptions(count);
+    // The user dictionary's rows, read again when the file changed, go in front of the tables.
+    RefreshUserRows();
+    runPasses_ = userPasses_
+                     ? userPasses_
+                     : std::shared_ptr<const MarkingPasses>(std::shared_ptr<void>(), passes_);
     converting_ = true;
     for (QWidget* control :
          std::initializer_list<QWidget*>{toneList_, displayList_, caseList_, countBox_}) {
@@ -39,7 +44,7 @@ void MainWindow::convert() {
     // ConversionDone takes the result.
     RichTextBox* source = sourceBox_;
     worker_.Start(
-        *passes_, options, [source] { return source->RawText(); }, environment_.convert);
+        *runPasses_, options, [source] { return source->RawText(); }, environment_.convert);
 }
 
 // The count of the count box. A count of 0 writes "1" into the box and counts 1, so a run
@@ -69,11 +74,14 @@ void MainWindow::ConversionDone() {
     if (outcome.content && !outcome.abandoned) {
         last_.reset();
         last_ = std::make_shared<const LastConversion>(
-            LastConversion{std::move(outcome.source), outcome.options});
+            LastConversion{std::move(outcome.source), outcome.options, runPasses_});
     }
     // A result that arrives after the window has closed is dropped. A new result opens at
     // its start, top-left.
-    if (outcome.content && !shutDown_) resultBox_->SetPrepared(std::move(*outcome.content));
+    if (outcome.content && !shutDown_) {
+        resultBox_->SetPrepared(std::move(*outcome.content));
+        NewResult();
+    }
     // Presses and keys that the user made while the window was busy taking the result in
     // wait in the queue; they are handled now, while the run still counts as going, so that
     // none of them starts a second run.

@@ -200,14 +200,17 @@ void RubyPagePainter::Finish() {
 }
 
 std::optional<QString> PrintRuby(QPagedPaintDevice& device, const MarkingPasses& passes,
-                                 const ConversionOptions& options, std::u16string_view source) {
+                                 const ConversionOptions& options, std::u16string_view source,
+                                 const Corrections* corrections) {
     try {
         RubyPagePainter painter(device);
         if (!painter.IsActive())
             return QCoreApplication::translate("quillet::RubyPrinter",
                                                "无法开始打印（打印机或 PDF 文件不可用）。");
         AnnotatedStream stream(
-            passes, options, [&painter](std::span<const AnnotatedRun> runs) { painter.Put(runs); });
+            passes, options,
+            WithCorrections(corrections,
+                            [&painter](std::span<const AnnotatedRun> runs) { painter.Put(runs); }));
         stream.Feed(source);
         stream.Finish();
         painter.Finish();

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/ResultMap.h"
 #include "engine/AnnotatedRun.h"
 #include "engine/ConversionOptions.h"
 #include "engine/MarkingPasses.h"
@@ -92,9 +93,11 @@ class RubyPagePainter {
 };
 
 // Converts `source` with `passes` and `options` into annotated runs and paints them onto
-// `device` with RubyPagePainter. Returns the reason when nothing could be painted.
+// `device` with RubyPagePainter, with the syllables of `corrections` (when given) in place of
+// the converted ones. Returns the reason when nothing could be painted.
 std::optional<QString> PrintRuby(QPagedPaintDevice& device, const MarkingPasses& passes,
-                                 const ConversionOptions& options, std::u16string_view source);
+                                 const ConversionOptions& options, std::u16string_view source,
+                                 const Corrections* corrections = nullptr);
 
 // The print preview, modal and owned by `owner`, with margins of 20 mm; its print button
 // opens the print dialog, which can also print to a PDF file. `paint` paints the pages each
