@@ -167,7 +167,10 @@ class MainWindow : public QWidget {
     // The user dictionary: opened once the tables are in; read again when it changed on disk,
     // and its rows built into the passes of the next run.
     class UserDictionaryFile* UserDictionary();
-    void RefreshUserRows();
+    // The passes of the next run: the user dictionary is read again when it changed, and its
+    // rows are built into the passes on the worker thread (UserRowsMade takes them).
+    ConversionWorker::PassesFn UserRowPasses();
+    void UserRowsMade(std::shared_ptr<const MarkingPasses> passes);
     // Forgets what the window knew of the last result's readings (a new result is in).
     void NewResult();
 
@@ -219,9 +222,15 @@ class MainWindow : public QWidget {
     ConversionWorker worker_;
     std::shared_ptr<const LastConversion> last_;
     std::unique_ptr<class UserDictionaryFile> userDictionary_;
-    std::shared_ptr<const MarkingPasses> userPasses_;  // with the rows; null without rows
+    std::shared_ptr<const MarkingPasses> userPasses_;  // with the rows; null before the first
     bool userRowsChanged_ = false;                     // the rows changed since userPasses_
-    std::shared_ptr<const MarkingPasses> runPasses_;   // of the run in progress or the last
+    // The rows being built for the run in progress, when they are.
+    struct UserRowsBuild {
+        std::u16string text;
+        ParsedUserDictionary parsed;
+        bool report = false;  // the file was read again: say which lines were skipped
+    };
+    std::shared_ptr<UserRowsBuild> rowsBuild_;
     // What 改读音 knows of the last result: where each hanzi's syllable stands (built at its
     // first use; nothing when the result cannot be mapped), and the readings changed, for each
     // state of the result box's text that the window made (IndexedText::State).

@@ -29,10 +29,7 @@ void MainWindow::convert() {
     }
     const ConversionOptions options = ReadOptions(count);
     // The user dictionary's rows, read again when the file changed, go in front of the tables.
-    RefreshUserRows();
-    runPasses_ = userPasses_
-                     ? userPasses_
-                     : std::shared_ptr<const MarkingPasses>(std::shared_ptr<void>(), passes_);
+    ConversionWorker::PassesFn runPasses = UserRowPasses();
     converting_ = true;
     for (QWidget* control :
          std::initializer_list<QWidget*>{toneList_, displayList_, caseList_, countBox_}) {
@@ -44,7 +41,8 @@ void MainWindow::convert() {
     // ConversionDone takes the result.
     RichTextBox* source = sourceBox_;
     worker_.Start(
-        *runPasses_, options, [source] { return source->RawText(); }, environment_.convert);
+        std::move(runPasses), options, [source] { return source->RawText(); },
+        environment_.convert);
 }
 
 // The count of the count box. A count of 0 writes "1" into the box and counts 1, so a run
@@ -68,13 +66,14 @@ ConversionOptions MainWindow::ReadOptions(std::int32_t count) const {
 
 void MainWindow::ConversionDone() {
     ConversionWorker::Outcome outcome = worker_.TakeOutcome();
+    UserRowsMade(outcome.passes);
     // The source of a run that gave a result is kept for the printout and the web page; the
     // previous one goes first, so that the result box's release of the old text hands its
     // pages back too.
     if (outcome.content && !outcome.abandoned) {
         last_.reset();
         last_ = std::make_shared<const LastConversion>(
-            LastConversion{std::move(outcome.source), outcome.options, runPasses_});
+            LastConversion{std::move(outcome.source), outcome.options, outcome.passes});
     }
     // A result that arrives after the window has closed is dropped. A new result opens at
     // its start, top-left.

@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <algorithm>
+#include <utility>
 
 #include "app/MainWindow.h"
 #include "app/ReadingDialog.h"
@@ -74,24 +75,44 @@ UserDictionaryFile* MainWindow::UserDictionary() {
     return userDictionary_.get();
 }
 
-void MainWindow::RefreshUserRows() {
+ConversionWorker::PassesFn MainWindow::UserRowPasses() {
     UserDictionaryFile& file = *UserDictionary();
     QString problem;
-    const bool read = file.Refresh(&problem);
+    const bool read = file.Refresh(&problem, false);
     if (!problem.isEmpty()) {
         ShowMessage(tr("无法读取用户词典“%1”，这次转换照旧使用上次读到的词。\n\n%2")
                         .arg(QDir::toNativeSeparators(file.Path()), problem));
     }
-    // The lines that are not usable rows are listed once for each reading of a changed file.
-    if (read && !file.Parsed().problems.empty()) {
-        ShowMessage(DescribeSkippedLines(file.Path(), file.Parsed().problems));
+    std::shared_ptr<const MarkingPasses> tables(std::shared_ptr<void>(), passes_);
+    if (!read && !userRowsChanged_) {
+        std::shared_ptr<const MarkingPasses> current = userPasses_ ? userPasses_ : tables;
+        return [current] { return current; };
     }
-    if (!read && !userRowsChanged_) return;
     userRowsChanged_ = false;
-    userPasses_.reset();
-    if (!file.Parsed().rows.empty() && passes_) {
-        userPasses_ =
-            std::make_shared<const MarkingPasses>(passes_->WithUserRows(file.Parsed().rows));
+    rowsBuild_ = std::make_shared<UserRowsBuild>();
+    rowsBuild_->text = file.Text();
+    rowsBuild_->report = read;
+    return [build = rowsBuild_, tables]() -> std::shared_ptr<const MarkingPasses> {
+        const MarkingPasses& passes = *tables;
+        build->parsed =
+            ParseUserDictionary(build->text, [&passes](char32_t c) { return passes.ReadsChar(c); });
+        if (build->parsed.rows.empty()) return tables;
+        return std::make_shared<const MarkingPasses>(passes.WithUserRows(build->parsed.rows));
+    };
+}
+
+void MainWindow::UserRowsMade(std::shared_ptr<const MarkingPasses> passes) {
+    std::shared_ptr<UserRowsBuild> build = std::exchange(rowsBuild_, nullptr);
+    if (!build) return;
+    if (!passes) {
+        // The run ended before it made them: the next one does.
+        userRowsChanged_ = true;
+        return;
+    }
+    userPasses_ = std::move(passes);
+    // The lines that are not usable rows are listed once for each reading of a changed file.
+    if (build->report && !build->parsed.problems.empty() && !shutDown_) {
+        ShowMessage(DescribeSkippedLines(UserDictionary()->Path(), build->parsed.problems));
     }
 }
 

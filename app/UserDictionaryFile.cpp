@@ -95,12 +95,21 @@ std::optional<std::u16string> UserDictionaryFile::Read(QString& problem) const {
     return ReadUserDictionaryText(path_, problem);
 }
 
-void UserDictionaryFile::Take(std::u16string text) {
+void UserDictionaryFile::Take(std::u16string text, bool parse) {
     text_ = std::move(text);
-    parsed_ = ParseUserDictionary(text_, isTableChar_);
+    parsedNow_ = false;
+    if (parse) Parsed();
 }
 
-bool UserDictionaryFile::Refresh(QString* problem) {
+const ParsedUserDictionary& UserDictionaryFile::Parsed() const {
+    if (!parsedNow_) {
+        parsed_ = ParseUserDictionary(text_, isTableChar_);
+        parsedNow_ = true;
+    }
+    return parsed_;
+}
+
+bool UserDictionaryFile::Refresh(QString* problem, bool parse) {
     const Stamp now = StampNow();
     if (read_ && *read_ == now) return false;
     QString reason;
@@ -110,7 +119,7 @@ bool UserDictionaryFile::Refresh(QString* problem) {
         return false;
     }
     read_ = now;
-    Take(std::move(*text));
+    Take(std::move(*text), parse);
     return true;
 }
 
@@ -123,7 +132,7 @@ std::optional<QString> UserDictionaryFile::Edit(
     std::u16string changed = change(*text);
     if (auto failure = WriteUserDictionaryText(path_, changed)) return failure;
     read_ = StampNow();
-    Take(std::move(changed));
+    Take(std::move(changed), true);
     return std::nullopt;
 }
 

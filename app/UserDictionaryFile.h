@@ -33,11 +33,12 @@ class UserDictionaryFile {
     // Reads the file when it has changed on disk (its time or size) since the last read, or
     // was never read; a missing file is an empty dictionary. Returns true when it was read
     // (or has gone), false when nothing changed; `problem` says why a file that is there
-    // could not be read (the last good reading is kept).
-    bool Refresh(QString* problem = nullptr);
+    // could not be read (the last good reading is kept). Without `parse` the rows are read
+    // from the text only when Parsed() is asked for them.
+    bool Refresh(QString* problem = nullptr, bool parse = true);
 
     const std::u16string& Text() const { return text_; }
-    const ParsedUserDictionary& Parsed() const { return parsed_; }
+    const ParsedUserDictionary& Parsed() const;
 
     // The edits; each returns the reason on failure, when the file is left as it was.
     std::optional<QString> SetRow(const std::u16string& key,
@@ -60,13 +61,14 @@ class UserDictionaryFile {
     // Reads and decodes the file; nothing, with the reason, when it cannot be read.
     std::optional<std::u16string> Read(QString& problem) const;
     std::optional<QString> Edit(const std::function<std::u16string(std::u16string_view)>& change);
-    void Take(std::u16string text);
+    void Take(std::u16string text, bool parse);
 
     QString path_;
     IsTableChar isTableChar_;
     std::optional<Stamp> read_;  // as the file was when last read or written
     std::u16string text_;
-    ParsedUserDictionary parsed_;
+    mutable ParsedUserDictionary parsed_;
+    mutable bool parsedNow_ = false;  // parsed_ is of text_
 };
 
 // Reads a dictionary file other than the window's (for 导入); the reason when it cannot.
