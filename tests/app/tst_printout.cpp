@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "MenuTestSupport.h"
+#include "app/RubyPrinter.h"
 #include "engine/AnnotatedStream.h"
 #include "export/RubyHtml.h"
 
@@ -139,14 +140,16 @@ struct PrintingWindow {
 
     static MainWindow::Environment Environment(PrintingWindow* self) {
         MainWindow::Environment environment;
-        environment.print = [self](QWidget*, const MainWindow::PaintFn& paint) {
+        environment.print = [self](QWidget*, const quillet::RubyDocument& document,
+                                   const std::shared_ptr<quillet::FolderMemory>&) {
             ++self->prints;
             QPrinter printer(QPrinter::HighResolution);
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(self->pdf);
             printer.setPageSize(QPageSize(QPageSize::A4));
             printer.setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
-            return paint(printer);
+            return quillet::PrintRuby(printer, *document.passes, document.options,
+                                      *document.source);
         };
         return environment;
     }
@@ -220,7 +223,8 @@ class PrintoutTest : public QObject {
         QVERIFY(call.mode == quillet::FileDialogMode::Save);
         QCOMPARE(call.title, QStringLiteral("导出网页"));
         QCOMPARE(call.defaultSuffix, QStringLiteral("html"));
-        QCOMPARE(call.nameFilters, QStringList{QStringLiteral("网页文件(*.html)")});
+        QCOMPARE(call.nameFilters, (QStringList{QStringLiteral("网页文件(*.html *.htm)"),
+                                                QStringLiteral("所有文件 (*)")}));
 
         const QByteArray page = ReadFile(w.chosen);
         QCOMPARE(page, WriterPage(*f.Passes(), options, source, QStringLiteral("转换成果")));
