@@ -1,5 +1,9 @@
 #include "app/PrintPreview.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -207,7 +211,15 @@ PrintPreviewDialog::PrintPreviewDialog(RubyDocument document, std::shared_ptr<Fo
     UpdateControls();
 }
 
-PrintPreviewDialog::~PrintPreviewDialog() { StopThreads(); }
+PrintPreviewDialog::~PrintPreviewDialog() {
+    StopThreads();
+    pages_.clear();
+    pages_.shrink_to_fit();
+#ifdef __GLIBC__
+    // Hand the pages' memory back to the system.
+    malloc_trim(0);
+#endif
+}
 
 void PrintPreviewDialog::StopThreads() {
     CancelJobs();
