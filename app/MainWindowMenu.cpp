@@ -110,11 +110,32 @@ void MainWindow::selectAll() {
     box->SetSelLength(static_cast<int>(qMin<qsizetype>(box->Text().size(), INT_MAX)));
 }
 
+namespace {
+
+// The busy cursor, at once, while a long text goes to the clipboard.
+class BusyCursor {
+  public:
+    BusyCursor() {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        QCoreApplication::sendPostedEvents();
+    }
+    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+}  // namespace
+
 void MainWindow::copy() {
     TryClear(environment_.clipboard);
     TextBox* box = menuBox_;
     if (!box) return;
-    if (!TryPut(environment_.clipboard, WithClipboardLineEnds(box->SelText()))) {
+    bool put = false;
+    {
+        const BusyCursor busy;
+        put = TryPut(environment_.clipboard, WithClipboardLineEnds(box->SelText()));
+    }
+    if (!put) {
         ShowMessage(
             tr("无法把选中的文字放到剪贴板上（剪贴板也许正被别的程序占用）。"
                "请再试一次。"));
@@ -127,7 +148,12 @@ void MainWindow::cut() {
     if (!box) return;
     // Locked during a run.
     if (!box->Enabled()) return;
-    if (!TryPut(environment_.clipboard, WithClipboardLineEnds(box->SelText()))) {
+    bool put = false;
+    {
+        const BusyCursor busy;
+        put = TryPut(environment_.clipboard, WithClipboardLineEnds(box->SelText()));
+    }
+    if (!put) {
         // The selection stays where it is: removing it now would lose it.
         ShowMessage(
             tr("无法把选中的文字放到剪贴板上（剪贴板也许正被别的程序占用）。"
