@@ -18,6 +18,7 @@
 #include <QPrinterInfo>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QThread>
 #include <QVBoxLayout>
@@ -198,7 +199,11 @@ PrintPreviewDialog::PrintPreviewDialog(RubyDocument document, std::shared_ptr<Fo
     column->addLayout(top);
     column->addWidget(view_, 1);
     column->addLayout(bottom);
-    resize(620, 820);
+    // A page's shape, as tall as the screen allows.
+    const int height = parent && parent->screen()
+                           ? std::min(820, parent->screen()->availableGeometry().height() * 9 / 10)
+                           : 820;
+    resize(height * 3 / 4, height);
 
     connect(previousButton_, &QPushButton::clicked, this, [this] { ShowPage(current_ - 1); });
     connect(nextButton_, &QPushButton::clicked, this, [this] { ShowPage(current_ + 1); });
