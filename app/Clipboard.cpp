@@ -47,7 +47,18 @@ ClipboardAccess SystemClipboard() {
 }
 
 QString WithClipboardLineEnds(QString text) {
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    // In place, in one pass: QString::replace moves the rest of the string once per thousand
+    // matches, which took many seconds on a result of tens of megabytes.
+    const qsizetype first = text.indexOf(QLatin1String("\r\n"));
+    if (first < 0) return text;
+    QChar* data = text.data();
+    const qsizetype size = text.size();
+    qsizetype out = first;
+    for (qsizetype in = first; in < size; ++in) {
+        if (data[in] == u'\r' && in + 1 < size && data[in + 1] == u'\n') continue;
+        data[out++] = data[in];
+    }
+    text.truncate(out);
     return text;
 }
 

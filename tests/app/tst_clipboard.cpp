@@ -155,6 +155,24 @@ class ClipboardTest : public QObject {
         QVERIFY(!QGuiApplication::overrideCursor());
     }
 
+    // Ctrl+C on a long result shows the busy cursor at once and until the text is on the
+    // clipboard.
+    void busyCursorWhileCopyingALongResult() {
+        Window w;
+        const WindowControls ui(*w.form);
+        const QString line = QStringLiteral("Zhōng Huá\r\n");
+        ui.resultBox->SetText(line.repeated(500000));
+        ui.resultBox->setFocus();
+        QTest::keyClick(ui.resultBox, Qt::Key_A, Qt::ControlModifier);
+        QSignalSpy changed(clipboard(), &QClipboard::dataChanged);
+        QTest::keyClick(ui.resultBox, Qt::Key_C, Qt::ControlModifier);
+        QVERIFY(QGuiApplication::overrideCursor());
+        QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        QVERIFY(changed.wait(60000));
+        QTRY_VERIFY(!QGuiApplication::overrideCursor());
+        QCOMPARE(clipboard()->text().size(), 500000 * (line.size() - 1));
+    }
+
     // The order of the clipboard calls, and a clipboard that fails or throws.
     void orderAndFailures() {
         QStringList calls;
