@@ -23,6 +23,7 @@
 #include "app/Chinese.h"
 #include "app/FilterKey.h"
 #include "app/Fonts.h"
+#include "app/PrintPreview.h"
 #include "app/ResultView.h"
 #include "app/RichTextBox.h"
 #include "app/RubyPrinter.h"
@@ -368,6 +369,11 @@ void MainWindow::WriteAssets() {
 
 void MainWindow::ShutDown() {
     shutDown_ = true;
+    // A print preview goes with the window, and its jobs stop at once.
+    for (PrintPreviewDialog* preview : findChildren<PrintPreviewDialog*>()) {
+        preview->CancelJobs();
+        preview->close();
+    }
     // A run in progress is abandoned: it stops at its next yield, and its end is not waited
     // for, so that the window goes at once.
     worker_.Abandon();

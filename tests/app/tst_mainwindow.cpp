@@ -182,6 +182,34 @@ class MainWindowTest : public QObject {
         QCOMPARE(QApplication::focusWidget(), ui.sourceBox);
     }
 
+    // Both boxes draw the skin's 2-pixel accent border while they have the focus, and the thin
+    // grey one while they have not.
+    void boxesShowTheFocusBorder() {
+        MainWindow& f = *form_;
+        const WindowControls ui(f);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        const QColor accent(0x2f, 0x6c, 0xb0), plain(0xc9, 0xd1, 0xdc);
+        // The two left-most pixel columns at mid-height.
+        const auto edge = [](QWidget* box) {
+            const QImage image = box->grab().toImage();
+            return std::pair{image.pixelColor(0, image.height() / 2),
+                             image.pixelColor(1, image.height() / 2)};
+        };
+        QWidget* const boxes[] = {ui.sourceBox, ui.resultBox};
+        for (QWidget* box : boxes) {
+            QWidget* other = box == ui.sourceBox ? static_cast<QWidget*>(ui.resultBox)
+                                                 : static_cast<QWidget*>(ui.sourceBox);
+            box->setFocus();
+            QTRY_VERIFY(box->hasFocus());
+            QCOMPARE(edge(box), std::pair(accent, accent));
+            other->setFocus();
+            QTRY_VERIFY(!box->hasFocus());
+            QCOMPARE(edge(box).first, plain);
+            QVERIFY(edge(box).second != accent);
+        }
+    }
+
     void layout_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("parent");

@@ -223,6 +223,31 @@ TEST_F(ConvertCommand, ToneNumbersAndV) {
               "Bu4 Qu4 Yi2 Tang4 ");
 }
 
+// Input that is not UTF-8 gets a hint at --input-encoding when its bytes from the bad one on
+// read as GB18030 (GBK) text, and no hint otherwise.
+TEST_F(ConvertCommand, SuggestsGb18030WhereTheInputReadsAsIt) {
+    const std::string hint = "; for GBK/GB18030 text add --input-encoding gb18030";
+    const struct {
+        const char* name;
+        std::string input;
+        int offset;
+        bool hinted;
+    } cases[] = {
+        {"GBK", "\xD6\xD0\xCE\xC4", 0, true},
+        {"GB18030 after ASCII", "abc \xB4\xB2\xC7\xB0\x81\x30\x81\x30", 4, true},
+        {"Latin-1", "caf\xE9 au lait", 3, false},
+        {"UTF-8 cut short", "\xE4\xB8\xAD\xE4\xB8", 3, false},
+        {"stray byte", "ab\xFF", 2, false},
+    };
+    for (const auto& c : cases) {
+        const auto r = Run({}, c.input);
+        EXPECT_EQ(r.code, 1) << c.name;
+        EXPECT_EQ(r.err, "quillet-convert: standard input is not valid UTF-8 (bad byte at offset " +
+                             std::to_string(c.offset) + ")" + (c.hinted ? hint : "") + "\n")
+            << c.name;
+    }
+}
+
 TEST_F(ConvertCommand, RefusesBadArgumentsAndInputWithAClearMessage) {
     fs::create_directory("folder");
     struct Case {

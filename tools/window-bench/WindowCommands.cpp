@@ -4,6 +4,8 @@
 //
 //   quillet_window_bench screenshot OUT.png
 //   quillet_window_bench screenshot-busy OUT.png
+//   quillet_window_bench screenshot-preview OUT.png   (the print preview of a long text)
+//   quillet_window_bench screenshot-focus OUT.png     (the focus in the result box)
 //   quillet_window_bench measure SENTENCES.txt [CHARS]
 //   quillet_window_bench convert IN.txt OUT.txt
 //
@@ -29,6 +31,7 @@
 #include <cstring>
 
 #include "app/MainWindow.h"
+#include "app/PrintPreview.h"
 #include "app/RichTextBox.h"
 #include "app/TextBox.h"
 
@@ -83,6 +86,45 @@ int Screenshot(const QString& out, bool busy) {
     }
     QPixmap shot = form->screen()->grabWindow(form->winId());
     if (shot.isNull()) shot = form->grab();
+    return shot.save(out) ? 0 : 1;
+}
+
+// The print preview of a long text, caught while its pages are still being laid out; with
+// `focus`, the main window instead, with the focus in the result box.
+int ScreenshotPreview(const QString& out, bool focus) {
+    QTemporaryDir dir;
+    auto form = MakeWindow(dir.path());
+    form->show();
+    Settle(300);
+    QString source;
+    while (source.size() < 300000) {
+        source += QStringLiteral(
+            "静夜思\n床前明月光，疑是地上霜。\n举头望明月，低头思故乡。\n\n"
+            "春天来了，小明和爸爸一起去公园散步。公园里的花开得很漂亮，有红的、黄的，还有紫的。"
+            "他们在湖边看见一只白色的鸭子，小明高兴地说：“爸爸，快看！”2024年的春天真让人难忘。\n"
+            "\n");
+    }
+    Box(*form, "sourceBox")->SetText(source);
+    QSignalSpy ended(form.get(), &MainWindow::ConversionEnded);
+    Control<QPushButton>(*form, "convertButton")->click();
+    if (!ended.wait(120000)) return 1;
+    Settle(300);
+    if (focus) {
+        Box(*form, "resultBox")->Widget()->setFocus();
+        Settle(300);
+        QPixmap shot = form->screen()->grabWindow(form->winId());
+        if (shot.isNull()) shot = form->grab();
+        return shot.save(out) ? 0 : 1;
+    }
+    Control<QAction>(*form, "printAction")->trigger();
+    auto* preview = form->findChild<quillet::PrintPreviewDialog*>();
+    if (!preview) return 1;
+    QSignalSpy pages(preview, &quillet::PrintPreviewDialog::PagesAdded);
+    if (!pages.wait(60000)) return 1;
+    Settle(200);
+    QPixmap shot = preview->screen()->grabWindow(preview->winId());
+    if (shot.isNull()) shot = preview->grab();
+    preview->close();
     return shot.save(out) ? 0 : 1;
 }
 
@@ -162,7 +204,8 @@ int Measure(const QString& sentences, qsizetype chars) {
     return 0;
 }
 
-const char* const kCommands[] = {"screenshot", "screenshot-busy", "measure", "convert"};
+const char* const kCommands[] = {"screenshot",       "screenshot-busy", "screenshot-preview",
+                                 "screenshot-focus", "measure",         "convert"};
 
 }  // namespace
 
@@ -174,11 +217,12 @@ bool IsWindowCommand(const char* name) {
 }
 
 void PrintWindowCommandsUsage(const char* program) {
-    std::fprintf(stderr,
-                 "       %s screenshot|screenshot-busy OUT.png\n"
-                 "       %s measure SENTENCES.txt [CHARS]\n"
-                 "       %s convert IN.txt OUT.txt\n",
-                 program, program, program);
+    std::fprintf(
+        stderr,
+        "       %s screenshot|screenshot-busy|screenshot-preview|screenshot-focus OUT.png\n"
+        "       %s measure SENTENCES.txt [CHARS]\n"
+        "       %s convert IN.txt OUT.txt\n",
+        program, program, program);
 }
 
 int RunWindowCommand(int argc, char* argv[]) {
@@ -186,6 +230,9 @@ int RunWindowCommand(int argc, char* argv[]) {
     const QStringList args = app.arguments();
     if (args.size() >= 3 && args[1] == "screenshot") return Screenshot(args[2], false);
     if (args.size() >= 3 && args[1] == "screenshot-busy") return Screenshot(args[2], true);
+    if (args.size() >= 3 && args[1] == "screenshot-preview")
+        return ScreenshotPreview(args[2], false);
+    if (args.size() >= 3 && args[1] == "screenshot-focus") return ScreenshotPreview(args[2], true);
     if (args.size() >= 4 && args[1] == "convert") return Convert(args[2], args[3]);
     if (args.size() >= 3 && args[1] == "measure") {
         return Measure(args[2], args.size() >= 4 ? args[3].toLongLong() : 1000000);
