@@ -161,6 +161,10 @@ TEST_F(ConvertCommand, InputAndOutputLineBreaks) {
          "你\r好\r\r\n世\n\r界",
          "Ni \r\nHao \r\n\r\nShi \r\n\r\nJie "},
         {{"--tone", "plain", "--per-line", "-1"}, "a\rb\r", "a\nb\n"},
+        {{"--tone", "plain", "--layout", "pinyin-lines"}, "\n\r你\r\n好\r", "\n\nNi\nHao\n"},
+        {{"--tone", "plain", "--layout", "pinyin-hanzi-lines", "--crlf"},
+         "你\r好\n",
+         "Ni\r\n你\r\nHao\r\n好\r\n"},
     };
     for (const Case& c : cases) {
         const Outcome r = Run(c.args, c.input);

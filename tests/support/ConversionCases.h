@@ -104,7 +104,8 @@ inline constexpr ConversionCase kConversionCases[] = {
      u"Ni\tHao\r\n你\t好\r\nShi\tJie\r\n世\t界"},
     {u"你好\r\n", Tone::Plain, Display::PinyinHanziLines, Casing::Capital, 1,
      u"Ni\r\n你\r\nHao\r\n好\r\n"},
-    {u"\r\n\n你\r好", Tone::Plain, Display::PinyinLines, Casing::Capital, 10, u"\r\n\r\nNi\r\nHao"},
+    {u"\r\n\r\n你\r\n好", Tone::Plain, Display::PinyinLines, Casing::Capital, 10,
+     u"\r\n\r\nNi\r\nHao"},
     {u"中华人民共和国", Tone::Plain, Display::PinyinLines, Casing::Capital, -3,
      u"Zhong\tHua\tRen\tMin\tGong\tHe\tGuo"},
     // Latin words and numbers are items of their own; opening quotes and brackets go with the
