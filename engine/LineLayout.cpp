@@ -557,11 +557,13 @@ void LineLayout::PutOtherText(TextWriter& out, std::u16string_view text) {
         const bool lfOfCrLf = c == u'\n';
         afterCr_ = false;
         if (lfOfCrLf) continue;
-        if (u_isUWhiteSpace(c)) {
+        // White space (the White_Space property): the separators and the controls TAB to CR
+        // and NEL, by the general category, which costs less to look up.
+        const std::uint32_t category = U_GET_GC_MASK(c);
+        if ((category & U_GC_Z_MASK) || (c >= 0x09 && c <= 0x0D) || c == 0x85) {
             closed_ = true;
             continue;
         }
-        const std::uint32_t category = U_GET_GC_MASK(c);
         if (category & (U_GC_PS_MASK | U_GC_PI_MASK)) {
             if (item_ != Item::Opening) StartItem(out);
             item_ = Item::Opening;
