@@ -102,16 +102,17 @@ TEST(LineLayout, StreamingMatchesTheItemListLayouts) {
 
 // The layouts that keep the source's lines against the literal per-line layout, on random
 // lines of hanzi, words and the text around them (empty lines, punctuation at line ends,
-// opening brackets and quotes, Latin words, digits, white space), fed in pieces of random size
-// and converted in chunks of several sizes.
+// opening brackets and quotes, Latin words, digits, white space of every kind), fed in pieces of
+// random size and converted in chunks of several sizes.
 void ExpectByLineLayoutsMatchTheLiteralLayout(const PinyinDictionary& d, int rounds) {
     const MarkingPasses passes(d);
     ASSERT_TRUE(passes.Problems().empty());
     std::mt19937 rng(27);
-    const std::u16string others[] = {u"，",  u"。\r\n", u"！\n", u"\r\n",   u"\r\n\r\n", u"\r",
-                                     u"“",   u"”",      u"（",   u"）",     u"《",       u"》",
-                                     u" ",   u"\t",     u"　",   u"iPhone", u" 15 ",     u"7999",
-                                     u"3.5", u"GDP",    u"%",    u"$",      u"@$",       u"—"};
+    const std::u16string others[] = {u"，",     u"。\r\n", u"！\n", u"\r\n",   u"\r\n\r\n", u"\r",
+                                     u"“",      u"”",      u"（",   u"）",     u"《",       u"》",
+                                     u" ",      u"\t",     u"　",   u"iPhone", u" 15 ",     u"7999",
+                                     u"3.5",    u"GDP",    u"%",    u"$",      u"@$",       u"—",
+                                     u"\u00A0", u"\u2028", u"\v",   u"\u0085", u"\u200B"};
     const std::int32_t counts[] = {1, 3, 5, 10, 30};
     const std::size_t chunks[] = {1, 7, 64, ConversionStream::kChunkUnits};
     for (int round = 0; round < rounds; ++round) {
