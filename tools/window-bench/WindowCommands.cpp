@@ -10,7 +10,7 @@
 // "screenshot" converts a paragraph of its own, or the UTF-8 text of IN.txt, with the entry
 // DISPLAY (0 to 3, default 1: 显示拼音汉字) of the display list.
 // "measure" builds a source of CHARS characters (default 1,000,000) from a file of
-// sentences (U+2581 marks removed), converts it in both layouts, and prints the time from
+// sentences (U+2581 marks removed), converts it in every display mode, and prints the time from
 // the button press to the result shown and the longest gap between two event-loop turns.
 // "convert" puts a UTF-8 file into the source box, presses the button and writes the result
 // box as UTF-8 (tools/windows/check-window.sh compares it between the Linux and Windows
@@ -135,8 +135,9 @@ int Measure(const QString& sentences, qsizetype chars) {
                 static_cast<long long>(source.size()), static_cast<long long>(timer.elapsed()));
     Settle(200);
 
-    for (int display = 0; display < 2; ++display) {
-        Control<QComboBox>(*form, "displayList")->setCurrentIndex(display);
+    auto* displayList = Control<QComboBox>(*form, "displayList");
+    for (int display = 0; display < displayList->count(); ++display) {
+        displayList->setCurrentIndex(display);
         qint64 longestGap = 0;
         qint64 last = 0;
         QElapsedTimer clock;
@@ -165,7 +166,7 @@ int Measure(const QString& sentences, qsizetype chars) {
         std::printf(
             "%s: press to result %lld ms, result %lld characters, longest event-loop "
             "gap %lld ms\n",
-            display == 0 ? "pinyin only" : "pinyin with hanzi", static_cast<long long>(resultShown),
+            qPrintable(displayList->itemText(display)), static_cast<long long>(resultShown),
             static_cast<long long>(Box(*form, "resultBox")->Text().size()),
             static_cast<long long>(longestGap));
     }
