@@ -69,8 +69,12 @@ Options:
   --u-as u|v                   with --tone plain or number: write ü (default) or v (Lv4,
                                NV3); marked tones always keep ü (lǜ), so v with --tone
                                marked is a usage error
-  --layout pinyin|pinyin-hanzi text: pinyin only (default), or each pinyin line followed
-                               by a line with the hanzi, items separated by TAB
+  --layout pinyin|pinyin-hanzi|pinyin-lines|pinyin-hanzi-lines
+                               text: pinyin only (default), or each pinyin line followed
+                               by a line with the hanzi, items separated by TAB; the
+                               -lines layouts keep the input's lines: each line laid out
+                               by itself in rows of up to --per-line items, punctuation
+                               kept with its item, items separated by TAB
   --case capital|upper|lower   capital first letter (default), all upper, all lower
   --yi-bu teaching|original    tone marks of 一 and 不: changed before the next syllable as
                                teaching material writes them (default: 一个 yí gè, 不去 bú

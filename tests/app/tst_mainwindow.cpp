@@ -95,13 +95,17 @@ class MainWindowTest : public QObject {
         // Each list's captions, in order, with the value each item carries.
         using quillet::Casing, quillet::Display, quillet::Tone;
         const QStringList tone{QStringLiteral("拼音带声调"), QStringLiteral("拼音无声调")};
-        const QStringList display{QStringLiteral("只显示拼音"), QStringLiteral("显示拼音汉字")};
+        const QStringList display{QStringLiteral("只显示拼音"), QStringLiteral("显示拼音汉字"),
+                                  QStringLiteral("显示拼音（按原文分行）"),
+                                  QStringLiteral("显示拼音汉字（按原文分行）")};
         const QStringList letterCase{QStringLiteral("首字母大写"), QStringLiteral("全部大写"),
                                      QStringLiteral("全部小写")};
         const QVariantList toneValues{QVariant::fromValue(Tone::Marked),
                                       QVariant::fromValue(Tone::Plain)};
         const QVariantList displayValues{QVariant::fromValue(Display::PinyinOnly),
-                                         QVariant::fromValue(Display::PinyinHanzi)};
+                                         QVariant::fromValue(Display::PinyinHanzi),
+                                         QVariant::fromValue(Display::PinyinLines),
+                                         QVariant::fromValue(Display::PinyinHanziLines)};
         const QVariantList caseValues{QVariant::fromValue(Casing::Capital),
                                       QVariant::fromValue(Casing::Upper),
                                       QVariant::fromValue(Casing::Lower)};
