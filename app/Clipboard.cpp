@@ -6,6 +6,20 @@
 
 namespace quillet {
 
+namespace {
+
+bool SameButForCr(QStringView a, QStringView b) {
+    qsizetype i = 0, j = 0;
+    for (;;) {
+        while (i < a.size() && a[i] == u'\r') ++i;
+        while (j < b.size() && b[j] == u'\r') ++j;
+        if (i == a.size() || j == b.size()) return i == a.size() && j == b.size();
+        if (a[i++] != b[j++]) return false;
+    }
+}
+
+}  // namespace
+
 ClipboardAccess SystemClipboard() {
     ClipboardAccess access;
     access.clear = [] {
@@ -17,9 +31,10 @@ ClipboardAccess SystemClipboard() {
         clipboard->setText(text);
         // Qt reports no failure of its own (another program may hold the clipboard open);
         // reading the text back tells whether it arrived. Some platforms hand line breaks
-        // back in another form, so those do not count.
-        auto withoutCr = [](QString t) { return t.remove(QLatin1Char('\r')); };
-        return withoutCr(clipboard->text()) == withoutCr(text);
+        // back in another form, so CRs do not count. The comparison makes no copies: a
+        // result of tens of megabytes is compared in place.
+        const QString back = clipboard->text();
+        return back == text || SameButForCr(back, text);
     };
     access.read = []() -> std::optional<QString> {
         QClipboard* clipboard = QGuiApplication::clipboard();
@@ -32,7 +47,18 @@ ClipboardAccess SystemClipboard() {
 }
 
 QString WithClipboardLineEnds(QString text) {
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    // In place, in one pass: QString::replace moves the rest of the string once per thousand
+    // matches, which took many seconds on a result of tens of megabytes.
+    const qsizetype first = text.indexOf(QLatin1String("\r\n"));
+    if (first < 0) return text;
+    QChar* data = text.data();
+    const qsizetype size = text.size();
+    qsizetype out = first;
+    for (qsizetype in = first; in < size; ++in) {
+        if (data[in] == u'\r' && in + 1 < size && data[in + 1] == u'\n') continue;
+        data[out++] = data[in];
+    }
+    text.truncate(out);
     return text;
 }
 

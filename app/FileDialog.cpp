@@ -1,14 +1,19 @@
 #include "app/FileDialog.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLocale>
 #include <QMessageBox>
+#include <QStandardPaths>
 #include <QStringList>
+#include <QTreeView>
+#include <algorithm>
 
 namespace quillet {
 
@@ -58,6 +63,19 @@ class LocalisedColumns : public QIdentityProxyModel {
 
 }  // namespace
 
+QString FolderMemory::Folder() const {
+    if (!folder_.isEmpty()) return folder_;
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+void FolderMemory::Remember(const QString& chosenFile) {
+    if (!chosenFile.isEmpty()) folder_ = QFileInfo(chosenFile).absolutePath();
+}
+
+QString AllFilesFilter() {
+    return QCoreApplication::translate("quillet::FileDialog", "所有文件 (*)");
+}
+
 void PrepareFileDialog(QFileDialog& dialog, const FileDialogRequest& request) {
     const bool open = request.mode == FileDialogMode::Open;
     // Qt's own dialog, not the desktop's: it speaks the application's language, reads no
@@ -76,6 +94,28 @@ void PrepareFileDialog(QFileDialog& dialog, const FileDialogRequest& request) {
     dialog.setDefaultSuffix(request.defaultSuffix);
     if (!request.initialName.isEmpty()) dialog.selectFile(request.initialName);
     dialog.setWindowModality(Qt::WindowModal);
+    dialog.setViewMode(QFileDialog::Detail);
+    // Qt's default widths cut off the sizes and dates in the dialog's font: the columns are
+    // made as wide as their longest entries, and the dialog as wide as the columns.
+    if (auto* files = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        const QFontMetrics metrics(files->font());
+        const int padding = metrics.horizontalAdvance(QStringLiteral("MMM"));
+        const QLocale locale;
+        const int widths[] = {
+            metrics.horizontalAdvance(QLatin1Char('M')) * 36,
+            metrics.horizontalAdvance(locale.formattedDataSize(1023 * 1024 * 1024 + 900)) + padding,
+            metrics.horizontalAdvance(QStringLiteral("HTML 文件夹")) + padding,
+            metrics.horizontalAdvance(locale.toString(QDateTime(QDate(2000, 12, 28), QTime(23, 58)),
+                                                      QLocale::ShortFormat)) +
+                padding};
+        int total = 0;
+        for (int column = 0; column < 4; ++column) {
+            files->header()->resizeSection(column, widths[column]);
+            total += widths[column];
+        }
+        // The folder list on the left and the frame take about 240 pixels more.
+        dialog.resize(std::max(dialog.width(), total + 260), std::max(dialog.height(), 520));
+    }
 }
 
 QString ShowFileDialog(QWidget* owner, const FileDialogRequest& request) {

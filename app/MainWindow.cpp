@@ -23,6 +23,7 @@
 #include "app/Chinese.h"
 #include "app/FilterKey.h"
 #include "app/Fonts.h"
+#include "app/PrintPreview.h"
 #include "app/ResultView.h"
 #include "app/RichTextBox.h"
 #include "app/RubyPrinter.h"
@@ -159,8 +160,12 @@ void MainWindow::CreateOptionRow() {
     };
     fill(toneList_, std::array{std::pair{Tone::Marked, QT_TR_NOOP("拼音带声调")},
                                std::pair{Tone::Plain, QT_TR_NOOP("拼音无声调")}});
-    fill(displayList_, std::array{std::pair{Display::PinyinOnly, QT_TR_NOOP("只显示拼音")},
-                                  std::pair{Display::PinyinHanzi, QT_TR_NOOP("显示拼音汉字")}});
+    fill(
+        displayList_,
+        std::array{std::pair{Display::PinyinOnly, QT_TR_NOOP("只显示拼音")},
+                   std::pair{Display::PinyinHanzi, QT_TR_NOOP("显示拼音汉字")},
+                   std::pair{Display::PinyinLines, QT_TR_NOOP("显示拼音（按原文分行）")},
+                   std::pair{Display::PinyinHanziLines, QT_TR_NOOP("显示拼音汉字（按原文分行）")}});
     fill(caseList_, std::array{std::pair{Casing::Capital, QT_TR_NOOP("首字母大写")},
                                std::pair{Casing::Upper, QT_TR_NOOP("全部大写")},
                                std::pair{Casing::Lower, QT_TR_NOOP("全部小写")}});
@@ -373,6 +378,11 @@ void MainWindow::WriteAssets() {
 
 void MainWindow::ShutDown() {
     shutDown_ = true;
+    // A print preview goes with the window, and its jobs stop at once.
+    for (PrintPreviewDialog* preview : findChildren<PrintPreviewDialog*>()) {
+        preview->CancelJobs();
+        preview->close();
+    }
     // A run in progress is abandoned: it stops at its next yield, and its end is not waited
     // for, so that the window goes at once.
     worker_.Abandon();

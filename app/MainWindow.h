@@ -28,7 +28,6 @@ class QGroupBox;
 class QKeyEvent;
 class QLineEdit;
 class QMenu;
-class QPagedPaintDevice;
 class QPushButton;
 
 namespace quillet {
@@ -37,6 +36,7 @@ class AnimatedImage;
 class ResultView;
 class RichTextBox;
 class TextBox;
+struct RubyDocument;
 
 // The main window: the option lists, the count box, the convert button, the source and
 // result boxes with their context menu, and the progress strip. Each control carries its
@@ -51,11 +51,12 @@ class MainWindow : public QWidget {
     // UserDictionaryFile::DefaultPath; tests put other pieces in their place. A loadDictionary,
     // when given, fills the tables instead, and the window compiles them.
     using ConvertFn = ConversionWorker::ConvertFn;
-    // Paints the printout onto a printer (or a PDF file); returns the reason on failure.
-    using PaintFn = std::function<std::optional<QString>(QPagedPaintDevice&)>;
-    // Lets the user print what `paint` paints; returns the reason when it could not be
-    // painted.
-    using PrintFn = std::function<std::optional<QString>(QWidget* owner, const PaintFn& paint)>;
+    // Lets the user print `document` (the default opens the print preview, which proposes PDF
+    // files in `folders`' folder and remembers the one chosen); returns the reason when it
+    // could not.
+    using PrintFn =
+        std::function<std::optional<QString>(QWidget* owner, const RubyDocument& document,
+                                             const std::shared_ptr<FolderMemory>& folders)>;
     struct Environment {
         std::function<QString()> programFolder;
         std::function<std::vector<std::string>(quillet::PinyinDictionary&)> loadDictionary;
@@ -145,7 +146,9 @@ class MainWindow : public QWidget {
     void SetTabOrder();
     // Start-up, before the window is shown; every step runs even when an earlier one failed.
     void StartUp();
-    // Shut-down, when the window closes; never keeps it open.
+    // Shows a file dialog in the folder last used; remembers the folder of the file chosen.
+    QString ChooseFile(FileDialogRequest request);
+    // Shut-down, when the window closes; never keeps it open. Print jobs end at once.
     void ShutDown();
 
     // A mouse button was released at `at` (pixels from the box's corner).
@@ -238,6 +241,8 @@ class MainWindow : public QWidget {
     bool mapTried_ = false;
     std::map<std::uint64_t, std::shared_ptr<const Corrections>> corrections_;
     std::shared_ptr<const Corrections> latestCorrections_;
+    // Where the file dialogs open, shared with the print preview.
+    std::shared_ptr<FolderMemory> folders_ = std::make_shared<FolderMemory>();
     // Web pages being written on worker threads; the window waits for them when it goes.
     QFutureSynchronizer<std::optional<QString>> exports_;
 };

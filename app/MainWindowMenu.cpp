@@ -22,11 +22,13 @@ namespace quillet {
 
 namespace {
 
-// The file dialogs' name filters.
-QStringList TextFileFilters() { return {MainWindow::tr("文本文件(*.txt)")}; }
-QStringList HtmlFileFilters() { return {MainWindow::tr("网页文件(*.html)")}; }
+// The file dialogs' name filters: their own first, then every file.
+QStringList TextFileFilters() { return {MainWindow::tr("文本文件(*.txt)"), AllFilesFilter()}; }
+QStringList HtmlFileFilters() {
+    return {MainWindow::tr("网页文件(*.html *.htm)"), AllFilesFilter()};
+}
 
-// A file dialog that starts in the folder the platform chooses.
+// A file dialog; MainWindow::ChooseFile sets its folder.
 FileDialogRequest FileRequest(FileDialogMode mode, const QString& title, const QString& initialName,
                               const QStringList& nameFilters, const QString& defaultSuffix) {
     FileDialogRequest request;
@@ -56,6 +58,13 @@ QString ExportProblem(const QString& path, const QString& reason) {
 }
 
 }  // namespace
+
+QString MainWindow::ChooseFile(FileDialogRequest request) {
+    request.initialFolder = folders_->Folder();
+    const QString path = environment_.showFileDialog(this, request);
+    folders_->Remember(path);
+    return path;
+}
 
 void MainWindow::CreateMenu() {
     contextMenu_ = new QMenu(tr("文件"), this);
@@ -108,11 +117,32 @@ void MainWindow::selectAll() {
     box->SetSelLength(static_cast<int>(qMin<qsizetype>(box->Text().size(), INT_MAX)));
 }
 
+namespace {
+
+// The busy cursor, at once, while a long text goes to the clipboard.
+class BusyCursor {
+  public:
+    BusyCursor() {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        QCoreApplication::sendPostedEvents();
+    }
+    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+}  // namespace
+
 void MainWindow::copy() {
     TryClear(environment_.clipboard);
     TextBox* box = menuBox_;
     if (!box) return;
-    if (!TryPut(environment_.clipboard, WithClipboardLineEnds(box->SelText()))) {
+    bool put = false;
+    {
+        const BusyCursor busy;
+        put = TryPut(environment_.clipboard, WithClipboardLineEnds(box->SelText()));
+    }
+    if (!put) {
         ShowMessage(
             tr("无法把选中的文字放到剪贴板上（剪贴板也许正被别的程序占用）。"
                "请再试一次。"));
@@ -125,7 +155,12 @@ void MainWindow::cut() {
     if (!box) return;
     // Locked during a run.
     if (!box->Enabled()) return;
-    if (!TryPut(environment_.clipboard, WithClipboardLineEnds(box->SelText()))) {
+    bool put = false;
+    {
+        const BusyCursor busy;
+        put = TryPut(environment_.clipboard, WithClipboardLineEnds(box->SelText()));
+    }
+    if (!put) {
         // The selection stays where it is: removing it now would lose it.
         ShowMessage(
             tr("无法把选中的文字放到剪贴板上（剪贴板也许正被别的程序占用）。"
@@ -151,9 +186,8 @@ void MainWindow::paste() {
 void MainWindow::importText() {
     // Locked during a run.
     if (!sourceBox_->isEnabled()) return;
-    const QString path = environment_.showFileDialog(
-        this, FileRequest(FileDialogMode::Open, tr("导入Txt"), QString(), TextFileFilters(),
-                          QStringLiteral("txt")));
+    const QString path = ChooseFile(FileRequest(FileDialogMode::Open, tr("导入Txt"), QString(),
+                                                TextFileFilters(), QStringLiteral("txt")));
     if (path.isEmpty() || !sourceBox_->isEnabled()) return;
     // Files that are refused for their size are refused at once.
     const qint64 bytes = QFileInfo(path).size();
@@ -186,9 +220,8 @@ void MainWindow::importText() {
 }
 
 void MainWindow::exportText() {
-    const QString path = environment_.showFileDialog(
-        this, FileRequest(FileDialogMode::Save, tr("导出Txt"), tr("转换成果"), TextFileFilters(),
-                          QStringLiteral("txt")));
+    const QString path = ChooseFile(FileRequest(FileDialogMode::Save, tr("导出Txt"), tr("转换成果"),
+                                                TextFileFilters(), QStringLiteral("txt")));
     if (path.isEmpty()) return;
     if (resultBox_->Text().size() < kExportInBackgroundChars) {
         if (const std::optional<QString> problem = resultBox_->SaveFile(path)) {
@@ -225,9 +258,9 @@ void MainWindow::exportWebPage() {
         ShowMessage(NothingConverted(tr("导出网页")));
         return;
     }
-    const QString path = environment_.showFileDialog(
-        this, FileRequest(FileDialogMode::Save, tr("导出网页"), tr("转换成果"), HtmlFileFilters(),
-                          QStringLiteral("html")));
+    const QString path =
+        ChooseFile(FileRequest(FileDialogMode::Save, tr("导出网页"), tr("转换成果"),
+                               HtmlFileFilters(), QStringLiteral("html")));
     if (path.isEmpty()) return;
     // The page is made from the conversion that was last done, whatever runs meanwhile: the
     // source is shared with the worker, and the passes stay as long as the window.
@@ -261,13 +294,14 @@ void MainWindow::print() {
         ShowMessage(NothingConverted(tr("打印")));
         return;
     }
-    std::shared_ptr<const LastConversion> last = last_;
-    std::shared_ptr<const Corrections> corrections = CorrectionsNow();
-    const std::optional<QString> problem =
-        environment_.print(this, [last, corrections](QPagedPaintDevice& device) {
-            return PrintRuby(device, *last->passes, last->options, last->source, corrections.get());
-        });
-    if (problem) ShowMessage(PrintProblem(*problem));
+    // The job shares the source with the last conversion, whatever runs meanwhile; the source
+    // keeps the conversion, and with it its passes, alive as long as the job.
+    RubyDocument document{last_->passes.get(), last_->options,
+                          std::shared_ptr<const std::u16string>(last_, &last_->source),
+                          CorrectionsNow()};
+    if (const std::optional<QString> problem = environment_.print(this, document, folders_)) {
+        ShowMessage(PrintProblem(*problem));
+    }
 }
 
 }  // namespace quillet

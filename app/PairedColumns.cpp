@@ -14,19 +14,28 @@ QList<QStringView> Items(QStringView line) {
     return items;
 }
 
-// Whether `lower` can be the hanzi item of the pinyin item `upper`: the same text, or the
-// same leading text followed by one hanzi where the pinyin item has its syllable.
+// Whether `lower` can be the hanzi item of the pinyin item `upper`: the same text, or the same
+// text around one hanzi where the pinyin item has its syllable (punctuation, Latin or digits
+// carried before it, punctuation kept after it).
 bool ItemsPair(QStringView upper, QStringView lower) {
     if (upper == lower) return true;
-    if (lower.isEmpty()) return false;
-    qsizetype lead = lower.size() - 1;
-    char32_t last = lower[lead].unicode();
-    if (lower[lead].isLowSurrogate() && lead > 0 && lower[lead - 1].isHighSurrogate()) {
-        --lead;
-        last = QChar::surrogateToUcs4(lower[lead], lower[lead + 1]);
+    for (qsizetype at = 0; at < lower.size();) {
+        char32_t c = lower[at].unicode();
+        qsizetype size = 1;
+        if (lower[at].isHighSurrogate() && at + 1 < lower.size() &&
+            lower[at + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(lower[at], lower[at + 1]);
+            size = 2;
+        }
+        if (QChar::script(c) == QChar::Script_Han) {
+            const QStringView lead = lower.first(at), trail = lower.sliced(at + size);
+            if (upper.size() > lead.size() + trail.size() && upper.startsWith(lead) &&
+                upper.endsWith(trail) && upper[lead.size()].isLetter())
+                return true;
+        }
+        at += size;
     }
-    if (QChar::script(last) != QChar::Script_Han) return false;
-    return upper.size() > lead && upper.first(lead) == lower.first(lead) && upper[lead].isLetter();
+    return false;
 }
 
 bool LinesPair(const QList<QStringView>& upper, const QList<QStringView>& lower) {

@@ -9,10 +9,10 @@ namespace quillet {
 
 // The tab stops a pinyin row shares with its hanzi row. Both rows are TAB-separated items, the
 // same number of them; each hanzi item is its pinyin item with the syllable replaced by one
-// hanzi (the punctuation, Latin or digits carried in front of the syllable stay), or the very
-// same text. A row that a line break of the source split over several lines is followed by its
-// partner over as many lines, line for line. Each column of a pair is as wide as the wider of
-// its two items plus a gap, so every hanzi stands at the x of its syllable.
+// hanzi (the punctuation, Latin or digits carried in front of the syllable and the punctuation
+// after it stay), or the very same text. A row that a line break of the source split over several
+// lines is followed by its partner over as many lines, line for line. Each column of a pair is as
+// wide as the wider of its two items plus a gap, so every hanzi stands at the x of its syllable.
 class PairedColumns {
   public:
     // The most lines one row of a pair may span.

@@ -10,12 +10,36 @@ namespace quillet {
 
 namespace {
 
-// The stand-in's characters (private use): the first unit of a syllable and the others, the
-// first unit of a hanzi and its second.
+// The stand-in's characters (private use): the first unit of a syllable and the others, a
+// hanzi of one unit, and a hanzi of two units (a surrogate pair, U+10FFFD, so that the
+// by-line layouts take it as one code point as they take the hanzi).
 constexpr char16_t kSyllableStart = u'\uE000', kSyllableRest = u'\uE001';
-constexpr char16_t kHanziStart = u'\uE002', kHanziRest = u'\uE003';
+constexpr char16_t kHanziStart = u'\uE002';
+constexpr char16_t kPairStart = 0xDBFF, kPairRest = 0xDFFD;
 
-bool IsStandIn(char16_t c) { return c >= kSyllableStart && c <= kHanziRest; }
+bool IsStandIn(char16_t c) {
+    return (c >= kSyllableStart && c <= kHanziStart) || c == kPairStart || c == kPairRest;
+}
+
+// `converted` and `marked` laid out whole as the display mode lays them out.
+std::u16string LayOut(Display mode, std::u16string_view converted, std::u16string_view marked,
+                      std::int32_t itemsPerLine) {
+    LayoutKind kind = LayoutKind::PinyinOnly;
+    if (mode == Display::PinyinHanzi) kind = LayoutKind::PinyinHanzi;
+    if (mode == Display::PinyinLines) kind = LayoutKind::PinyinLines;
+    if (mode == Display::PinyinHanziLines) kind = LayoutKind::PinyinHanziLines;
+    const YieldFn none;
+    YieldPoint yield(none);
+    LineLayout layout(kind, itemsPerLine);
+    layout.Converted().assign(converted);
+    if (kind != LayoutKind::PinyinOnly) layout.Marked().assign(marked);
+    TextStore laid;
+    {
+        TextWriter out(laid);
+        layout.Finish(out, yield);
+    }
+    return std::u16string(laid.view());
+}
 
 }  // namespace
 
@@ -40,9 +64,6 @@ AnnotatedStream::Sink WithCorrections(const Corrections* corrections, AnnotatedS
 std::optional<ResultMap> ResultMap::Build(const MarkingPasses& passes,
                                           const ConversionOptions& options,
                                           std::u16string_view source, QStringView result) {
-    if (options.DisplayMode != Display::PinyinOnly && options.DisplayMode != Display::PinyinHanzi) {
-        return std::nullopt;
-    }
     if (result.size() >= static_cast<qsizetype>(kNone)) return std::nullopt;
     // The converted text and the marked source with each syllable and each hanzi replaced by
     // stand-in characters of the same length.
@@ -69,8 +90,12 @@ std::optional<ResultMap> ResultMap::Build(const MarkingPasses& passes,
                 converted += kSyllableStart;
                 converted.append(run.pinyin.size() - 1, kSyllableRest);
                 converted += kSpacedMark;
-                marked += kHanziStart;
-                marked.append(run.text.size() - 1, kHanziRest);
+                if (run.text.size() == 1) {
+                    marked += kHanziStart;
+                } else {
+                    marked += kPairStart;
+                    marked += kPairRest;
+                }
                 marked += kSyllableMark;
                 syllables += run.pinyin;
             }
@@ -82,13 +107,13 @@ std::optional<ResultMap> ResultMap::Build(const MarkingPasses& passes,
     if (!mappable || at != source.size()) return std::nullopt;
     marked.shrink_to_fit();
 
-    const std::u16string laid = options.DisplayMode == Display::PinyinOnly
-                                    ? LayoutPinyinOnly(converted, options.ItemsPerLine)
-                                    : LayoutPinyinHanzi(converted, marked, options.ItemsPerLine);
+    const std::u16string laid =
+        LayOut(options.DisplayMode, converted, marked, options.ItemsPerLine);
     converted = std::u16string();
     marked = std::u16string();
     if (static_cast<qsizetype>(laid.size()) != result.size()) return std::nullopt;
-    const bool withHanzi = options.DisplayMode == Display::PinyinHanzi;
+    const bool withHanzi = options.DisplayMode == Display::PinyinHanzi ||
+                           options.DisplayMode == Display::PinyinHanziLines;
     std::size_t syllable = 0, hanzi = 0, checked = 0;
     for (std::size_t i = 0; i < laid.size(); ++i) {
         if (laid[i] == kSyllableStart) {
@@ -101,7 +126,7 @@ std::optional<ResultMap> ResultMap::Build(const MarkingPasses& passes,
                 return std::nullopt;
             }
             h.syllable = static_cast<std::uint32_t>(i);
-        } else if (laid[i] == kHanziStart && withHanzi) {
+        } else if (withHanzi && (laid[i] == kHanziStart || laid[i] == kPairStart)) {
             if (hanzi == map.size()) return std::nullopt;
             Hanzi& h = map.hanzi_[hanzi++];
             if (result.mid(static_cast<qsizetype>(i), h.hanziSize) !=

@@ -176,7 +176,10 @@ void ResultView::CopySelection() {
         QGuiApplication::clipboard()->setText(WithClipboardLineEnds(std::move(selected)));
         return;
     }
+    // The busy cursor until the text is on the clipboard (or the view goes).
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     auto* watcher = new QFutureWatcher<QString>(this);
+    connect(watcher, &QObject::destroyed, [] { QGuiApplication::restoreOverrideCursor(); });
     connect(watcher, &QFutureWatcher<QString>::finished, watcher, [watcher] {
         QGuiApplication::clipboard()->setText(watcher->result());
         watcher->deleteLater();

@@ -2,8 +2,8 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QImage>
 #include <QPagedPaintDevice>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <algorithm>
 #include <new>
@@ -11,6 +11,7 @@
 
 #include "app/Fonts.h"
 #include "engine/AnnotatedStream.h"
+#include "engine/Yield.h"
 
 namespace quillet {
 
@@ -36,44 +37,87 @@ bool IsIdeographic(char32_t c) {
 
 }  // namespace
 
-RubyPagePainter::RubyPagePainter(QPagedPaintDevice& device, double hanziPoints)
-    : device_(device),
-      hanziFont_(SongFont(hanziPoints)),
-      pinyinFont_(SongFont(hanziPoints * 0.55)) {
-    if (!painter_.begin(&device_)) return;
-    pages_ = 1;
-    hanziMetrics_.emplace(hanziFont_, &device_);
-    pinyinMetrics_.emplace(pinyinFont_, &device_);
-    pageWidth_ = device_.width();
-    pageHeight_ = device_.height();
-    cellGap_ = pinyinMetrics_->horizontalAdvance(QLatin1Char(' '));
-    // The syllables sit close above the hanzi, whose font leaves room above its glyphs;
-    // the lines are set well apart, so that each line of pinyin goes with the hanzi below.
-    const qreal hanziTop = -hanziMetrics_->tightBoundingRect(QStringLiteral("国")).top();
-    pinyinBase_ = pinyinMetrics_->ascent();
-    hanziBase_ = pinyinBase_ + pinyinMetrics_->descent() * 1.3 + hanziTop;
-    lineHeight_ = hanziBase_ + hanziMetrics_->descent() + hanziMetrics_->height() * 0.45;
+namespace {
+
+// A 1 × 1 image of the layout's resolution, to measure the fonts on (only read, so any
+// thread may use it).
+const QPaintDevice* MetricsDevice() {
+    static const QImage image = [] {
+        QImage made(1, 1, QImage::Format_Mono);
+        const int dotsPerMetre = qRound(RubyFonts::kDotsPerInch / 0.0254);
+        made.setDotsPerMeterX(dotsPerMetre);
+        made.setDotsPerMeterY(dotsPerMetre);
+        return made;
+    }();
+    return &image;
 }
 
-void RubyPagePainter::Put(std::span<const AnnotatedRun> runs) {
-    if (!IsActive()) return;
+}  // namespace
+
+RubyFonts::RubyFonts(double hanziPoints)
+    : hanzi(SongFont(hanziPoints)),
+      pinyin(SongFont(hanziPoints * 0.55)),
+      hanziMetrics(hanzi, MetricsDevice()),
+      pinyinMetrics(pinyin, MetricsDevice()) {
+    cellGap = pinyinMetrics.horizontalAdvance(QLatin1Char(' '));
+    // The syllables sit close above the hanzi, whose font leaves room above its glyphs;
+    // the lines are set well apart, so that each line of pinyin goes with the hanzi below.
+    const qreal hanziTop = -hanziMetrics.tightBoundingRect(QStringLiteral("国")).top();
+    pinyinBase = pinyinMetrics.ascent();
+    hanziBase = pinyinBase + pinyinMetrics.descent() * 1.3 + hanziTop;
+    lineHeight = hanziBase + hanziMetrics.descent() + hanziMetrics.height() * 0.45;
+}
+
+void PaintRubyLine(QPainter& painter, const RubyFonts& fonts, qreal y,
+                   std::span<const RubyAtom> line) {
+    // The painter's transform maps layout units onto the device; the fonts are sized in
+    // points of the device, so on a device of another resolution they are sized to match.
+    QFont hanzi = fonts.hanzi, pinyin = fonts.pinyin;
+    const int dpi = painter.device() ? painter.device()->logicalDpiY() : RubyFonts::kDotsPerInch;
+    if (dpi > 0 && dpi != RubyFonts::kDotsPerInch) {
+        const qreal factor = qreal(RubyFonts::kDotsPerInch) / dpi;
+        hanzi.setPointSizeF(hanzi.pointSizeF() * factor);
+        pinyin.setPointSizeF(pinyin.pointSizeF() * factor);
+    }
+    for (const RubyAtom& atom : line) {
+        if (atom.pinyin.isEmpty()) {
+            painter.setFont(hanzi);
+            painter.drawText(QPointF(atom.x, y + fonts.hanziBase), atom.text);
+            continue;
+        }
+        const qreal middle = atom.x + atom.width / 2;
+        painter.setFont(pinyin);
+        painter.drawText(QPointF(middle - fonts.pinyinMetrics.horizontalAdvance(atom.pinyin) / 2,
+                                 y + fonts.pinyinBase),
+                         atom.pinyin);
+        painter.setFont(hanzi);
+        painter.drawText(QPointF(middle - fonts.hanziMetrics.horizontalAdvance(atom.text) / 2,
+                                 y + fonts.hanziBase),
+                         atom.text);
+    }
+}
+
+RubyLayout::RubyLayout(const RubyFonts& fonts, QSizeF page, LineSink sink)
+    : fonts_(fonts), pageWidth_(page.width()), pageHeight_(page.height()), sink_(std::move(sink)) {}
+
+void RubyLayout::Put(std::span<const AnnotatedRun> runs) {
     for (const AnnotatedRun& run : runs) {
         if (run.pinyin.empty()) {
             PutOther(run.text);
             continue;
         }
         afterCr_ = false;
-        Atom cell{QString::fromStdU16String(std::u16string(run.text)),
-                  QString::fromStdU16String(std::u16string(run.pinyin))};
-        cell.width = std::max(hanziMetrics_->horizontalAdvance(cell.text),
-                              pinyinMetrics_->horizontalAdvance(cell.pinyin)) +
-                     cellGap_;
+        RubyAtom cell{QString::fromStdU16String(std::u16string(run.text)),
+                      QString::fromStdU16String(std::u16string(run.pinyin))};
+        cell.width = std::max(fonts_.hanziMetrics.horizontalAdvance(cell.text),
+                              fonts_.pinyinMetrics.horizontalAdvance(cell.pinyin)) +
+                     fonts_.cellGap;
         AddAtom(std::move(cell), !afterOpening_);
         afterOpening_ = false;
     }
 }
 
-void RubyPagePainter::PutOther(std::u16string_view text) {
+void RubyLayout::PutOther(std::u16string_view text) {
     const QStringView units(text.data(), static_cast<qsizetype>(text.size()));
     for (qsizetype i = 0; i < units.size();) {
         const qsizetype start = i;
@@ -91,7 +135,7 @@ void RubyPagePainter::PutOther(std::u16string_view text) {
         } else if (c == u' ' || c == u'\t') {
             CommitGroup();
             pendingSpace_ +=
-                hanziMetrics_->horizontalAdvance(QLatin1Char(' ')) * (c == u' ' ? 1 : 4);
+                fonts_.hanziMetrics.horizontalAdvance(QLatin1Char(' ')) * (c == u' ' ? 1 : 4);
             afterOpening_ = false;
         } else {
             PutCharacter(c, units.sliced(start, i - start));
@@ -99,13 +143,13 @@ void RubyPagePainter::PutOther(std::u16string_view text) {
     }
 }
 
-void RubyPagePainter::PutCharacter(char32_t c, QStringView units) {
+void RubyLayout::PutCharacter(char32_t c, QStringView units) {
     const bool closing = IsClosing(c);
     const bool opening = IsOpening(c);
     const bool alone = closing || opening || IsIdeographic(c);
     if (!alone && wordOpen_) {
-        Atom& word = group_.back();
-        const qreal width = hanziMetrics_->horizontalAdvance(word.text + units.toString());
+        RubyAtom& word = group_.back();
+        const qreal width = fonts_.hanziMetrics.horizontalAdvance(word.text + units.toString());
         // A word wider than the line is cut where it would pass the edge.
         if (width <= pageWidth_) {
             word.text += units;
@@ -113,37 +157,37 @@ void RubyPagePainter::PutCharacter(char32_t c, QStringView units) {
             return;  // a letter of a word: no opening punctuation
         }
     }
-    Atom piece{units.toString(), QString()};
-    piece.width = hanziMetrics_->horizontalAdvance(piece.text);
+    RubyAtom piece{units.toString(), QString()};
+    piece.width = fonts_.hanziMetrics.horizontalAdvance(piece.text);
     AddAtom(std::move(piece), !closing && !afterOpening_);
     wordOpen_ = !alone;
     afterOpening_ = opening;
 }
 
-void RubyPagePainter::AddAtom(Atom atom, bool breakBefore) {
+void RubyLayout::AddAtom(RubyAtom atom, bool breakBefore) {
     if (breakBefore) CommitGroup();
     group_.push_back(std::move(atom));
     wordOpen_ = false;
 }
 
-void RubyPagePainter::CommitGroup() {
+void RubyLayout::CommitGroup() {
     wordOpen_ = false;
     if (group_.empty()) return;
     qreal width = 0;
-    for (const Atom& atom : group_) width += atom.width;
+    for (const RubyAtom& atom : group_) width += atom.width;
     // Spaces where a long line was wrapped are dropped; those that begin a source line stay.
     qreal space = line_.empty() && lineWrapped_ ? 0 : pendingSpace_;
     pendingSpace_ = 0;
     if (!line_.empty() && lineX_ + space + width > pageWidth_) {
-        PaintLine();
+        EmitLine();
         lineWrapped_ = true;
         space = 0;
     }
     lineX_ += space;
-    for (Atom& atom : group_) {
+    for (RubyAtom& atom : group_) {
         // A group wider than a whole line is cut between its atoms.
         if (!line_.empty() && lineX_ + atom.width > pageWidth_) {
-            PaintLine();
+            EmitLine();
             lineWrapped_ = true;
         }
         Place(std::move(atom));
@@ -151,91 +195,182 @@ void RubyPagePainter::CommitGroup() {
     group_.clear();
 }
 
-void RubyPagePainter::Place(Atom&& atom) {
+void RubyLayout::Place(RubyAtom&& atom) {
     atom.x = lineX_;
     lineX_ += atom.width;
     line_.push_back(std::move(atom));
 }
 
-void RubyPagePainter::EndLine() {
+void RubyLayout::EndLine() {
     CommitGroup();
-    PaintLine();
+    EmitLine();
     pendingSpace_ = 0;
     lineWrapped_ = false;
     afterOpening_ = false;
 }
 
-void RubyPagePainter::PaintLine() {
-    if (y_ > 0 && y_ + lineHeight_ > pageHeight_) {
-        device_.newPage();
-        ++pages_;
+void RubyLayout::EmitLine() {
+    if (y_ > 0 && y_ + fonts_.lineHeight > pageHeight_) {
+        ++page_;
         y_ = 0;
     }
-    for (const Atom& atom : line_) {
-        if (atom.pinyin.isEmpty()) {
-            painter_.setFont(hanziFont_);
-            painter_.drawText(QPointF(atom.x, y_ + hanziBase_), atom.text);
-            continue;
-        }
-        const qreal middle = atom.x + atom.width / 2;
-        painter_.setFont(pinyinFont_);
-        painter_.drawText(
-            QPointF(middle - pinyinMetrics_->horizontalAdvance(atom.pinyin) / 2, y_ + pinyinBase_),
-            atom.pinyin);
-        painter_.setFont(hanziFont_);
-        painter_.drawText(
-            QPointF(middle - hanziMetrics_->horizontalAdvance(atom.text) / 2, y_ + hanziBase_),
-            atom.text);
-    }
-    y_ += lineHeight_;
+    sink_(page_, y_, line_);
+    y_ += fonts_.lineHeight;
     line_.clear();
     lineX_ = 0;
 }
 
+void RubyLayout::Finish() {
+    CommitGroup();
+    if (!line_.empty()) EmitLine();
+}
+
+RubyPagePainter::RubyPagePainter(QPagedPaintDevice& device, double hanziPoints, int firstPage,
+                                 int lastPage)
+    : device_(device), fonts_(hanziPoints), firstPage_(firstPage), lastPage_(lastPage) {
+    if (!painter_.begin(&device_)) return;
+    scale_ = qreal(device_.logicalDpiX()) / RubyFonts::kDotsPerInch;
+    painter_.scale(scale_, qreal(device_.logicalDpiY()) / RubyFonts::kDotsPerInch);
+    const QSizeF page(device_.width() / scale_,
+                      device_.height() * RubyFonts::kDotsPerInch / qreal(device_.logicalDpiY()));
+    layout_ = std::make_unique<RubyLayout>(
+        fonts_, page, [this](int number, qreal y, std::span<const RubyAtom> line) {
+            PaintLine(number, y, line);
+        });
+}
+
+void RubyPagePainter::PaintLine(int page, qreal y, std::span<const RubyAtom> line) {
+    if (page < firstPage_ || page > lastPage_) return;
+    if (page != devicePage_) {
+        if (devicePage_ != 0) device_.newPage();
+        devicePage_ = page;
+        ++painted_;
+    }
+    PaintRubyLine(painter_, fonts_, y, line);
+}
+
 void RubyPagePainter::Finish() {
     if (!IsActive()) return;
-    CommitGroup();
-    if (!line_.empty()) PaintLine();
+    layout_->Finish();
     painter_.end();
 }
 
-std::optional<QString> PrintRuby(QPagedPaintDevice& device, const MarkingPasses& passes,
-                                 const ConversionOptions& options, std::u16string_view source,
-                                 const Corrections* corrections) {
+void RubyPagePainter::Abort() {
+    if (!IsActive()) return;
+    if (auto* printer = dynamic_cast<QPrinter*>(&device_)) printer->abort();
+    painter_.end();
+}
+
+namespace {
+
+// The source is fed to the conversion in pieces of this many units, so that the share done
+// is known.
+constexpr std::size_t kPieceUnits = 1 << 16;
+
+QString OutOfMemory() {
+    return QCoreApplication::translate("quillet::RubyPrinter", "内存不足，无法打印。");
+}
+
+// Converts `source` into annotated runs for `put`. `keepGoing` is asked every few thousand
+// characters with the share of the source done; false stops the conversion.
+std::optional<QString> Annotate(const MarkingPasses& passes, const ConversionOptions& options,
+                                std::u16string_view source, const AnnotatedStream::Sink& put,
+                                const std::function<bool(double done)>& keepGoing) {
+    double done = 0;
     try {
-        RubyPagePainter painter(device);
-        if (!painter.IsActive())
-            return QCoreApplication::translate("quillet::RubyPrinter",
-                                               "无法开始打印（打印机或 PDF 文件不可用）。");
-        AnnotatedStream stream(
-            passes, options,
-            WithCorrections(corrections,
-                            [&painter](std::span<const AnnotatedRun> runs) { painter.Put(runs); }));
-        stream.Feed(source);
+        AnnotatedStream stream(passes, options, put, [&] { return keepGoing(done); });
+        for (std::size_t at = 0; at < source.size(); at += kPieceUnits) {
+            done = double(at) / double(source.size());
+            stream.Feed(source.substr(at, kPieceUnits));
+        }
+        if (!keepGoing(1)) return std::nullopt;
         stream.Finish();
-        painter.Finish();
+    } catch (const RunAbandoned&) {
+        return std::nullopt;
     } catch (const std::bad_alloc&) {
-        return QCoreApplication::translate("quillet::RubyPrinter", "内存不足，无法打印。");
+        return OutOfMemory();
     }
     return std::nullopt;
 }
 
-std::optional<QString> ShowPrintPreview(
-    QWidget* owner, const std::function<std::optional<QString>(QPagedPaintDevice&)>& paint) {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(QCoreApplication::translate("quillet::RubyPrinter", "转换成果"));
-    printer.setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
-    QPrintPreviewDialog preview(&printer, owner);
-    preview.setWindowTitle(QCoreApplication::translate("quillet::RubyPrinter", "打印预览"));
-    std::optional<QString> problem;
-    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
-                     [&paint, &problem](QPrinter* target) {
-                         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-                         problem = paint(*target);
-                         QGuiApplication::restoreOverrideCursor();
-                     });
-    preview.exec();
-    return problem;
+}  // namespace
+
+std::optional<QString> LayOutRuby(const RubyDocument& document, const RubyFonts& fonts, QSizeF page,
+                                  const RubyLayout::LineSink& sink, PrintJobControl* control) {
+    RubyLayout layout(fonts, page, sink);
+    bool stopped = false;
+    auto keepGoing = [&](double done) {
+        if (!control) return true;
+        if (control->progress) control->progress(layout.Pages(), done);
+        stopped = control->stop.load();
+        return !stopped;
+    };
+    if (auto problem = Annotate(
+            *document.passes, document.options, *document.source,
+            WithCorrections(document.corrections.get(),
+                            [&layout](std::span<const AnnotatedRun> runs) { layout.Put(runs); }),
+            keepGoing)) {
+        return problem;
+    }
+    if (stopped) return std::nullopt;
+    try {
+        layout.Finish();
+    } catch (const std::bad_alloc&) {
+        return OutOfMemory();
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+std::optional<QString> PaintRuby(QPagedPaintDevice& device, const MarkingPasses& passes,
+                                 const ConversionOptions& options, std::u16string_view source,
+                                 const Corrections* corrections, int firstPage, int lastPage,
+                                 PrintJobControl* control) {
+    RubyPagePainter painter(device, 16, firstPage, lastPage);
+    if (!painter.IsActive())
+        return QCoreApplication::translate("quillet::RubyPrinter",
+                                           "无法开始打印（打印机或 PDF 文件不可用）。");
+    bool stopped = false;
+    auto keepGoing = [&](double done) {
+        if (control) {
+            if (control->progress) control->progress(painter.Pages(), done);
+            stopped = control->stop.load();
+            if (stopped) return false;
+        }
+        // The pages after the range need not be laid out.
+        return painter.Pages() <= lastPage;
+    };
+    std::optional<QString> problem = Annotate(
+        passes, options, source,
+        WithCorrections(corrections,
+                        [&painter](std::span<const AnnotatedRun> runs) { painter.Put(runs); }),
+        keepGoing);
+    if (problem || stopped) {
+        painter.Abort();
+        return problem;
+    }
+    try {
+        painter.Finish();
+    } catch (const std::bad_alloc&) {
+        painter.Abort();
+        return OutOfMemory();
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<QString> PrintRuby(QPagedPaintDevice& device, const RubyDocument& document,
+                                 int firstPage, int lastPage, PrintJobControl* control) {
+    return PaintRuby(device, *document.passes, document.options, *document.source,
+                     document.corrections.get(), firstPage, lastPage, control);
+}
+
+std::optional<QString> PrintRuby(QPagedPaintDevice& device, const MarkingPasses& passes,
+                                 const ConversionOptions& options, std::u16string_view source,
+                                 int firstPage, int lastPage, PrintJobControl* control) {
+    return PaintRuby(device, passes, options, source, nullptr, firstPage, lastPage, control);
 }
 
 }  // namespace quillet

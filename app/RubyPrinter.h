@@ -3,10 +3,15 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QSizeF>
 #include <QString>
+#include <atomic>
+#include <climits>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -16,11 +21,39 @@
 #include "engine/MarkingPasses.h"
 
 class QPagedPaintDevice;
+class QPaintDevice;
 class QWidget;
 
 namespace quillet {
 
-// Lays annotated runs out on pages with the pinyin above each hanzi, and paints them.
+// The printout's fonts and measures. The printout is laid out in units of 1/kDotsPerInch
+// inch whatever the device, so that the preview and the printer break lines and pages at
+// the same places; a painter on a device of another resolution is scaled to match.
+struct RubyFonts {
+    static constexpr int kDotsPerInch = 1200;
+    explicit RubyFonts(double hanziPoints = 16);
+
+    QFont hanzi, pinyin;
+    QFontMetricsF hanziMetrics, pinyinMetrics;
+    qreal cellGap = 0;     // space added to each hanzi cell, so that syllables never touch
+    qreal pinyinBase = 0;  // baselines from the top of a line
+    qreal hanziBase = 0;
+    qreal lineHeight = 0;  // from one line's top to the next
+};
+
+// A hanzi cell (with its syllable) or a piece of other text that is painted whole.
+struct RubyAtom {
+    QString text;
+    QString pinyin;  // empty: other text
+    qreal width = 0;
+    qreal x = 0;  // on the line, once placed
+};
+
+// Paints a laid-out line whose top is at `y` (layout units; see RubyFonts).
+void PaintRubyLine(QPainter& painter, const RubyFonts& fonts, qreal y,
+                   std::span<const RubyAtom> line);
+
+// Lays annotated runs out on pages with the pinyin above each hanzi.
 //
 // Each hanzi is a cell as wide as the wider of the hanzi and its syllable, the syllable
 // centred above it; other text is painted in the hanzi's font on the hanzi's baseline. Lines
@@ -29,59 +62,43 @@ namespace quillet {
 // before closing punctuation (，。」) and never after opening punctuation (“《). The source's
 // line breaks end a line, and an empty source line leaves an empty line. Pages break between
 // lines. The runs are taken as they come, so that a long text never has to be held in
-// memory: a line is painted as soon as it is full.
-class RubyPagePainter {
+// memory: each line goes to the sink as soon as it is full.
+class RubyLayout {
   public:
-    // Paints onto `device`, which must stay alive until Finish. The page area is the device's
-    // paintable area (inside its margins).
-    explicit RubyPagePainter(QPagedPaintDevice& device, double hanziPoints = 16);
-    RubyPagePainter(const RubyPagePainter&) = delete;
-    RubyPagePainter& operator=(const RubyPagePainter&) = delete;
+    // A finished line: its page (from 1), its top on the page and its atoms.
+    using LineSink = std::function<void(int page, qreal y, std::span<const RubyAtom> line)>;
 
-    // False when the device could not be painted on (a PDF file that cannot be written, say);
-    // Put and Finish then do nothing.
-    bool IsActive() const { return painter_.isActive(); }
+    // `page` is the paintable area in layout units.
+    RubyLayout(const RubyFonts& fonts, QSizeF page, LineSink sink);
+    RubyLayout(const RubyLayout&) = delete;
+    RubyLayout& operator=(const RubyLayout&) = delete;
 
     void Put(std::span<const AnnotatedRun> runs);
-    // Paints the last line and ends the painting. Nothing may be put afterwards.
+    // Hands on the last line. Nothing may be put afterwards.
     void Finish();
 
     // Pages begun so far.
-    int Pages() const { return pages_; }
+    int Pages() const { return page_; }
 
   private:
-    // A hanzi cell (with its syllable) or a piece of other text that is painted whole.
-    struct Atom {
-        QString text;
-        QString pinyin;  // empty: other text
-        qreal width = 0;
-        qreal x = 0;  // on the line, once placed
-    };
-
     void PutOther(std::u16string_view text);
     void PutCharacter(char32_t c, QStringView units);
     // Starts a new atom; `breakBefore` says whether a line may break before it.
-    void AddAtom(Atom atom, bool breakBefore);
+    void AddAtom(RubyAtom atom, bool breakBefore);
     // Moves the group onto the line, onto a new line when it does not fit.
     void CommitGroup();
-    void Place(Atom&& atom);
+    void Place(RubyAtom&& atom);
     // A line break of the source.
     void EndLine();
-    // Paints the line and moves down (onto a new page when the line does not fit).
-    void PaintLine();
+    // Hands the line on and moves down (onto a new page when the line does not fit).
+    void EmitLine();
 
-    QPagedPaintDevice& device_;
-    QPainter painter_;
-    QFont hanziFont_, pinyinFont_;
-    std::optional<QFontMetricsF> hanziMetrics_, pinyinMetrics_;
+    const RubyFonts& fonts_;
     qreal pageWidth_ = 0, pageHeight_ = 0;
-    qreal cellGap_ = 0;     // space added to each hanzi cell, so that syllables never touch
-    qreal pinyinBase_ = 0;  // baselines from the top of a line
-    qreal hanziBase_ = 0;
-    qreal lineHeight_ = 0;  // from one line's top to the next
+    LineSink sink_;
 
-    std::vector<Atom> group_;  // atoms with no break opportunity between them
-    std::vector<Atom> line_;   // placed on the current line
+    std::vector<RubyAtom> group_;  // atoms with no break opportunity between them
+    std::vector<RubyAtom> line_;   // placed on the current line
     qreal lineX_ = 0;
     qreal pendingSpace_ = 0;     // width of the spaces before the next group
     bool lineWrapped_ = false;   // the current line continues a longer source line
@@ -89,20 +106,86 @@ class RubyPagePainter {
     bool afterOpening_ = false;  // the last character was opening punctuation
     bool afterCr_ = false;       // the last character was a CR (a following LF is part of it)
     qreal y_ = 0;
-    int pages_ = 0;
+    int page_ = 1;
 };
 
-// Converts `source` with `passes` and `options` into annotated runs and paints them onto
-// `device` with RubyPagePainter, with the syllables of `corrections` (when given) in place of
-// the converted ones. Returns the reason when nothing could be painted.
+// The pages of the range [firstPage, lastPage] (from 1) of a RubyLayout, painted onto a
+// device: the first page of the range goes on the device's first page.
+class RubyPagePainter {
+  public:
+    // Paints onto `device`, which must stay alive until Finish. The page area is the device's
+    // paintable area (inside its margins).
+    explicit RubyPagePainter(QPagedPaintDevice& device, double hanziPoints = 16, int firstPage = 1,
+                             int lastPage = INT_MAX);
+    RubyPagePainter(const RubyPagePainter&) = delete;
+    RubyPagePainter& operator=(const RubyPagePainter&) = delete;
+
+    // False when the device could not be painted on (a PDF file that cannot be written, say);
+    // Put and Finish then do nothing.
+    bool IsActive() const { return painter_.isActive(); }
+
+    void Put(std::span<const AnnotatedRun> runs) {
+        if (IsActive()) layout_->Put(runs);
+    }
+    // Paints the last line and ends the painting. Nothing may be put afterwards.
+    void Finish();
+    // Ends the painting where it is; a printer is asked to drop the job.
+    void Abort();
+
+    // Pages laid out so far (including those before the range).
+    int Pages() const { return layout_ ? layout_->Pages() : 0; }
+    // Pages painted so far.
+    int PagesPainted() const { return painted_; }
+
+  private:
+    void PaintLine(int page, qreal y, std::span<const RubyAtom> line);
+
+    QPagedPaintDevice& device_;
+    QPainter painter_;
+    RubyFonts fonts_;
+    int firstPage_, lastPage_;
+    int painted_ = 0;
+    int devicePage_ = 0;  // the layout's page now on the device
+    qreal scale_ = 1;
+    std::unique_ptr<RubyLayout> layout_;
+};
+
+// What a print job prints: a conversion's source, its options, the passes and the readings
+// changed in its result (null for none), whose syllables replace the converted ones. The source
+// and the changes are shared, so that a job on a worker thread can go on with them whatever the
+// window does.
+struct RubyDocument {
+    const MarkingPasses* passes = nullptr;  // must outlive every job
+    ConversionOptions options;
+    std::shared_ptr<const std::u16string> source;
+    std::shared_ptr<const Corrections> corrections;
+};
+
+// How a print job on a worker thread is stopped and how it tells its progress.
+struct PrintJobControl {
+    std::atomic<bool> stop{false};
+    // Called on the job's thread every few thousand characters with the pages laid out so
+    // far and the share of the source done (0 to 1).
+    std::function<void(int pages, double done)> progress;
+};
+
+// Converts `document` into annotated runs and lays them out with the fonts given, handing
+// each line to `sink`. Stops early when `control` asks it to or when `stopAfterPage` pages
+// are done. Returns the reason when it failed (nothing when it was stopped).
+std::optional<QString> LayOutRuby(const RubyDocument& document, const RubyFonts& fonts, QSizeF page,
+                                  const RubyLayout::LineSink& sink,
+                                  PrintJobControl* control = nullptr);
+
+// Converts `document` into annotated runs and paints pages [firstPage, lastPage] of them onto
+// `device` with RubyPagePainter. A job stopped through `control` is aborted (the device gets no
+// more pages). Returns the reason when nothing could be painted.
+std::optional<QString> PrintRuby(QPagedPaintDevice& device, const RubyDocument& document,
+                                 int firstPage = 1, int lastPage = INT_MAX,
+                                 PrintJobControl* control = nullptr);
+// The same for `source` converted with `passes` and `options`, with no changed readings.
 std::optional<QString> PrintRuby(QPagedPaintDevice& device, const MarkingPasses& passes,
                                  const ConversionOptions& options, std::u16string_view source,
-                                 const Corrections* corrections = nullptr);
-
-// The print preview, modal and owned by `owner`, with margins of 20 mm; its print button
-// opens the print dialog, which can also print to a PDF file. `paint` paints the pages each
-// time the preview or the printer needs them. Returns the reason when painting failed.
-std::optional<QString> ShowPrintPreview(
-    QWidget* owner, const std::function<std::optional<QString>(QPagedPaintDevice&)>& paint);
+                                 int firstPage = 1, int lastPage = INT_MAX,
+                                 PrintJobControl* control = nullptr);
 
 }  // namespace quillet

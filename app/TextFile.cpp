@@ -2,8 +2,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <algorithm>
 #include <new>
 #include <string_view>
 
@@ -93,14 +95,25 @@ DecodedText DecodeTextFile(const QByteArray& bytes) {
     return DecodedText{std::move(text), {}};
 }
 
+namespace {
+
+// The refusal of a file of `bytes` bytes, in exact figures: the limit is a whole number of
+// MB, and a file only a little larger must not read as "16.0 MB" against "16 MB".
+QString TooLarge(qint64 bytes) {
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    return QStringLiteral("文件太大：%1 字节，最多能导入 %2 字节（%3 MB）。")
+        .arg(chinese.toString(bytes), chinese.toString(kMaxTextFileBytes))
+        .arg(kMaxTextFileBytes / (1024 * 1024));
+}
+
+}  // namespace
+
 DecodedText ReadTextFile(const QString& path) {
     const QFileInfo info(path);
     if (info.isDir()) return Refuse(QStringLiteral("这是一个文件夹，不是文件。"));
     if (!info.exists()) return Refuse(QStringLiteral("文件不存在。"));
     if (info.size() > kMaxTextFileBytes) {
-        return Refuse(QStringLiteral("文件太大（%1 MB），最多能导入 %2 MB。")
-                          .arg(info.size() / (1024.0 * 1024.0), 0, 'f', 1)
-                          .arg(kMaxTextFileBytes / (1024 * 1024)));
+        return Refuse(TooLarge(info.size()));
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -114,8 +127,7 @@ DecodedText ReadTextFile(const QString& path) {
                 QStringLiteral("文件无法读取：%1").arg(ExplainFileError(file.errorString())));
         }
         if (bytes.size() > kMaxTextFileBytes) {
-            return Refuse(QStringLiteral("文件太大，最多能导入 %1 MB。")
-                              .arg(kMaxTextFileBytes / (1024 * 1024)));
+            return Refuse(TooLarge(std::max(file.size(), qint64(bytes.size()))));
         }
         return DecodeTextFile(bytes);
     } catch (const std::bad_alloc&) {

@@ -69,8 +69,12 @@ Options:
   --u-as u|v                   with --tone plain or number: write ü (default) or v (Lv4,
                                NV3); marked tones always keep ü (lǜ), so v with --tone
                                marked is a usage error
-  --layout pinyin|pinyin-hanzi text: pinyin only (default), or each pinyin line followed
-                               by a line with the hanzi, items separated by TAB
+  --layout pinyin|pinyin-hanzi|pinyin-lines|pinyin-hanzi-lines
+                               text: pinyin only (default), or each pinyin line followed
+                               by a line with the hanzi, items separated by TAB; the
+                               -lines layouts keep the input's lines: each line laid out
+                               by itself in rows of up to --per-line items, punctuation
+                               kept with its item, items separated by TAB
   --case capital|upper|lower   capital first letter (default), all upper, all lower
   --yi-bu teaching|original    tone marks of 一 and 不: changed before the next syllable as
                                teaching material writes them (default: 一个 yí gè, 不去 bú
@@ -340,6 +344,18 @@ int ReadUserDictionaries(const Request& request, const MarkingPasses& passes,
 // Thrown by the output when it cannot take the bytes; the message is already known.
 struct OutputFailed {};
 
+// Added to the message about input that is not UTF-8 when its bytes from the bad one on read
+// as GB18030 (or GBK) text with characters outside ASCII.
+constexpr std::string_view kGb18030Hint = "; for GBK/GB18030 text add --input-encoding gb18030";
+
+bool ReadsAsGb18030(std::string_view bytes, bool last) {
+    if (std::none_of(bytes.begin(), bytes.end(), [](char b) { return (b & 0x80) != 0; }))
+        return false;
+    Gb18030Reader reader;
+    std::u16string_view text;
+    return reader.Decode(bytes, last, text);
+}
+
 // Reads the input in pieces and feeds it to `stream` (a ConversionStream or an
 // AnnotatedStream), which writes its result as it is produced; then finishes the stream.
 // Returns the exit status, after a message when it is not success.
@@ -352,6 +368,7 @@ int FeedInput(const Request& request, int fd, Stream& stream, std::ostream& err,
     Gb18030Reader gb18030;
     std::string buffer(std::max<std::size_t>(sizes.readBytes, 1), '\0');
     std::u16string_view text;
+    std::uint64_t pieceStart = 0;  // offset in the input of the piece read last
     for (;;) {
         const ssize_t n = ::read(fd, buffer.data(), buffer.size());
         if (n < 0) {
@@ -373,9 +390,16 @@ int FeedInput(const Request& request, int fd, Stream& stream, std::ostream& err,
                     << gb18030.BadOffset() << ")\n";
             else
                 err << "quillet-convert: " << name << " is not valid UTF-8 (bad byte at offset "
-                    << utf8.BadOffset() << ")" << platform::NotUtf8Hint() << "\n";
+                    << utf8.BadOffset() << ")"
+                    << (utf8.BadOffset() >= pieceStart &&
+                                utf8.BadOffset() - pieceStart < bytes.size() &&
+                                ReadsAsGb18030(bytes.substr(utf8.BadOffset() - pieceStart), last)
+                            ? kGb18030Hint
+                            : platform::NotUtf8Hint())
+                    << "\n";
             return kExitFailure;
         }
+        pieceStart += bytes.size();
         stream.Feed(text);
         if (stream.HeldUnits() > sizes.maxRunUnits) {
             err << "quillet-convert: " << name << " is too long to convert: more than "

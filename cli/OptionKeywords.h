@@ -23,6 +23,8 @@ inline constexpr OptionKeyword<Tone> kToneKeywords[] = {
 inline constexpr OptionKeyword<Display> kLayoutKeywords[] = {
     {Display::PinyinOnly, "pinyin"},
     {Display::PinyinHanzi, "pinyin-hanzi"},
+    {Display::PinyinLines, "pinyin-lines"},
+    {Display::PinyinHanziLines, "pinyin-hanzi-lines"},
 };
 inline constexpr OptionKeyword<Casing> kCaseKeywords[] = {
     {Casing::Capital, "capital"},

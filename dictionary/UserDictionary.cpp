@@ -35,6 +35,7 @@ constexpr std::array<MarkedVowel, 6> kMarkedVowels = {{
 
 // The vowel and tone (1..4) of a marked vowel in either case; false for any other character.
 bool ReadMarkedVowel(char16_t c, char16_t& vowel, int& tone) {
+    if (c < 0xC0 || c > 0x1DC) return false;  // every marked vowel lies in U+00C0..U+01DC
     for (const MarkedVowel& v : kMarkedVowels) {
         for (std::size_t t = 0; t < 4; ++t) {
             if (c == v.lower[t] || c == v.upper[t]) {
@@ -56,8 +57,8 @@ char16_t Marked(char16_t vowel, int tone) {
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\u3000' || c == u'\r'; }
 
 // The code points of a key; a lone surrogate stands for itself.
-std::vector<char32_t> CodePoints(std::u16string_view text) {
-    std::vector<char32_t> out;
+void CodePoints(std::u16string_view text, std::vector<char32_t>& out) {
+    out.clear();
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];
         if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
@@ -68,12 +69,13 @@ std::vector<char32_t> CodePoints(std::u16string_view text) {
             out.push_back(c);
         }
     }
-    return out;
 }
 
 std::string Utf8(std::u16string_view text) {
     std::string out;
-    for (const char32_t c : CodePoints(text)) {
+    std::vector<char32_t> codePoints;
+    CodePoints(text, codePoints);
+    for (const char32_t c : codePoints) {
         if (c < 0x80) {
             out.push_back(static_cast<char>(c));
         } else if (c < 0x800) {
@@ -99,10 +101,10 @@ struct LineFields {
     std::vector<std::u16string_view> syllables;
 };
 
-LineFields SplitLine(std::u16string_view line) {
+void SplitLine(std::u16string_view line, LineFields& fields) {
     if (const std::size_t hash = line.find(u'#'); hash != std::u16string_view::npos)
         line = line.substr(0, hash);
-    LineFields fields;
+    fields.syllables.clear();
     std::size_t i = 0;
     auto nextField = [&]() -> std::u16string_view {
         while (i < line.size() && IsBlank(line[i])) ++i;
@@ -113,7 +115,6 @@ LineFields SplitLine(std::u16string_view line) {
     fields.key = nextField();
     for (std::u16string_view f = nextField(); !f.empty(); f = nextField())
         fields.syllables.push_back(f);
-    return fields;
 }
 
 // Reads one line: true with `row` set for a good row; false with `problem` set for a bad row,
@@ -121,11 +122,13 @@ LineFields SplitLine(std::u16string_view line) {
 bool ParseLine(std::u16string_view line, std::size_t number, const IsTableChar& isTableChar,
                UserRow& row, std::optional<UserRowProblem>& problem) {
     problem.reset();
-    const LineFields fields = SplitLine(line);
+    thread_local LineFields fields;
+    SplitLine(line, fields);
     if (fields.key.empty()) return false;
     UserRowProblem p;
     p.line = number;
-    const std::vector<char32_t> hanzi = CodePoints(fields.key);
+    thread_local std::vector<char32_t> hanzi;
+    CodePoints(fields.key, hanzi);
     p.hanzi = hanzi.size();
     p.syllables = fields.syllables.size();
     for (const char32_t c : hanzi) {
@@ -153,17 +156,15 @@ bool ParseLine(std::u16string_view line, std::size_t number, const IsTableChar& 
         return false;
     }
     row.key.assign(fields.key);
-    row.syllables.clear();
+    row.syllables.resize(fields.syllables.size());
     row.line = number;
-    for (const std::u16string_view written : fields.syllables) {
-        std::u16string syllable;
-        if (!NormalizeSyllable(written, syllable)) {
+    for (std::size_t i = 0; i < fields.syllables.size(); ++i) {
+        if (!NormalizeSyllable(fields.syllables[i], row.syllables[i])) {
             p.fault = UserRowFault::InvalidSyllable;
-            p.detail.assign(written);
+            p.detail.assign(fields.syllables[i]);
             problem = p;
             return false;
         }
-        row.syllables.push_back(std::move(syllable));
     }
     return true;
 }
@@ -194,7 +195,12 @@ std::u16string_view LineBreakOf(std::u16string_view text) {
 }  // namespace
 
 bool NormalizeSyllable(std::u16string_view written, std::u16string& syllable) {
-    std::u16string base;
+    // The longest syllable has six letters (zhuang, shuang).
+    struct Letters {
+        char16_t at[8];
+        std::size_t size = 0;
+        bool push_back(char16_t c) { return size < std::size(at) ? (at[size++] = c, true) : false; }
+    } base;
     int tone = 0;
     for (std::size_t i = 0; i < written.size(); ++i) {
         char16_t c = written[i];
@@ -205,42 +211,42 @@ bool NormalizeSyllable(std::u16string_view written, std::u16string& syllable) {
             if (i + 1 != written.size() || tone != 0 || c < u'1' || c > u'5') return false;
             tone = c - u'0';
         } else if (c == u'v' || c == u'ü' || c == u'Ü') {
-            base.push_back(u'ü');
+            if (!base.push_back(u'ü')) return false;
         } else if (c == u'u' && i + 1 < written.size() && written[i + 1] == u':') {
-            base.push_back(u'ü');
+            if (!base.push_back(u'ü')) return false;
             ++i;
         } else if (ReadMarkedVowel(c, vowel, marked)) {
             if (tone != 0) return false;
             tone = marked;
-            base.push_back(vowel);
+            if (!base.push_back(vowel)) return false;
         } else if (c >= u'a' && c <= u'z') {
-            base.push_back(c);
+            if (!base.push_back(c)) return false;
         } else {
             return false;
         }
     }
-    if (!IsSyllable(base)) return false;
-    if (tone == 0 || tone == 5) {
-        syllable = std::move(base);
-        return true;
-    }
+    const std::u16string_view letters(base.at, base.size);
+    if (!IsSyllable(letters)) return false;
+    syllable.assign(letters);
+    if (tone == 0 || tone == 5) return true;
     // The mark goes on a or e, on the o of ou, else on the last vowel.
-    std::size_t at = base.find_first_of(u"ae");
-    if (at == std::u16string::npos) at = base.find(u"ou");
-    if (at == std::u16string::npos) at = base.find_last_of(u"iouü");
+    std::size_t at = letters.find_first_of(u"ae");
+    if (at == std::u16string::npos) at = letters.find(u"ou");
+    if (at == std::u16string::npos) at = letters.find_last_of(u"iouü");
     if (at == std::u16string::npos) return false;  // no vowel to carry the tone (m)
-    base[at] = Marked(base[at], tone);
-    syllable = std::move(base);
+    syllable[at] = Marked(syllable[at], tone);
     return true;
+}
+
+char16_t WithoutToneMark(char16_t letter) {
+    char16_t vowel = 0;
+    int tone = 0;
+    return ReadMarkedVowel(letter, vowel, tone) ? vowel : letter;
 }
 
 std::u16string WithoutToneMark(std::u16string_view syllable) {
     std::u16string out(syllable);
-    for (char16_t& c : out) {
-        char16_t vowel = 0;
-        int tone = 0;
-        if (ReadMarkedVowel(c, vowel, tone)) c = vowel;
-    }
+    for (char16_t& c : out) c = WithoutToneMark(c);
     return out;
 }
 
@@ -250,10 +256,11 @@ ParsedUserDictionary ParseUserDictionary(std::u16string_view text, const IsTable
     UserRow row;
     std::optional<UserRowProblem> problem;
     const std::u16string_view body = WithoutBom(text);
+    parsed.rows.reserve(static_cast<std::size_t>(std::count(body.begin(), body.end(), u'\n')) + 1);
     ForEachLine(body, [&](std::size_t start, std::size_t end, std::size_t) {
         ++number;
         if (ParseLine(body.substr(start, end - start), number, isTableChar, row, problem))
-            parsed.rows.push_back(row);
+            parsed.rows.push_back(std::move(row));
         else if (problem)
             parsed.problems.push_back(*problem);
     });

@@ -58,8 +58,9 @@ std::string DescribeUserRowProblem(const UserRowProblem& problem);
 // form rows keep (lower case, tone mark on its vowel); false when it is not a syllable.
 bool NormalizeSyllable(std::u16string_view written, std::u16string& syllable);
 
-// The syllable without its tone mark ("lǜ" -> "lü").
+// The syllable without its tone mark ("lǜ" -> "lü"); a letter without its tone mark.
 std::u16string WithoutToneMark(std::u16string_view syllable);
+char16_t WithoutToneMark(char16_t letter);
 
 // Edits of a dictionary's text that keep everything else of it as it was (comments, order, lines
 // that are not rows): SetUserRow replaces the last good row with that key (earlier good rows

@@ -8,7 +8,10 @@ namespace quillet {
 // Number (tone digits after the syllables) is quillet-convert's only: the window offers the other
 // two.
 enum class Tone : std::uint8_t { Marked, Plain, Number };
-enum class Display : std::uint8_t { PinyinOnly, PinyinHanzi };
+// PinyinOnly and PinyinHanzi lay out lines of n items counted through the whole text;
+// PinyinLines and PinyinHanziLines lay out each line of the source by itself, in rows of at
+// most n items (LineLayout.h).
+enum class Display : std::uint8_t { PinyinOnly, PinyinHanzi, PinyinLines, PinyinHanziLines };
 enum class Casing : std::uint8_t { Capital, Upper, Lower };
 // The tones of 一 and 不 with tone marks: changed as teaching material writes them (一个 yí gè,
 // 不去 bú qù), or their citation tones where no word row says otherwise (yī, bù).

@@ -12,19 +12,37 @@
 
 namespace quillet {
 
+namespace {
+
+LayoutKind LayoutKindOf(Display display) {
+    switch (display) {
+        case Display::PinyinHanzi:
+            return LayoutKind::PinyinHanzi;
+        case Display::PinyinLines:
+            return LayoutKind::PinyinLines;
+        case Display::PinyinHanziLines:
+            return LayoutKind::PinyinHanziLines;
+        case Display::PinyinOnly:
+            break;
+    }
+    return LayoutKind::PinyinOnly;
+}
+
+}  // namespace
+
 ConversionStream::ConversionStream(const MarkingPasses& passes, const ConversionOptions& options,
                                    Sink sink, YieldFn yield, std::size_t chunkUnits)
     : passes_(passes),
       toned_(options.ToneStyle != Tone::Plain),
       yiBu_(toned_ && options.YiBuTones == YiBu::Teaching),
-      withHanzi_(options.DisplayMode == Display::PinyinHanzi),
+      withHanzi_(options.DisplayMode != Display::PinyinOnly),
       letterCase_(options.LetterCase),
       syllableStyle_(SyllableStyleOf(options)),
       chunkUnits_(std::max<std::size_t>(chunkUnits, 1)),
       sink_(std::move(sink)),
       yieldFn_(std::move(yield)),
       yield_(yieldFn_),
-      layout_(withHanzi_, options.ItemsPerLine, passes.MarkedChars()) {
+      layout_(LayoutKindOf(options.DisplayMode), options.ItemsPerLine, passes.MarkedChars()) {
     // A long hanzi line is written and handed on in pieces of about two chunks.
     layout_.SetDrain([this] { Flush(false); }, 2 * chunkUnits_ + 64);
 }

@@ -89,8 +89,8 @@ class ConversionStream {
 
     const MarkingPasses& passes_;
     const bool toned_;
-    const bool yiBu_;  // the tones of 一 and 不 are changed after the passes
-    const bool withHanzi_;
+    const bool yiBu_;       // the tones of 一 and 不 are changed after the passes
+    const bool withHanzi_;  // the layout reads the marked source (every mode but pinyin only)
     const Casing letterCase_;
     const SyllableStyle syllableStyle_;  // tone numbers, v for ü
     const std::size_t chunkUnits_;

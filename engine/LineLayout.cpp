@@ -1,5 +1,8 @@
 #include "engine/LineLayout.h"
 
+#include <unicode/uchar.h>
+#include <unicode/utf16.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -90,6 +93,7 @@ class ItemCursor {
     }
     // Where the items not yet taken begin.
     std::size_t Pos() const { return pos_; }
+    void SetPos(std::size_t pos) { pos_ = pos; }
 
   private:
     // Whether the kSyllableMark at i (past the item's start when kSpaced) ends an item.
@@ -110,11 +114,16 @@ bool BeginsWithCr(std::u16string_view item) { return !item.empty() && item.front
 
 }  // namespace
 
-LineLayout::LineLayout(bool withHanzi, std::int32_t itemsPerLine, const std::uint8_t* markedChars)
-    : withHanzi_(withHanzi), markedChars_(markedChars), n_(itemsPerLine) {}
+LineLayout::LineLayout(LayoutKind kind, std::int32_t itemsPerLine, const std::uint8_t* markedChars)
+    : withHanzi_(kind == LayoutKind::PinyinHanzi || kind == LayoutKind::PinyinHanziLines),
+      byLine_(kind == LayoutKind::PinyinLines || kind == LayoutKind::PinyinHanziLines),
+      markedChars_(markedChars),
+      n_(itemsPerLine) {}
 
 void LineLayout::Lay(TextWriter& out, YieldPoint& yield, bool last) {
-    if (withHanzi_)
+    if (byLine_)
+        LayByLine(out, yield, last);
+    else if (withHanzi_)
         LayPinyinHanzi(out, yield, last);
     else
         LayPinyinOnly(out, yield);
@@ -123,6 +132,7 @@ void LineLayout::Lay(TextWriter& out, YieldPoint& yield, bool last) {
 
 void LineLayout::Finish(TextWriter& out, YieldPoint& yield) {
     Lay(out, yield, true);
+    if (byLine_) return;
     const std::u16string_view tail = converted_.view().substr(convertedPos_);
     out.Reserve(tail.size() + 2);
     out.Put(tail);
@@ -140,7 +150,7 @@ void LineLayout::Finish(TextWriter& out, YieldPoint& yield) {
 void LineLayout::AddSourceMark() {
     sourceMarks_.push_back(converted_.size());
     converted_.append(std::u16string_view(&kSyllableMark, 1));
-    if (!withHanzi_) return;
+    if (!withHanzi_ && !byLine_) return;
     if (!markedChars_) markedSourceMarks_.push_back(marked_.size());
     marked_.append(std::u16string_view(&kSyllableMark, 1));
 }
@@ -430,13 +440,195 @@ void LineLayout::LayPinyinHanzi(TextWriter& out, YieldPoint& yield, bool last) {
     convertedPos_ += laid;
 }
 
+// The by-line layouts. Item k of the converted text (split at " " + kSyllableMark) and item k
+// of the marked text (split at kSyllableMark; with markedChars_, the source up to and
+// including a marked character) belong to one hanzi, its last code point: the text before it
+// is other text of the source, which the converted item holds too, before the syllable. So
+// the items pair up as in the pinyin-with-hanzi layout; where one text has more items than the
+// other, the rest pair with empty items. The other text after the last complete items is
+// written as soon as both texts hold the same of it, so that a long stretch without hanzi is
+// not held.
+void LineLayout::LayByLine(TextWriter& out, YieldPoint& yield, bool last) {
+    const std::u16string_view converted = converted_.view().substr(convertedPos_);
+    const std::u16string_view marked = marked_.view().substr(markedPos_);
+    const std::uint8_t* marks = markedChars_;
+    ItemCursor<true> pinyinItems(converted, sourceMarks_, convertedPos_);
+    ItemCursor<false> hanziItems(marked, markedSourceMarks_, markedPos_);
+    std::size_t m = 0;         // the marked text before this is laid out
+    bool eitherWaits = false;  // an item of one text waits for its pair in the other
+    for (;;) {
+        const std::size_t c = pinyinItems.Pos();
+        std::u16string_view pinyin, hanziItem;
+        const bool havePinyin = pinyinItems.NextSeparated(pinyin);
+        bool haveHanzi = false;
+        std::size_t mNext = m;
+        if (marks) {
+            std::size_t i = m;
+            while (i < marked.size() && !(marks[marked[i]] & 1u)) ++i;
+            if (i < marked.size()) {
+                haveHanzi = true;
+                mNext = i + 1;
+                hanziItem = marked.substr(m, mNext - m);
+            }
+        } else {
+            haveHanzi = hanziItems.NextSeparated(hanziItem);
+            mNext = hanziItems.Pos();
+        }
+        const bool hasHanzi = haveHanzi;
+        if (!havePinyin || !haveHanzi) {
+            if (!last || (!havePinyin && !haveHanzi)) {
+                eitherWaits = havePinyin || haveHanzi;
+                pinyinItems.SetPos(c);
+                if (!marks) hanziItems.SetPos(m);
+                break;
+            }
+            // One text has run out of items. More pinyin items: the rest of the marked text
+            // is the other text before the first, and the others have none; more hanzi items:
+            // they have no syllable.
+            if (!haveHanzi) {
+                hanziItem = marked.substr(m);
+                mNext = marked.size();
+            }
+        }
+        // The hanzi is the item's last code point; the other text before it comes first.
+        std::size_t at = hanziItem.size();
+        if (at > 0 && hasHanzi) {
+            --at;
+            if (at > 0 && U16_IS_TRAIL(hanziItem[at]) && U16_IS_LEAD(hanziItem[at - 1])) --at;
+        }
+        const std::u16string_view other = hanziItem.substr(0, at);
+        PutOtherText(out, other);
+        if (item_ != Item::Opening) StartItem(out);
+        PutInItem(out, pinyin.substr(std::min(other.size(), pinyin.size())), hanziItem.substr(at));
+        item_ = Item::Hanzi;
+        closed_ = false;
+        afterCr_ = false;
+        m = mNext;
+        yield.Step(pinyin.size() + hanziItem.size() + 2);
+    }
+    std::size_t c = pinyinItems.Pos();
+    if (last) {
+        // What follows the last items is other text.
+        PutOtherText(out, marked.substr(m));
+        if (withHanzi_ && itemsInRow_ > 0) {
+            out.Reserve(2);
+            out.Put(kCrLf);
+            PutHanziRow(out);
+        }
+        c = converted.size();
+        m = marked.size();
+    } else if (!eitherWaits) {
+        // The marked text after the last complete item can only be other text before a hanzi
+        // to come, or after the last one, and the converted text holds it too: it is written
+        // now, and as much is dropped from both (the pairing needs only the lengths). A lead
+        // surrogate at the end waits for its trail.
+        std::size_t same = std::min(converted.size() - c, marked.size() - m);
+        if (same > 0 && m + same == marked.size() && U16_IS_LEAD(marked[m + same - 1])) --same;
+        if (same > 0) {
+            PutOtherText(out, marked.substr(m, same));
+            c += same;
+            m += same;
+            yield.Step(same);
+        }
+    }
+    convertedPos_ += c;
+    markedPos_ += m;
+}
+
+void LineLayout::PutOtherText(TextWriter& out, std::u16string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t at = i;
+        UChar32 c;
+        U16_NEXT(text.data(), i, text.size(), c);
+        if (c == u'\r' || (c == u'\n' && !afterCr_)) {
+            // The line ends: its last row, then the line break.
+            if (withHanzi_ && itemsInRow_ > 0) {
+                out.Reserve(2);
+                out.Put(kCrLf);
+                PutHanziRow(out);
+            }
+            out.Reserve(2);
+            out.Put(kCrLf);
+            item_ = Item::None;
+            itemsInRow_ = 0;
+            afterCr_ = c == u'\r';
+            continue;
+        }
+        const bool lfOfCrLf = c == u'\n';
+        afterCr_ = false;
+        if (lfOfCrLf) continue;
+        // White space (the White_Space property): the separators and the controls TAB to CR
+        // and NEL, by the general category, which costs less to look up.
+        const std::uint32_t category = U_GET_GC_MASK(c);
+        if ((category & U_GC_Z_MASK) || (c >= 0x09 && c <= 0x0D) || c == 0x85) {
+            closed_ = true;
+            continue;
+        }
+        if (category & (U_GC_PS_MASK | U_GC_PI_MASK)) {
+            if (item_ != Item::Opening) StartItem(out);
+            item_ = Item::Opening;
+        } else if (category & (U_GC_P_MASK | U_GC_S_MASK)) {
+            if (item_ == Item::None) StartItem(out);
+            if (item_ != Item::Hanzi) item_ = Item::Other;
+        } else {
+            if (item_ != Item::Opening && (item_ != Item::Other || closed_)) StartItem(out);
+            item_ = Item::Other;
+        }
+        closed_ = false;
+        const std::u16string_view character = text.substr(at, i - at);
+        PutInItem(out, character, character);
+    }
+}
+
+void LineLayout::StartItem(TextWriter& out) {
+    if (itemsInRow_ == n_) CloseRow(out);
+    if (itemsInRow_ > 0) {
+        out.Reserve(1);
+        out.Put(kTab);
+        if (withHanzi_) hanziRow_.append(std::u16string_view(&kTab, 1));
+    }
+    ++itemsInRow_;
+    closed_ = false;
+}
+
+void LineLayout::PutInItem(TextWriter& out, std::u16string_view pinyin, std::u16string_view hanzi) {
+    out.Reserve(pinyin.size());
+    out.Put(pinyin);
+    if (withHanzi_) hanziRow_.append(hanzi);
+}
+
+void LineLayout::CloseRow(TextWriter& out) {
+    out.Reserve(2);
+    out.Put(kCrLf);
+    if (withHanzi_) {
+        PutHanziRow(out);
+        out.Reserve(2);
+        out.Put(kCrLf);
+    }
+    itemsInRow_ = 0;
+}
+
+void LineLayout::PutHanziRow(TextWriter& out) {
+    std::u16string_view row = hanziRow_.view();
+    // A long row is handed on a piece at a time.
+    while (drain_ && row.size() > pieceUnits_) {
+        out.Reserve(pieceUnits_);
+        out.Put(row.substr(0, pieceUnits_));
+        row.remove_prefix(pieceUnits_);
+        out.Drain(drain_);
+    }
+    out.Reserve(row.size());
+    out.Put(row);
+    hanziRow_.clear();
+}
+
 namespace {
 
 std::u16string LayOutWhole(bool withHanzi, std::u16string_view converted,
                            std::u16string_view marked, std::int32_t itemsPerLine,
                            const YieldFn& yield) {
     YieldPoint yieldPoint(yield);
-    LineLayout layout(withHanzi, itemsPerLine);
+    LineLayout layout(withHanzi ? LayoutKind::PinyinHanzi : LayoutKind::PinyinOnly, itemsPerLine);
     layout.Converted().assign(converted);
     layout.Marked().assign(marked);
     TextStore result;

@@ -1,9 +1,9 @@
 #include "engine/MarkingPasses.h"
 
-#include <algorithm>
-#include <unordered_map>
+#include <unicode/uchar.h>
 
-#include "engine/LetterCase.h"
+#include <algorithm>
+
 #include "engine/SyllableMark.h"
 
 namespace quillet {
@@ -157,10 +157,45 @@ void MarkingPasses::ConvertWordsThenChars(std::u16string_view workText, bool ton
         ConvertTableWords(workText, toned, out, yield, 0, userYiBu);
         return;
     }
+    const ReplacementPass& user = UserWordPass(toned);
+    if (WordPass(toned).HasLongerKeys()) {
+        // One scan with the user's words as rows before the table's words.
+        ReplacementPass::TakenFn onTaken;
+        std::vector<char> inWord;
+        if (userYiBu) {
+            if (userCharYiBu_) inWord.assign(workText.size(), 0);
+            onTaken = [&](std::size_t pos, std::size_t length, bool users) {
+                for (std::size_t i = pos; i < pos + length; ++i) {
+                    if (workText[i] != u'一' && workText[i] != u'不') continue;
+                    if (users) userYiBu->push_back(static_cast<std::uint32_t>(i));
+                    if (!inWord.empty()) inWord[i] = 1;
+                }
+            };
+        }
+        const ReplacementPass::TakenFn* report = userYiBu ? &onTaken : nullptr;
+        if (oneScan_[toned]) {
+            WordPass(toned).RunWithFrontInto(workText, user, &CharPass(toned), out, yield, report,
+                                             !inWord.empty());
+        } else {
+            TextStore words;
+            WordPass(toned).RunWithFrontInto(workText, user, nullptr, words, yield, report,
+                                             !inWord.empty());
+            CharPass(toned).RunInto(words.view(), out, yield);
+        }
+        if (!inWord.empty()) {
+            // A 一 or 不 with a one-hanzi user row is the user's unless a word reads it.
+            for (std::size_t i = 0; i < workText.size(); ++i)
+                if (!inWord[i] && ((workText[i] == u'一' && (userCharYiBu_ & 1)) ||
+                                   (workText[i] == u'不' && (userCharYiBu_ & 2))))
+                    userYiBu->push_back(static_cast<std::uint32_t>(i));
+            std::sort(userYiBu->begin(), userYiBu->end());
+        }
+        return;
+    }
     // The user's words take their stretches first; their readings hold no character of any
     // key, so no table word can reach across them and the stretches between convert on their
     // own as they would in the whole text.
-    const ReplacementPass& user = UserWordPass(toned);
+
     std::size_t done = 0;
     user.ForEachTaken(workText, [&](std::size_t pos, std::size_t length, std::int32_t row) {
         if (pos > done)
@@ -203,72 +238,92 @@ void MarkingPasses::ConvertTableWords(std::u16string_view text, bool toned, Text
 
 namespace {
 
-// A syllable as the tables write it: capital first.
-std::u16string TableSpelling(std::u16string_view syllable) {
-    if (syllable.empty()) return {};
-    return ToUpperPerCodePoint(syllable.substr(0, 1)) + std::u16string(syllable.substr(1));
+// Appends a syllable as the tables write it: capital first, and without its tone mark for the
+// toneless passes. Syllables are lower case letters of the Basic Multilingual Plane.
+void AppendTableSpelling(std::u16string& out, std::u16string_view syllable, bool plain) {
+    for (std::size_t i = 0; i < syllable.size(); ++i) {
+        char16_t c = plain ? WithoutToneMark(syllable[i]) : syllable[i];
+        if (i == 0) c = static_cast<char16_t>(u_toupper(c));
+        out.push_back(c);
+    }
 }
 
 }  // namespace
 
 MarkingPasses MarkingPasses::WithUserRows(const std::vector<UserRow>& rows) const {
     MarkingPasses passes = *this;
-    // The last row of each key counts, in the place of its last occurrence.
-    std::vector<const UserRow*> kept;
-    {
-        std::unordered_map<std::u16string_view, std::size_t> last;
-        for (std::size_t i = 0; i < rows.size(); ++i) last[rows[i].key] = i;
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            const UserRow& row = rows[i];
-            if (last[row.key] != i || row.key.empty() || row.syllables.size() != row.key.size() ||
-                !std::all_of(row.key.begin(), row.key.end(),
-                             [&](char16_t c) { return ReadsChar(c); }))
-                continue;
-            kept.push_back(&row);
-        }
+    // The last row of each key counts, in the place of its last occurrence: rows sorted by key,
+    // and of equal keys the last in the file kept.
+    std::vector<std::uint32_t> order(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
+    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return rows[a].key != rows[b].key ? rows[a].key < rows[b].key : a < b;
+    });
+    std::vector<std::uint32_t> kept;
+    kept.reserve(rows.size());
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const UserRow& row = rows[order[k]];
+        if (k + 1 < order.size() && rows[order[k + 1]].key == row.key) continue;
+        if (row.key.empty() || row.syllables.size() != row.key.size() ||
+            !std::all_of(row.key.begin(), row.key.end(), [&](char16_t c) { return ReadsChar(c); }))
+            continue;
+        kept.push_back(order[k]);
     }
-    std::stable_sort(kept.begin(), kept.end(), [](const UserRow* a, const UserRow* b) {
-        return a->key.size() > b->key.size();
+    // Longer words first, then in file order.
+    std::sort(kept.begin(), kept.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return rows[a].key.size() != rows[b].key.size() ? rows[a].key.size() > rows[b].key.size()
+                                                        : a < b;
     });
 
-    std::vector<std::u16string> readingsPY, readingsPYSD;
+    // The readings back to back in two buffers (toneless, toned), viewed by the rows once full.
+    std::u16string plainText, tonedText;
+    std::vector<std::pair<std::size_t, std::size_t>> plainAt, tonedAt;  // begin, end
     std::vector<std::pair<char16_t, std::u16string>> charsPY, charsPYSD;
     std::vector<const UserRow*> words;
-    for (const UserRow* row : kept) {
-        std::u16string plain, toned;
-        for (const std::u16string& s : row->syllables) {
-            if (row->key.size() > 1) {
-                plain += TableSpelling(WithoutToneMark(s)) + std::u16string(kSpacedMark);
-                toned += TableSpelling(s) + std::u16string(kSpacedMark);
-            } else {
-                plain += TableSpelling(WithoutToneMark(s));
-                toned += TableSpelling(s);
+    for (const std::uint32_t index : kept) {
+        const UserRow* row = &rows[index];
+        const bool word = row->key.size() > 1;
+        const std::size_t plainBegin = plainText.size(), tonedBegin = tonedText.size();
+        for (const std::u16string& syllable : row->syllables) {
+            AppendTableSpelling(plainText, syllable, true);
+            AppendTableSpelling(tonedText, syllable, false);
+            if (word) {
+                plainText += kSpacedMark;
+                tonedText += kSpacedMark;
             }
         }
-        if (row->key.size() > 1) {
+        if (word) {
             words.push_back(row);
-            readingsPY.push_back(std::move(plain));
-            readingsPYSD.push_back(std::move(toned));
+            plainAt.emplace_back(plainBegin, plainText.size());
+            tonedAt.emplace_back(tonedBegin, tonedText.size());
         } else {
             const char16_t c = row->key[0];
-            charsPY.emplace_back(c, plain + std::u16string(kSpacedMark));
-            charsPYSD.emplace_back(c, toned + std::u16string(kSpacedMark));
+            charsPY.emplace_back(c, plainText.substr(plainBegin).append(kSpacedMark));
+            charsPYSD.emplace_back(c, tonedText.substr(tonedBegin).append(kSpacedMark));
+            plainText.resize(plainBegin);
+            tonedText.resize(tonedBegin);
             if (c == u'一') passes.userCharYiBu_ |= 1;
             if (c == u'不') passes.userCharYiBu_ |= 2;
         }
     }
     if (!words.empty()) {
         std::vector<ReplacementPass::Row> py, pysd;
+        py.reserve(words.size());
+        pysd.reserve(words.size());
+        const std::u16string_view plain(plainText), toned(tonedText);
         for (std::size_t i = 0; i < words.size(); ++i) {
-            py.push_back({words[i]->key, readingsPY[i]});
-            pysd.push_back({words[i]->key, readingsPYSD[i]});
+            py.push_back({words[i]->key,
+                          plain.substr(plainAt[i].first, plainAt[i].second - plainAt[i].first)});
+            pysd.push_back({words[i]->key,
+                            toned.substr(tonedAt[i].first, tonedAt[i].second - tonedAt[i].first)});
         }
         std::string error;
-        auto plain = ReplacementPass::Compile(py, error);
-        auto toned = plain ? ReplacementPass::Compile(pysd, error, &*plain) : std::nullopt;
-        if (plain && toned) {  // pinyin readings never hold a hanzi of a key
-            passes.userWordsPY_ = std::move(*plain);
-            passes.userWordsPYSD_ = std::move(*toned);
+        auto plainPass = ReplacementPass::Compile(py, error);
+        auto tonedPass =
+            plainPass ? ReplacementPass::Compile(pysd, error, &*plainPass) : std::nullopt;
+        if (plainPass && tonedPass) {  // pinyin readings never hold a hanzi of a key
+            passes.userWordsPY_ = std::move(*plainPass);
+            passes.userWordsPYSD_ = std::move(*tonedPass);
             passes.userWords_ = true;
         }
     }

@@ -169,7 +169,7 @@ void ReplacementPass::RunInto(std::u16string_view text, TextStore& storage,
     if (!singleUnitRow_.empty())
         RunSingleUnitKeys(text, out, yield);
     else
-        RunTrie(text, nullptr, out, yield);
+        RunTrie<false>(text, nullptr, out, yield);
 }
 
 bool ReplacementPass::CanRunThen(const ReplacementPass& next) const {
@@ -209,7 +209,7 @@ void ReplacementPass::RunThenInto(std::u16string_view text, const ReplacementPas
                                   TextStore& storage, YieldPoint& yield) const {
     assert(CanRunThen(next));
     TextWriter out(storage);
-    RunTrie(text, &next, out, yield);
+    RunTrie<false>(text, &next, out, yield);
 }
 
 char16_t* ReplacementPass::PutUnmatched(char16_t* to, std::u16string_view stretch,
@@ -228,9 +228,22 @@ char16_t* ReplacementPass::PutUnmatched(char16_t* to, std::u16string_view stretc
     return to;
 }
 
+void ReplacementPass::RunWithFrontInto(std::u16string_view text, const ReplacementPass& front,
+                                       const ReplacementPass* next, TextStore& storage,
+                                       YieldPoint& yield, const TakenFn* onTaken,
+                                       bool reportOwn) const {
+    assert(HasLongerKeys() && front.HasLongerKeys());
+    TextWriter out(storage);
+    RunTrie<true>(text, next, out, yield, &front, onTaken, reportOwn);
+}
+
+template <bool kFront>
 void ReplacementPass::RunTrie(std::u16string_view text, const ReplacementPass* next,
-                              TextWriter& out, YieldPoint& yieldPoint) const {
-    out.Reserve(text.size() * std::max(maxGrowth_, next ? next->maxGrowth_ : 1));
+                              TextWriter& out, YieldPoint& yieldPoint, const ReplacementPass* front,
+                              const TakenFn* onTaken, bool reportOwn) const {
+    std::size_t growth = std::max(maxGrowth_, next ? next->maxGrowth_ : 1);
+    if constexpr (kFront) growth = std::max(growth, front->maxGrowth_);
+    out.Reserve(text.size() * growth);
     // Everything written below fits in the room just made; the position is kept in a local,
     // like the arrays read, so that the writes do not make the loop read them again.
     char16_t* to = out.At();
@@ -244,10 +257,25 @@ void ReplacementPass::RunTrie(std::u16string_view text, const ReplacementPass* n
     const char16_t* pool = pool_.data();
     const Span* spans = spans_.data();
     const char16_t* poolEnd = PoolEnd();
+    // Front rows come before all of this pass's rows: candidate row r - frontRows for its row r.
+    const std::int32_t frontRows = kFront ? static_cast<std::int32_t>(front->spans_.size()) : 0;
     auto emit = [&](const Candidate& c) {
         if (copied < c.pos) to = PutUnmatched(to, text.substr(copied, c.pos - copied), next);
-        const Span s = spans[c.row];
-        to = TextWriter::Copy(to, std::u16string_view(pool + s.begin, s.size), poolEnd);
+        if constexpr (kFront) {
+            if (c.row < 0) {
+                const Span s = front->spans_[static_cast<std::size_t>(c.row + frontRows)];
+                to =
+                    TextWriter::Copy(to, std::u16string_view(front->pool_.data() + s.begin, s.size),
+                                     front->PoolEnd());
+            } else {
+                const Span s = spans[c.row];
+                to = TextWriter::Copy(to, std::u16string_view(pool + s.begin, s.size), poolEnd);
+            }
+            if (onTaken && (c.row < 0 || reportOwn)) (*onTaken)(c.pos, c.len, c.row < 0);
+        } else {
+            const Span s = spans[c.row];
+            to = TextWriter::Copy(to, std::u16string_view(pool + s.begin, s.size), poolEnd);
+        }
         copied = c.pos + c.len;
     };
 
@@ -284,7 +312,15 @@ void ReplacementPass::RunTrie(std::u16string_view text, const ReplacementPass* n
     };
     if (trie_ && !trie_->empty()) {
         const KeyTrie::Matcher trie = trie_->Arrays();
+        const KeyTrie::Matcher frontTrie = kFront ? front->trie_->Arrays() : trie;
         auto addCandidate = [&](std::size_t pos) {
+            if constexpr (kFront) {
+                frontTrie.MatchesAt(data, size, pos, [&](std::size_t len, std::int32_t row) {
+                    cluster.push_back({static_cast<std::uint32_t>(pos),
+                                       static_cast<std::uint32_t>(len), row - frontRows});
+                    clusterEnd = std::max(clusterEnd, pos + len);
+                });
+            }
             trie.MatchesAt(data, size, pos, [&](std::size_t len, std::int32_t row) {
                 cluster.push_back(
                     {static_cast<std::uint32_t>(pos), static_cast<std::uint32_t>(len), row});
@@ -305,7 +341,8 @@ void ReplacementPass::RunTrie(std::u16string_view text, const ReplacementPass* n
                 } else if (!cluster.empty()) {
                     resolveCluster();
                 }
-                if (trie.StartsKey(data[pos])) addCandidate(pos);
+                if (trie.StartsKey(data[pos]) || (kFront && frontTrie.StartsKey(data[pos])))
+                    addCandidate(pos);
                 if (cluster.empty()) putAlone(pos);
             }
             out.MoveTo(to);  // the writer checks the room in debug builds

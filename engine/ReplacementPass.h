@@ -70,6 +70,18 @@ class ReplacementPass {
     // this pass, so that nothing this pass writes could be matched by `next`.
     bool CanRunThen(const ReplacementPass& next) const;
 
+    // Runs `front` and this pass as one pass whose rows are front's rows followed by this
+    // pass's, in one scan, and then `next` as RunThenInto does (when not null; CanRunThen(next)
+    // must hold, and `next` must not match anything `front` writes). `onTaken`, when given, is
+    // called for each occurrence taken by a row of `front` (and, with `reportOwn`, by a row of
+    // this pass) with its position, its length and whether the row is front's. Both passes
+    // must have longer keys (HasLongerKeys).
+    using TakenFn = std::function<void(std::size_t, std::size_t, bool)>;
+    void RunWithFrontInto(std::u16string_view text, const ReplacementPass& front,
+                          const ReplacementPass* next, TextStore& out, YieldPoint& yield,
+                          const TakenFn* onTaken = nullptr, bool reportOwn = false) const;
+    bool HasLongerKeys() const { return trie_ && !trie_->empty(); }
+
     // Calls taken(pos, length, row) for every occurrence of a key that this pass replaces in
     // `text`, in text order.
     void ForEachTaken(
@@ -157,8 +169,12 @@ class ReplacementPass {
     // and returns the end of what it wrote; `next` (may be null) converts it on the way.
     static char16_t* PutUnmatched(char16_t* to, std::u16string_view stretch,
                                   const ReplacementPass* next);
+    // With kFront, `front`'s keys are matched in the same scan as rows before all of this
+    // pass's rows (front row r is candidate row r - front.RowCount()).
+    template <bool kFront>
     void RunTrie(std::u16string_view text, const ReplacementPass* next, TextWriter& out,
-                 YieldPoint& yield) const;
+                 YieldPoint& yield, const ReplacementPass* front = nullptr,
+                 const TakenFn* onTaken = nullptr, bool reportOwn = false) const;
 };
 
 }  // namespace quillet

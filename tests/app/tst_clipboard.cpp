@@ -126,6 +126,53 @@ class ClipboardTest : public QObject {
         QCOMPARE(ui.sourceBox->SelText(), QStringLiteral("abc"));
     }
 
+    // Copying and cutting show the busy cursor while the text goes to the clipboard (a long
+    // result takes a moment), and put it back afterwards, on both boxes.
+    void busyCursorWhileCopying() {
+        QList<int> shapes;
+        quillet::ClipboardAccess fake;
+        fake.clear = [] {};
+        fake.put = [&](const QString&) {
+            const QCursor* cursor = QGuiApplication::overrideCursor();
+            shapes << (cursor ? cursor->shape() : -1);
+            return true;
+        };
+        MainWindow::Environment environment;
+        environment.clipboard = fake;
+        Window w(std::move(environment));
+        MainWindow& f = *w.form;
+        const WindowControls ui(f);
+        ui.sourceBox->SetText(QStringLiteral("abcd"));
+        ui.resultBox->SetText(QStringLiteral("Zhōng"));
+        for (TextBox* box :
+             {static_cast<TextBox*>(ui.sourceBox), static_cast<TextBox*>(ui.resultBox)}) {
+            Select(box, 0, 2);
+            QVERIFY(Choose(f, box, ui.copyAction));
+        }
+        Select(ui.sourceBox, 0, 2);
+        QVERIFY(Choose(f, ui.sourceBox, ui.cutAction));
+        QCOMPARE(shapes, (QList<int>{Qt::WaitCursor, Qt::WaitCursor, Qt::WaitCursor}));
+        QVERIFY(!QGuiApplication::overrideCursor());
+    }
+
+    // Ctrl+C on a long result shows the busy cursor at once and until the text is on the
+    // clipboard.
+    void busyCursorWhileCopyingALongResult() {
+        Window w;
+        const WindowControls ui(*w.form);
+        const QString line = QStringLiteral("Zhōng Huá\r\n");
+        ui.resultBox->SetText(line.repeated(500000));
+        ui.resultBox->setFocus();
+        QTest::keyClick(ui.resultBox, Qt::Key_A, Qt::ControlModifier);
+        QSignalSpy changed(clipboard(), &QClipboard::dataChanged);
+        QTest::keyClick(ui.resultBox, Qt::Key_C, Qt::ControlModifier);
+        QVERIFY(QGuiApplication::overrideCursor());
+        QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        QVERIFY(changed.wait(60000));
+        QTRY_VERIFY(!QGuiApplication::overrideCursor());
+        QCOMPARE(clipboard()->text().size(), 500000 * (line.size() - 1));
+    }
+
     // The order of the clipboard calls, and a clipboard that fails or throws.
     void orderAndFailures() {
         QStringList calls;

@@ -8,6 +8,7 @@
 #include <QTableWidget>
 
 #include "MenuTestSupport.h"
+#include "app/PrintPreview.h"
 #include "app/ReadingDialog.h"
 #include "app/UserDictionaryDialog.h"
 
@@ -17,19 +18,19 @@ using quillet::UserDictionaryDialog;
 
 namespace {
 
-// A window whose user dictionary is in `data` and whose print command paints into `pdf`.
+// A window whose user dictionary is in `data` and whose print command keeps the document it
+// would print in `printed`.
 struct CorrectingWindow {
     QTemporaryDir* data;
-    QString pdf;
+    std::optional<quillet::RubyDocument> printed;
     std::unique_ptr<Window> w;
     explicit CorrectingWindow(QTemporaryDir& folder) : data(&folder) {
         MainWindow::Environment environment;
         environment.userDictionaryPath = [this] { return DictionaryPath(); };
-        environment.print = [this](QWidget*, const MainWindow::PaintFn& paint) {
-            QPrinter printer(QPrinter::HighResolution);
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(pdf);
-            return paint(printer);
+        environment.print = [this](QWidget*, const quillet::RubyDocument& document,
+                                   const std::shared_ptr<quillet::FolderMemory>&) {
+            printed = document;
+            return std::optional<QString>();
         };
         w = std::make_unique<Window>(std::move(environment));
     }
@@ -110,6 +111,8 @@ class CorrectionsTest : public QObject {
         QTest::addColumn<int>("display");
         QTest::newRow("pinyin only") << 0;
         QTest::newRow("pinyin with hanzi") << 1;
+        QTest::newRow("pinyin by source line") << 2;
+        QTest::newRow("pinyin with hanzi by source line") << 3;
     }
     void f2ChangesTheReadingInPlace() {
         QFETCH(int, display);
@@ -132,7 +135,7 @@ class CorrectionsTest : public QObject {
         QCOMPARE(ui.resultBox->Text(), expected);
         QVERIFY(f.LastMessage().isEmpty());
         QVERIFY(!QFile::exists(c.DictionaryPath()));  // not remembered
-        if (display == 1) {
+        if (display == 1 || display == 3) {
             // 行 stands in the hanzi line at the x of its new syllable.
             const qsizetype hanzi = expected.indexOf(QStringLiteral("行"));
             const auto box = [&](qsizetype offset) {
@@ -212,10 +215,38 @@ class CorrectionsTest : public QObject {
                  qPrintable(page));
         QVERIFY(!page.contains(QStringLiteral("Hái")) && !page.contains(QStringLiteral("Kōng")));
 
-        c.pdf = out.filePath(QStringLiteral("printout.pdf"));
         QVERIFY(menutest::Choose(f, ui.resultBox, ui.printAction));
         QVERIFY2(f.LastMessage().isEmpty(), qPrintable(f.LastMessage()));
-        const std::optional<QByteArray> printed = PdfText(c.pdf);
+        QVERIFY(c.printed);
+        // The preview's pages, laid out as its worker thread lays them out.
+        QString laidOut;
+        QVERIFY(!quillet::LayOutRuby(*c.printed, quillet::RubyFonts(), QSizeF(9000, 12000),
+                                     [&](int, qreal, std::span<const quillet::RubyAtom> line) {
+                                         for (const quillet::RubyAtom& atom : line)
+                                             laidOut += atom.pinyin + u' ';
+                                     }));
+        QVERIFY2(
+            laidOut.contains(QStringLiteral("Huán")) && laidOut.contains(QStringLiteral("Kòng")),
+            qPrintable(laidOut));
+        QVERIFY(!laidOut.contains(QStringLiteral("Hái")) &&
+                !laidOut.contains(QStringLiteral("Kōng")));
+
+        // The print job on the preview's worker thread, after a new 转换 replaced the result.
+        auto* preview = new quillet::PrintPreviewDialog(*c.printed, nullptr, &f);
+        preview->setAttribute(Qt::WA_DeleteOnClose);
+        QVERIFY(Convert(f, QStringLiteral("好")));
+        const QString pdf = out.filePath(QStringLiteral("printout.pdf"));
+        preview->SetChoosePrinter([pdf](QWidget*, QPrinter& printer, int, bool) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            return true;
+        });
+        QSignalSpy ended(preview, &quillet::PrintPreviewDialog::PrintEnded);
+        preview->PrintDocument();
+        QVERIFY(ended.wait(60000));
+        QCOMPARE(ended.at(0).at(0).toBool(), true);
+        preview->close();
+        const std::optional<QByteArray> printed = PdfText(pdf);
         if (!printed) QSKIP("pdftotext is not installed");
         const QString text = QString::fromUtf8(*printed);
         QVERIFY2(text.contains(QStringLiteral("Huán")) && text.contains(QStringLiteral("Kòng")),

@@ -1,6 +1,10 @@
 // Import of a text file into the source box: the file dialog's arguments, the encodings read,
 // and the files refused with a message.
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QStandardPaths>
+#include <QStyle>
+#include <QTreeView>
 
 #include "MenuTestSupport.h"
 #include "app/FileDialog.h"
@@ -10,8 +14,19 @@ using namespace menutest;
 
 namespace {
 
-// One entry that matches *.txt only.
-const QStringList kFilters{QStringLiteral("文本文件(*.txt)")};
+// The text files first, then every file (a text file may be named otherwise).
+const QStringList kFilters{QStringLiteral("文本文件(*.txt)"), QStringLiteral("所有文件 (*)")};
+
+// A conversion, so that 导出网页 opens its dialog.
+bool ConvertForExport(MainWindow& f) {
+    const WindowControls ui(f);
+    ui.sourceBox->SetText(QStringLiteral("中文"));
+    QSignalSpy ended(&f, &MainWindow::ConversionEnded);
+    ui.convertButton->click();
+    return ended.wait(60000) && f.LastMessage().isEmpty();
+}
+
+QString Documents() { return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); }
 
 }  // namespace
 
@@ -31,7 +46,7 @@ class ImportTest : public QObject {
         QCOMPARE(open.title, QStringLiteral("导入Txt"));
         QCOMPARE(open.initialName, QString());
         QCOMPARE(open.nameFilters, kFilters);
-        QCOMPARE(open.initialFolder, QString());
+        QCOMPARE(open.initialFolder, Documents());
         QCOMPARE(open.defaultSuffix, QStringLiteral("txt"));
         QCOMPARE(w.dialogCalls[1].owner, static_cast<QWidget*>(&f));
         const quillet::FileDialogRequest& save = w.dialogCalls[1].request;
@@ -39,7 +54,7 @@ class ImportTest : public QObject {
         QCOMPARE(save.title, QStringLiteral("导出Txt"));
         QCOMPARE(save.initialName, QStringLiteral("转换成果"));
         QCOMPARE(save.nameFilters, kFilters);
-        QCOMPARE(save.initialFolder, QString());
+        QCOMPARE(save.initialFolder, Documents());
         QCOMPARE(save.defaultSuffix, QStringLiteral("txt"));
 
         // The dialogs as ShowFileDialog sets them up (not shown).
@@ -48,7 +63,7 @@ class ImportTest : public QObject {
         QCOMPARE(openDialog.windowTitle(), QStringLiteral("导入Txt"));
         QCOMPARE(openDialog.acceptMode(), QFileDialog::AcceptOpen);
         QCOMPARE(openDialog.fileMode(), QFileDialog::ExistingFile);
-        QCOMPARE(openDialog.nameFilters(), QStringList{QStringLiteral("文本文件(*.txt)")});
+        QCOMPARE(openDialog.nameFilters(), kFilters);
 
         QTemporaryDir dir;
         QFileDialog saveDialog(&f);
@@ -62,6 +77,82 @@ class ImportTest : public QObject {
         // The initial name, accepted unchanged, gets the default extension.
         QCOMPARE(saveDialog.selectedFiles(),
                  QStringList{dir.filePath(QStringLiteral("转换成果.txt"))});
+    }
+
+    // Each dialog opens in the folder of the file chosen last in this window, whichever
+    // dialog chose it; a cancelled dialog changes nothing. The first opens in Documents.
+    void dialogsOpenInTheLastFolder() {
+        Window w;
+        MainWindow& f = *w.form;
+        const WindowControls ui(f);
+        QVERIFY(ConvertForExport(f));
+        QTemporaryDir one, two;
+        QVERIFY(WriteFile(one.filePath(QStringLiteral("in.txt")), "中"));
+        QAction* const exportWebPage = Control<QAction>(f, "exportWebPageAction");
+        // Each step: the command, the path the dialog returns, the folder it must open in.
+        const struct {
+            TextBox* box;
+            QAction* action;
+            QString chosen;
+            QString expectedFolder;
+        } steps[] = {
+            {ui.sourceBox, ui.importTextAction, one.filePath(QStringLiteral("in.txt")),
+             Documents()},
+            {ui.resultBox, ui.exportTextAction, QString(), one.path()},  // cancelled
+            {ui.resultBox, exportWebPage, two.filePath(QStringLiteral("out.html")), one.path()},
+            {ui.resultBox, ui.exportTextAction, two.filePath(QStringLiteral("out.txt")),
+             two.path()},
+            {ui.sourceBox, ui.importTextAction, QString(), two.path()},
+        };
+        for (const auto& step : steps) {
+            w.chosen = step.chosen;
+            QVERIFY(Choose(f, step.box, step.action));
+            CloseMessages(f);
+            QCOMPARE(w.dialogCalls.last().request.initialFolder, step.expectedFolder);
+        }
+        QCOMPARE(w.dialogCalls.size(), 5);
+        // Another window starts afresh.
+        Window other;
+        QVERIFY(Choose(*other.form, WindowControls(*other.form).sourceBox,
+                       WindowControls(*other.form).importTextAction));
+        QCOMPARE(other.dialogCalls.last().request.initialFolder, Documents());
+    }
+
+    // The dialog opens wide enough that the name, size and date columns show in full.
+    void fileDialogShowsItsColumns() {
+        Window w;
+        QTemporaryDir dir;
+        QVERIFY(WriteFile(dir.filePath(QStringLiteral("一个名字相当长的文本文件.txt")), "x"));
+        quillet::FileDialogRequest request;
+        request.title = QStringLiteral("导入Txt");
+        request.nameFilters = kFilters;
+        request.initialFolder = dir.path();
+        QFileDialog dialog(w.form.get());
+        quillet::PrepareFileDialog(dialog, request);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto* files = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+        QVERIFY(files);
+        QTRY_VERIFY(files->model()->rowCount(files->rootIndex()) > 0);
+        const QHeaderView* header = files->header();
+        const QModelIndex folder = files->rootIndex();
+        const int textMargin = files->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1;
+        for (int column : {0, 1, 3}) {
+            const QString where = QString::number(column);
+            QVERIFY2(!header->isSectionHidden(column), qPrintable(where));
+            QVERIFY2(header->sectionViewportPosition(column) + header->sectionSize(column) <=
+                         files->viewport()->width(),
+                     qPrintable(where));
+            if (column == 0) continue;  // a long name may be cut short
+            // The size and the date are never cut short.
+            for (int row = 0; row < files->model()->rowCount(folder); ++row) {
+                const QString text = files->model()->index(row, column, folder).data().toString();
+                QVERIFY2(files->fontMetrics().horizontalAdvance(text) + 2 * textMargin <=
+                             header->sectionSize(column),
+                         qPrintable(text));
+            }
+        }
+        dialog.close();
     }
 
     void replacesSourceBox_data() {
@@ -153,8 +244,9 @@ class ImportTest : public QObject {
     void unreadableOrMissing_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("why");
-        QTest::newRow("too large") << "large"
-                                   << "太大";
+        QTest::newRow("too large")
+            << "large"
+            << "文件太大：16,777,334 字节，最多能导入 16,777,216 字节（16 MB）";
         QTest::newRow("no permission") << "unreadable"
                                        << "无法读取";
         QTest::newRow("missing") << "missing"
@@ -173,7 +265,7 @@ class ImportTest : public QObject {
         if (kind == "large") {
             QFile file(w.chosen);  // sparse: quick to make, never read
             QVERIFY(file.open(QIODevice::WriteOnly));
-            QVERIFY(file.resize(quillet::kMaxTextFileBytes + 1));
+            QVERIFY(file.resize(16'777'334));
         } else if (kind == "unreadable") {
             QVERIFY(WriteFile(w.chosen, "text"));
             QVERIFY(QFile::setPermissions(w.chosen, QFile::WriteOwner));

@@ -95,13 +95,17 @@ class MainWindowTest : public QObject {
         // Each list's captions, in order, with the value each item carries.
         using quillet::Casing, quillet::Display, quillet::Tone;
         const QStringList tone{QStringLiteral("拼音带声调"), QStringLiteral("拼音无声调")};
-        const QStringList display{QStringLiteral("只显示拼音"), QStringLiteral("显示拼音汉字")};
+        const QStringList display{QStringLiteral("只显示拼音"), QStringLiteral("显示拼音汉字"),
+                                  QStringLiteral("显示拼音（按原文分行）"),
+                                  QStringLiteral("显示拼音汉字（按原文分行）")};
         const QStringList letterCase{QStringLiteral("首字母大写"), QStringLiteral("全部大写"),
                                      QStringLiteral("全部小写")};
         const QVariantList toneValues{QVariant::fromValue(Tone::Marked),
                                       QVariant::fromValue(Tone::Plain)};
         const QVariantList displayValues{QVariant::fromValue(Display::PinyinOnly),
-                                         QVariant::fromValue(Display::PinyinHanzi)};
+                                         QVariant::fromValue(Display::PinyinHanzi),
+                                         QVariant::fromValue(Display::PinyinLines),
+                                         QVariant::fromValue(Display::PinyinHanziLines)};
         const QVariantList caseValues{QVariant::fromValue(Casing::Capital),
                                       QVariant::fromValue(Casing::Upper),
                                       QVariant::fromValue(Casing::Lower)};
@@ -180,6 +184,34 @@ class MainWindowTest : public QObject {
         QTest::keyClick(ui.sourceBox, Qt::Key_Tab, Qt::ControlModifier);
         QCOMPARE(ui.sourceBox->Text(), QStringLiteral("源\t"));
         QCOMPARE(QApplication::focusWidget(), ui.sourceBox);
+    }
+
+    // Both boxes draw the skin's 2-pixel accent border while they have the focus, and the thin
+    // grey one while they have not.
+    void boxesShowTheFocusBorder() {
+        MainWindow& f = *form_;
+        const WindowControls ui(f);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        const QColor accent(0x2f, 0x6c, 0xb0), plain(0xc9, 0xd1, 0xdc);
+        // The two left-most pixel columns at mid-height.
+        const auto edge = [](QWidget* box) {
+            const QImage image = box->grab().toImage();
+            return std::pair{image.pixelColor(0, image.height() / 2),
+                             image.pixelColor(1, image.height() / 2)};
+        };
+        QWidget* const boxes[] = {ui.sourceBox, ui.resultBox};
+        for (QWidget* box : boxes) {
+            QWidget* other = box == ui.sourceBox ? static_cast<QWidget*>(ui.resultBox)
+                                                 : static_cast<QWidget*>(ui.sourceBox);
+            box->setFocus();
+            QTRY_VERIFY(box->hasFocus());
+            QCOMPARE(edge(box), std::pair(accent, accent));
+            other->setFocus();
+            QTRY_VERIFY(!box->hasFocus());
+            QCOMPARE(edge(box).first, plain);
+            QVERIFY(edge(box).second != accent);
+        }
     }
 
     void layout_data() {

@@ -37,6 +37,9 @@ class PairedColumnsTest : public QObject {
         QTest::newRow("digits and Latin carried into an item")
             << QStringList{"2024NIAN\tZhuangXIANG", "2024年\tZhuang乡"} << -1
             << StopsList{{0, 85, 200}, {0, 85, 200}};
+        QTest::newRow("punctuation kept after the syllable")
+            << QStringList{"GUANG，\t（QU\tNIAN）。", "光，\t（去\t年）。"} << -1
+            << StopsList{{0, 65, 100, 165}, {0, 65, 100, 165}};
         QTest::newRow("hanzi outside the BMP")
             << QStringList{"ZHANG", QString::fromUcs4(U"\U00020000")} << -1
             << StopsList{{0, 55}, {0, 55}};
@@ -56,6 +59,8 @@ class PairedColumnsTest : public QObject {
             << QStringList{"ZHUANG\tCHUANG", "壮"} << -1 << StopsList{none, none};
         QTest::newRow("different carried text")
             << QStringList{"“ZHUANG", "（壮"} << -1 << StopsList{none, none};
+        QTest::newRow("different text after the syllable")
+            << QStringList{"GUANG，", "光。"} << -1 << StopsList{none, none};
         QTest::newRow("no syllable where the hanzi stands")
             << QStringList{"2024", "202年"} << -1 << StopsList{none, none};
         QTest::newRow("hanzi row without its hanzi")

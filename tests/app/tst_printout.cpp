@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "MenuTestSupport.h"
+#include "app/PrintPreview.h"
+#include "app/RubyPrinter.h"
 #include "engine/AnnotatedStream.h"
 #include "export/RubyHtml.h"
 
@@ -139,14 +141,16 @@ struct PrintingWindow {
 
     static MainWindow::Environment Environment(PrintingWindow* self) {
         MainWindow::Environment environment;
-        environment.print = [self](QWidget*, const MainWindow::PaintFn& paint) {
+        environment.print = [self](QWidget*, const quillet::RubyDocument& document,
+                                   const std::shared_ptr<quillet::FolderMemory>&) {
             ++self->prints;
             QPrinter printer(QPrinter::HighResolution);
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(self->pdf);
             printer.setPageSize(QPageSize(QPageSize::A4));
             printer.setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
-            return paint(printer);
+            return quillet::PrintRuby(printer, *document.passes, document.options,
+                                      *document.source);
         };
         return environment;
     }
@@ -159,6 +163,24 @@ struct PrintingWindow {
             QFAIL(program " is not installed (tools/install-deps.sh installs it)");    \
         }                                                                              \
     } while (0)
+
+// Opens the print preview from the result box's menu; null when it did not open.
+quillet::PrintPreviewDialog* OpenPreview(MainWindow& f) {
+    if (!Choose(f, WindowControls(f).resultBox, Control<QAction>(f, "printAction"))) return nullptr;
+    return f.findChild<quillet::PrintPreviewDialog*>();
+}
+
+// Makes the preview print into `pdf` (pages `from` to `to`, all when 0) instead of asking.
+void PrintInto(quillet::PrintPreviewDialog& preview, const QString& pdf, int from = 0, int to = 0,
+               QString* proposed = nullptr) {
+    preview.SetChoosePrinter([=](QWidget*, QPrinter& printer, int, bool) {
+        if (proposed) *proposed = printer.outputFileName();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setFromTo(from, to);
+        return true;
+    });
+}
 
 }  // namespace
 
@@ -220,7 +242,8 @@ class PrintoutTest : public QObject {
         QVERIFY(call.mode == quillet::FileDialogMode::Save);
         QCOMPARE(call.title, QStringLiteral("导出网页"));
         QCOMPARE(call.defaultSuffix, QStringLiteral("html"));
-        QCOMPARE(call.nameFilters, QStringList{QStringLiteral("网页文件(*.html)")});
+        QCOMPARE(call.nameFilters, (QStringList{QStringLiteral("网页文件(*.html *.htm)"),
+                                                QStringLiteral("所有文件 (*)")}));
 
         const QByteArray page = ReadFile(w.chosen);
         QCOMPARE(page, WriterPage(*f.Passes(), options, source, QStringLiteral("转换成果")));
@@ -390,6 +413,129 @@ class PrintoutTest : public QObject {
         QString letters = printed;
         letters.remove(QRegularExpression(QStringLiteral("[^A-Z]")));
         QCOMPARE(letters, QStringLiteral("SUPERCALIFRAGILISTIC").repeated(12));
+    }
+
+    // The preview shows the first page while the rest are laid out, and counts them; a range
+    // printed from it is those pages of the printout, the same as printing them directly.
+    void previewPrintsAChosenRange() {
+        Window w;
+        MainWindow& f = *w.form;
+        QString source;
+        for (int i = 1; i <= 400; ++i) source += QStringLiteral("第 %1 行 %2").arg(i).arg(kPoem);
+        QVERIFY(ConvertInWindow(f, source));
+        quillet::PrintPreviewDialog* preview = OpenPreview(f);
+        QVERIFY(preview);
+        QSignalSpy laidOut(preview, &quillet::PrintPreviewDialog::LayoutEnded);
+        QVERIFY(laidOut.wait(60000));
+        QCOMPARE(laidOut.at(0).at(0).toBool(), true);
+        QCOMPARE(preview->CurrentPage(), 1);
+        const int pages = preview->PageCount();
+        QVERIFY2(pages >= 10, qPrintable(QString::number(pages)));
+
+        QTemporaryDir dir;
+        const QString part = dir.filePath(QStringLiteral("part.pdf"));
+        PrintInto(*preview, part, 3, 5);
+        QSignalSpy ended(preview, &quillet::PrintPreviewDialog::PrintEnded);
+        preview->PrintDocument();
+        QVERIFY(ended.wait(60000));
+        QCOMPARE(ended.at(0).at(0).toBool(), true);
+
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        const QString whole = dir.filePath(QStringLiteral("whole.pdf"));
+        printer.setOutputFileName(whole);
+        printer.setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
+        QVERIFY(!quillet::PrintRuby(printer, *f.Passes(), ConversionOptions{},
+                                    source.toStdU16String()));
+        const std::optional<QByteArray> printed = RunTool("pdftotext", {part, "-"});
+        REQUIRE_TOOL(printed, "pdftotext");
+        const std::optional<QByteArray> expected =
+            RunTool("pdftotext", {"-f", "3", "-l", "5", whole, "-"});
+        QVERIFY(expected);
+        QCOMPARE(PdfText(*printed), PdfText(*expected));
+        QCOMPARE(PdfText(*printed).count(QLatin1Char('\f')), 3);
+        QCOMPARE(PdfText(*RunTool("pdftotext", {whole, "-"})).count(QLatin1Char('\f')), pages);
+    }
+
+    // A print job ends at once, leaving no PDF file, when it is cancelled, when the preview is
+    // closed and when the window is closed; the window and the preview stay usable as they
+    // should.
+    void printJobEndsAtOnce_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("cancel button") << "cancel";
+        QTest::newRow("preview closed") << "preview";
+        QTest::newRow("window closed") << "window";
+    }
+    void printJobEndsAtOnce() {
+        QFETCH(QString, how);
+        auto w = std::make_unique<Window>();
+        MainWindow& f = *w->form;
+        QVERIFY(ConvertInWindow(f, kPoem));
+        // A long document, as the window would hand it on after a long conversion.
+        const quillet::RubyDocument document{
+            f.Passes(), ConversionOptions{},
+            std::make_shared<const std::u16string>(kPoem.repeated(60000).toStdU16String()),
+            nullptr};
+        auto* opened = new quillet::PrintPreviewDialog(document, nullptr, &f);
+        QPointer<quillet::PrintPreviewDialog> preview(opened);
+        preview->setAttribute(Qt::WA_DeleteOnClose);
+        preview->show();
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("printout.pdf"));
+        PrintInto(*preview, pdf);
+        QSignalSpy progress(opened, &quillet::PrintPreviewDialog::PrintProgress);
+        QSignalSpy ended(opened, &quillet::PrintPreviewDialog::PrintEnded);
+        preview->PrintDocument();
+        QVERIFY(preview->IsPrinting());
+        QVERIFY(progress.wait(60000));
+        QVERIFY(QFile::exists(pdf));
+        if (how == "cancel") {
+            QTest::mouseClick(Control<QPushButton>(*preview, "cancelButton"), Qt::LeftButton);
+            QVERIFY(ended.wait(60000));
+            QCOMPARE(ended.at(0).at(0).toBool(), false);        // not complete
+            QCOMPARE(ended.at(0).at(1).toString(), QString());  // and no failure
+            QVERIFY(!preview->IsPrinting());
+            QVERIFY(Control<QPushButton>(*preview, "printButton")->isEnabled());
+        } else if (how == "preview") {
+            preview->close();
+        } else {
+            f.close();
+        }
+        // The preview goes with its jobs; its thread is done by the time it is deleted.
+        if (how != "cancel") {
+            QTRY_VERIFY(preview.isNull());
+            QCOMPARE(f.isVisible(), how != "window");
+        }
+        QVERIFY(!QFile::exists(pdf));
+        // The job stopped long before the end: a few pages were printed, not thousands.
+        QVERIFY(progress.last().at(0).toInt() < 1000);
+        w.reset();
+    }
+
+    // The print dialog proposes the PDF file in the folder the file dialogs last used, and a
+    // PDF file chosen there sets the folder for the next file dialog.
+    void printDialogSharesTheFolder() {
+        Window w;
+        MainWindow& f = *w.form;
+        const WindowControls ui(f);
+        QTemporaryDir first, second;
+        w.chosen = first.filePath(QStringLiteral("转换成果.txt"));
+        QVERIFY(ConvertInWindow(f, kPoem));
+        QVERIFY(Choose(f, ui.resultBox, ui.exportTextAction));
+        quillet::PrintPreviewDialog* preview = OpenPreview(f);
+        QVERIFY(preview);
+        QString proposed;
+        const QString pdf = second.filePath(QStringLiteral("poem.pdf"));
+        PrintInto(*preview, pdf, 0, 0, &proposed);
+        QSignalSpy ended(preview, &quillet::PrintPreviewDialog::PrintEnded);
+        preview->PrintDocument();
+        QVERIFY(ended.wait(60000));
+        QCOMPARE(proposed, first.filePath(QStringLiteral("转换成果.pdf")));
+        QVERIFY(QFile::exists(pdf));
+        preview->close();
+        w.chosen.clear();
+        QVERIFY(Choose(f, ui.resultBox, ui.exportTextAction));
+        QCOMPARE(w.dialogCalls.last().request.initialFolder, second.path());
     }
 };
 

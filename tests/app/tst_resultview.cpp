@@ -36,9 +36,10 @@ class ResultViewTest : public QObject {
     quillet::PinyinDictionary dictionary_;
     std::unique_ptr<quillet::MarkingPasses> passes_;
 
-    QString Convert(const QString& source, int perLine) {
+    QString Convert(const QString& source, int perLine,
+                    quillet::Display display = quillet::Display::PinyinHanzi) {
         quillet::ConversionOptions options;
-        options.DisplayMode = quillet::Display::PinyinHanzi;
+        options.DisplayMode = display;
         options.LetterCase = quillet::Casing::Upper;  // the widest syllables
         options.ItemsPerLine = perLine;
         return QString::fromStdU16String(
@@ -54,11 +55,9 @@ class ResultViewTest : public QObject {
 
     // The syllables and the hanzi of a result, each in text order, belong together one by
     // one. Each hanzi must be drawn at the x of its syllable, on the row of its own line.
-    void hanziStandAtTheirSyllables_data() {
-        QTest::addColumn<QString>("source");
-        QTest::addColumn<int>("perLine");
+    static QString Prose() {
         QFile prose(QFINDTESTDATA("../tables/prose.txt"));
-        QVERIFY(prose.open(QIODevice::ReadOnly));
+        if (!prose.open(QIODevice::ReadOnly)) return {};
         QString sentences;
         for (const QString& line : QString::fromUtf8(prose.readAll()).split(QLatin1Char('\n'))) {
             if (!line.isEmpty() && QChar::script(line[0].unicode()) == QChar::Script_Han) {
@@ -66,6 +65,14 @@ class ResultViewTest : public QObject {
             }
             if (sentences.size() > 1500) break;
         }
+        return sentences;
+    }
+
+    void hanziStandAtTheirSyllables_data() {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<int>("perLine");
+        const QString sentences = Prose();
+        QVERIFY(!sentences.isEmpty());
         const QString wide = QStringLiteral(
             "壮床爽撞创双装窗霜。状况：2024年，Zhuang乡的床上很爽！\t“闯”、壮（zhuàng）\r\n\r\n"
             "床前明月光，疑是地上霜。");
@@ -133,6 +140,79 @@ class ResultViewTest : public QObject {
             QCOMPARE(hanziAt.top(), fromTop + h.line * lineHeight);
             QCOMPARE(syllableAt.top(), fromTop + y.line * lineHeight);
         }
+    }
+
+    // The layout that keeps the source's lines: each pinyin row is followed by its hanzi row,
+    // item for item, and an empty line stands for an empty source line. In every pair each
+    // hanzi is drawn at the x of the first letter of its syllable (the text carried before it
+    // is the same in both items), and other items start at the same x in both rows.
+    void hanziStandAtTheirSyllablesInRowsOfTheSourceLines_data() {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<int>("perLine");
+        const QString poem = QStringLiteral(
+            "静夜思\r\n\r\n床前明月光，\r\n疑是地上霜。\r\n\r\n举头望明月，\r\n低头思故乡。\r\n"
+            "“iPhone 15 Pro”的价格是7999元，GDP增长了3.5%（去年）。\r\n"
+            "壮床爽撞创双装窗霜。状况：2024年，Zhuang乡的床上很爽！\t“闯”、壮（zhuàng）\r\n");
+        const QString prose = Prose();
+        QVERIFY(!prose.isEmpty());
+        for (int n : {1, 3, 10, 30}) {
+            QTest::addRow("poem, %d", n) << poem << n;
+            QTest::addRow("prose, %d", n) << prose << n;
+        }
+    }
+    void hanziStandAtTheirSyllablesInRowsOfTheSourceLines() {
+        QFETCH(QString, source);
+        QFETCH(int, perLine);
+        const QString result = Convert(source, perLine, quillet::Display::PinyinHanziLines);
+        ResultView view;
+        view.resize(545, 200);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.SetText(result);
+
+        const QStringList lines = result.split(QStringLiteral("\r\n"));
+        QCOMPARE(view.LineCount(), lines.size());
+        const QList<qsizetype> starts = LineStarts(lines);
+        const qreal fromTop = view.CharRect(0).top();
+        const qreal lineHeight = view.CharRect(0).height();
+        int hanziChecked = 0;
+        for (qsizetype l = 0; l < lines.size(); ++l) {
+            if (lines[l].isEmpty()) continue;
+            QVERIFY2(l + 1 < lines.size(), qPrintable(lines[l]));
+            const QList<QStringView> pinyin = QStringView(lines[l]).split(u'\t');
+            const QList<QStringView> hanzi = QStringView(lines[l + 1]).split(u'\t');
+            QCOMPARE(hanzi.size(), pinyin.size());
+            for (qsizetype k = 0; k < hanzi.size(); ++k) {
+                const qsizetype pinyinAt = starts[l] + (pinyin[k].data() - lines[l].data());
+                const qsizetype hanziAt = starts[l + 1] + (hanzi[k].data() - lines[l + 1].data());
+                // The hanzi of the item, else its start.
+                qsizetype offset = 0;
+                while (offset < hanzi[k].size() &&
+                       QChar::script(hanzi[k][offset].unicode()) != QChar::Script_Han)
+                    ++offset;
+                if (offset == hanzi[k].size()) {
+                    offset = 0;
+                } else {
+                    ++hanziChecked;
+                    QVERIFY(pinyin[k][offset].isLetter());
+                }
+                const QRectF under = view.CharRect(hanziAt + offset);
+                const QRectF over = view.CharRect(pinyinAt + offset);
+                if (under.left() != over.left()) {
+                    QFAIL(
+                        qPrintable(QStringLiteral("'%1' on line %2 at x %3, '%4' above it at x %5")
+                                       .arg(hanzi[k])
+                                       .arg(l + 1)
+                                       .arg(under.left())
+                                       .arg(pinyin[k])
+                                       .arg(over.left())));
+                }
+                QCOMPARE(over.top(), fromTop + l * lineHeight);
+                QCOMPARE(under.top(), fromTop + (l + 1) * lineHeight);
+            }
+            ++l;  // past the hanzi row
+        }
+        QVERIFY(hanziChecked > 20);
     }
 };
 

@@ -20,6 +20,8 @@
 
 #include "cli/ConvertCommand.h"
 #include "cli/OptionKeywords.h"
+#include "dictionary/LoadTable.h"
+#include "engine/ConversionRun.h"
 #include "support/ConversionCases.h"
 #include "support/FileBytes.h"
 #include "text/Utf8.h"
@@ -160,11 +162,43 @@ TEST_F(ConvertCommand, InputAndOutputLineBreaks) {
          "你\r好\r\r\n世\n\r界",
          "Ni \r\nHao \r\n\r\nShi \r\n\r\nJie "},
         {{"--tone", "plain", "--per-line", "-1"}, "a\rb\r", "a\nb\n"},
+        {{"--tone", "plain", "--layout", "pinyin-lines"}, "\n\r你\r\n好\r", "\n\nNi\nHao\n"},
+        {{"--tone", "plain", "--layout", "pinyin-hanzi-lines", "--crlf"},
+         "你\r好\n",
+         "Ni\r\n你\r\nHao\r\n好\r\n"},
     };
     for (const Case& c : cases) {
         const Outcome r = Run(c.args, c.input);
         EXPECT_EQ(r.code, 0) << ::testing::PrintToString(c.args) << "\n" << r.err;
         EXPECT_EQ(r.out, c.expected) << ::testing::PrintToString(c.args) << " on " << c.input;
+    }
+}
+
+// The layouts that keep the input's lines, on a text read in many pieces: with --crlf the
+// bytes are those of the window's result for the same text and options.
+TEST_F(ConvertCommand, ByLineLayoutsGiveTheWindowsResult) {
+    quillet::PinyinDictionary dictionary;
+    ASSERT_TRUE(quillet::LoadPinyinDictionary(dictionary).empty());
+    const quillet::MarkingPasses passes(dictionary);
+    std::u16string source;
+    while (source.size() < 100000)
+        source +=
+            u"静夜思\r\n\r\n床前明月光，疑是地上霜。\r\n举头望明月，低头思故乡。\r\n\r\n"
+            u"“iPhone 15 Pro”的价格是7999元，GDP增长了3.5%（去年）。\r\n";
+    for (const auto& [layout, display] :
+         {std::pair{"pinyin-lines", quillet::Display::PinyinLines},
+          std::pair{"pinyin-hanzi-lines", quillet::Display::PinyinHanziLines}}) {
+        for (const int perLine : {1, 5, 30}) {
+            quillet::ConversionOptions options;
+            options.DisplayMode = display;
+            options.ItemsPerLine = perLine;
+            const Outcome r =
+                Run({"--layout", layout, "--per-line", std::to_string(perLine), "--crlf"},
+                    Utf8(source));
+            ASSERT_EQ(r.code, 0) << r.err;
+            EXPECT_TRUE(r.out == Utf8(quillet::FinishConversion(passes, options, source)))
+                << layout << " " << perLine;
+        }
     }
 }
 
@@ -223,6 +257,31 @@ TEST_F(ConvertCommand, ToneNumbersAndV) {
               "Bu4 Qu4 Yi2 Tang4 ");
 }
 
+// Input that is not UTF-8 gets a hint at --input-encoding when its bytes from the bad one on
+// read as GB18030 (GBK) text, and no hint otherwise.
+TEST_F(ConvertCommand, SuggestsGb18030WhereTheInputReadsAsIt) {
+    const std::string hint = "; for GBK/GB18030 text add --input-encoding gb18030";
+    const struct {
+        const char* name;
+        std::string input;
+        int offset;
+        bool hinted;
+    } cases[] = {
+        {"GBK", "\xD6\xD0\xCE\xC4", 0, true},
+        {"GB18030 after ASCII", "abc \xB4\xB2\xC7\xB0\x81\x30\x81\x30", 4, true},
+        {"Latin-1", "caf\xE9 au lait", 3, false},
+        {"UTF-8 cut short", "\xE4\xB8\xAD\xE4\xB8", 3, false},
+        {"stray byte", "ab\xFF", 2, false},
+    };
+    for (const auto& c : cases) {
+        const auto r = Run({}, c.input);
+        EXPECT_EQ(r.code, 1) << c.name;
+        EXPECT_EQ(r.err, "quillet-convert: standard input is not valid UTF-8 (bad byte at offset " +
+                             std::to_string(c.offset) + ")" + (c.hinted ? hint : "") + "\n")
+            << c.name;
+    }
+}
+
 TEST_F(ConvertCommand, RefusesBadArgumentsAndInputWithAClearMessage) {
     fs::create_directory("folder");
     struct Case {
@@ -238,7 +297,11 @@ TEST_F(ConvertCommand, RefusesBadArgumentsAndInputWithAClearMessage) {
         {{"--per-line", "abc"}, "中", 2, "--per-line"},
         {{"--per-line", "1.5"}, "中", 2, "--per-line"},
         {{"--tone", "loud"}, "中", 2, "--tone must be marked, plain or number, not \"loud\""},
-        {{"--layout", "hanzi"}, "中", 2, "--layout must be pinyin or pinyin-hanzi, not \"hanzi\""},
+        {{"--layout", "hanzi"},
+         "中",
+         2,
+         "--layout must be pinyin, pinyin-hanzi, pinyin-lines or pinyin-hanzi-lines, not "
+         "\"hanzi\""},
         {{"--case", "Upper"}, "中", 2, "--case must be capital, upper or lower, not \"Upper\""},
         {{"--yi-bu", "none"}, "中", 2, "--yi-bu must be teaching or original, not \"none\""},
         {{"--format", "pdf"}, "中", 2, "--format must be text, html, tsv or json, not \"pdf\""},
@@ -305,15 +368,15 @@ TEST_F(ConvertCommand, TinyReadsAndChunksGiveTheSameBytes) {
     std::mt19937 rng(5);
     const std::string pieces[] = {"中", "华人民", "共和国", "行长", "你好", "，", "a", "7",
                                   "\r", "\n",     "\r\n",   "𠀀",   "@$",   " ",  "\t"};
-    const char* layouts[] = {"pinyin", "pinyin-hanzi"};
+    const char* layouts[] = {"pinyin", "pinyin-hanzi", "pinyin-lines", "pinyin-hanzi-lines"};
     const char* counts[] = {"1", "3", "-2"};
     const char* formats[] = {"html", "tsv", "json"};
-    for (int round = 0; round < 40; ++round) {
+    for (int round = 0; round < 60; ++round) {
         std::string input = rng() % 4 == 0 ? "\xEF\xBB\xBF" : "";
         for (int i = 1 + static_cast<int>(rng() % 40); i > 0; --i)
             input += pieces[rng() % std::size(pieces)];
-        std::vector<std::string> args = {"--layout", layouts[rng() % 2], "--per-line",
-                                         counts[rng() % 3]};
+        std::vector<std::string> args = {"--layout", layouts[rng() % std::size(layouts)],
+                                         "--per-line", counts[rng() % 3]};
         if (rng() % 2) args = {"--format", formats[rng() % 3]};
         if (rng() % 2) args.push_back("--crlf");
         const Outcome whole = Run(args, input);

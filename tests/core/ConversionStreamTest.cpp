@@ -33,10 +33,20 @@ std::u16string ReferenceWithoutMarks(const MarkingPasses& passes, const Conversi
         EXPECT_TRUE(rewritten) << "the syllables do not pair up with the hanzi";
         if (rewritten) converted = *rewritten;
     }
-    const std::u16string laidOut =
-        o.DisplayMode == Display::PinyinOnly
-            ? oracle::LayoutPinyinOnly(converted, o.ItemsPerLine)
-            : oracle::LayoutPinyinHanzi(converted, passes.MarkHanzi(text), o.ItemsPerLine);
+    std::u16string laidOut;
+    switch (o.DisplayMode) {
+        case Display::PinyinOnly:
+            laidOut = oracle::LayoutPinyinOnly(converted, o.ItemsPerLine);
+            break;
+        case Display::PinyinHanzi:
+            laidOut = oracle::LayoutPinyinHanzi(converted, passes.MarkHanzi(text), o.ItemsPerLine);
+            break;
+        case Display::PinyinLines:
+        case Display::PinyinHanziLines:
+            laidOut = oracle::LayoutSourceLines(converted, passes.MarkHanzi(text), o.ItemsPerLine,
+                                                o.DisplayMode == Display::PinyinHanziLines);
+            break;
+    }
     return ApplyLetterCase(laidOut, o.LetterCase);
 }
 
@@ -81,7 +91,8 @@ void ExpectStreamedEqualsWhole(const PinyinDictionary& d, int rounds, bool sylla
             o.NeutralTone = rng() % 2 ? NeutralDigit::Five : NeutralDigit::None;
             o.UAs = rng() % 2 ? ULetter::V : ULetter::U;
         }
-        o.DisplayMode = rng() % 2 ? Display::PinyinHanzi : Display::PinyinOnly;
+        o.DisplayMode = std::array{Display::PinyinOnly, Display::PinyinHanzi, Display::PinyinLines,
+                                   Display::PinyinHanziLines}[rng() % 4];
         o.LetterCase = std::array{Casing::Capital, Casing::Upper, Casing::Lower}[rng() % 3];
         o.ItemsPerLine = counts[rng() % std::size(counts)];
         const std::u16string expected = Reference(passes, o, text);
@@ -153,15 +164,16 @@ TEST(ConversionStream, LongRunGoesThroughTheStepsInPieces) {
                              passes, text, passes.ConvertCharsPYSD(passes.ConvertWordsPYSD(text))));
 
     std::mt19937 rng(3);
-    for (const Display display : {Display::PinyinOnly, Display::PinyinHanzi}) {
+    for (const Display display : {Display::PinyinOnly, Display::PinyinHanzi, Display::PinyinLines,
+                                  Display::PinyinHanziLines}) {
         o.DisplayMode = display;
         EXPECT_EQ(Streamed(passes, o, text, 4096, kChunk, rng), Reference(passes, o, text));
     }
 }
 
 // With pinyin and hanzi and more items to a line than the text holds, the whole text is one
-// layout line: its pinyin goes on chunk by chunk, and its hanzi line, written when the line
-// closes, is handed on in pieces too, never as one long piece.
+// layout line (or row): its pinyin goes on chunk by chunk, and its hanzi line, written when the
+// line closes, is handed on in pieces too, never as one long piece.
 TEST(ConversionStream, LongHanziLineIsHandedOnInPieces) {
     PinyinDictionary d;
     ASSERT_TRUE(LoadPinyinDictionary(d).empty());
@@ -169,9 +181,13 @@ TEST(ConversionStream, LongHanziLineIsHandedOnInPieces) {
     std::u16string text;
     while (text.size() < 30000) text += u"我们今天去学校，中华人民共和国𠀀。他说一个不对！";
     constexpr std::size_t kChunk = 64;
-    for (const Casing letterCase : {Casing::Capital, Casing::Upper}) {
+    for (const auto& [display, letterCase] :
+         {std::pair{Display::PinyinHanzi, Casing::Capital},
+          std::pair{Display::PinyinHanzi, Casing::Upper},
+          std::pair{Display::PinyinHanziLines, Casing::Capital},
+          std::pair{Display::PinyinHanziLines, Casing::Upper}}) {
         ConversionOptions o;
-        o.DisplayMode = Display::PinyinHanzi;
+        o.DisplayMode = display;
         o.ItemsPerLine = 2147483647;
         o.LetterCase = letterCase;
         std::u16string out;
@@ -187,6 +203,30 @@ TEST(ConversionStream, LongHanziLineIsHandedOnInPieces) {
         stream.Finish();
         EXPECT_EQ(out, Reference(passes, o, text));
         EXPECT_LE(longest, 32 * kChunk);
+    }
+}
+
+// In the by-line layouts, text without hanzi is laid out as it comes: a long stretch of it
+// is not held until the next hanzi or the end.
+TEST(ConversionStream, ByLineLayoutsWriteOtherTextAsItComes) {
+    const MarkingPasses passes(testing::SmallDictionary());
+    std::u16string text = u"中华";
+    while (text.size() < 200000) text += u"Lorem ipsum, dolor (sit) amet 42.\r\n";
+    for (const Display display : {Display::PinyinLines, Display::PinyinHanziLines}) {
+        ConversionOptions o;
+        o.DisplayMode = display;
+        std::u16string out;
+        std::size_t fed = 0, mostBehind = 0;
+        ConversionStream stream(
+            passes, o, [&](std::u16string_view piece) { out += piece; }, {}, 256);
+        for (; fed < text.size(); fed += 1000) {
+            stream.Feed(text.substr(fed, 1000));
+            const std::size_t in = std::min(fed + 1000, text.size());
+            if (out.size() < in) mostBehind = std::max(mostBehind, in - out.size());
+        }
+        stream.Finish();
+        EXPECT_EQ(out, Reference(passes, o, text));
+        EXPECT_LE(mostBehind, 4000u);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "dictionary/LoadTable.h"
 #include "engine/ConversionRun.h"
+#include "engine/ConversionStream.h"
 #include "engine/LineLayout.h"
 #include "support/ConversionCases.h"
 #include "support/Fixtures.h"
@@ -97,6 +98,71 @@ TEST(LineLayout, StreamingMatchesTheItemListLayouts) {
                   oracle::LayoutPinyinHanzi(converted, marked, n))
             << "n=" << n << " round " << round;
     }
+}
+
+// The layouts that keep the source's lines against the literal per-line layout, on random
+// lines of hanzi, words and the text around them (empty lines, punctuation at line ends,
+// opening brackets and quotes, Latin words, digits, white space of every kind), fed in pieces of
+// random size and converted in chunks of several sizes.
+void ExpectByLineLayoutsMatchTheLiteralLayout(const PinyinDictionary& d, int rounds) {
+    const MarkingPasses passes(d);
+    ASSERT_TRUE(passes.Problems().empty());
+    std::mt19937 rng(27);
+    const std::u16string others[] = {u"，",     u"。\r\n", u"！\n", u"\r\n",   u"\r\n\r\n", u"\r",
+                                     u"“",      u"”",      u"（",   u"）",     u"《",       u"》",
+                                     u" ",      u"\t",     u"　",   u"iPhone", u" 15 ",     u"7999",
+                                     u"3.5",    u"GDP",    u"%",    u"$",      u"@$",       u"—",
+                                     u"\u00A0", u"\u2028", u"\v",   u"\u0085", u"\u200B"};
+    const std::int32_t counts[] = {1, 3, 5, 10, 30};
+    const std::size_t chunks[] = {1, 7, 64, ConversionStream::kChunkUnits};
+    for (int round = 0; round < rounds; ++round) {
+        std::u16string text;
+        for (int i = 1 + static_cast<int>(rng() % 80); i > 0; --i) {
+            switch (rng() % 3) {
+                case 0:
+                    text += d.DistinctWord[rng() % (d.DistinctWordLastIndex + 1)];
+                    break;
+                case 1:
+                    text += d.MuchWord[rng() % (d.MuchWordLastIndex + 1)];
+                    break;
+                default:
+                    text += others[rng() % std::size(others)];
+            }
+        }
+        ConversionOptions o;
+        o.ToneStyle = rng() % 2 ? Tone::Marked : Tone::Plain;
+        o.DisplayMode = rng() % 2 ? Display::PinyinLines : Display::PinyinHanziLines;
+        o.ItemsPerLine = counts[rng() % std::size(counts)];
+        const std::u16string converted =
+            o.ToneStyle == Tone::Plain ? passes.ConvertCharsPY(passes.ConvertWordsPY(text))
+                                       : passes.ConvertCharsPYSD(passes.ConvertWordsPYSD(text));
+        if (o.ToneStyle == Tone::Marked) o.YiBuTones = YiBu::Original;  // the passes alone
+        const std::u16string expected =
+            oracle::LayoutSourceLines(converted, passes.MarkHanzi(text), o.ItemsPerLine,
+                                      o.DisplayMode == Display::PinyinHanziLines);
+        const std::size_t chunkUnits = chunks[rng() % std::size(chunks)];
+        std::u16string out;
+        ConversionStream stream(
+            passes, o, [&](std::u16string_view piece) { out += piece; }, {}, chunkUnits);
+        for (std::size_t i = 0; i < text.size();) {
+            const std::size_t size = 1 + rng() % 40;
+            stream.Feed(text.substr(i, size));
+            i += size;
+        }
+        stream.Finish();
+        ASSERT_EQ(out, expected) << "round " << round << ", n " << o.ItemsPerLine << ", chunks of "
+                                 << chunkUnits;
+    }
+}
+
+TEST(LineLayout, ByLineLayoutsMatchTheLiteralLayout) {
+    ExpectByLineLayoutsMatchTheLiteralLayout(testing::SmallDictionary(), 3000);
+}
+
+TEST(LineLayout, ByLineLayoutsMatchTheLiteralLayoutOnTheShippedTables) {
+    PinyinDictionary dictionary;
+    ASSERT_TRUE(LoadPinyinDictionary(dictionary).empty());
+    ExpectByLineLayoutsMatchTheLiteralLayout(dictionary, 500);
 }
 
 }  // namespace

@@ -90,6 +90,33 @@ inline constexpr ConversionCase kConversionCases[] = {
     {u"爱国a", Tone::Plain, Display::PinyinHanzi, Casing::Capital, 10, u"Ai\tGuo\ta\r\n爱\t国\ta"},
     {u"爱国a", Tone::Plain, Display::PinyinHanzi, Casing::Upper, 10, u"AI\tGUO\tA\r\n爱\t国\tA"},
     {u"爱国a", Tone::Plain, Display::PinyinHanzi, Casing::Lower, 10, u"ai\tguo\ta\r\n爱\t国\ta"},
+    // The layouts that keep the source's lines: each line by itself, punctuation with its
+    // item, the count starting again at each line, one empty line for an empty one.
+    {u"中华人民，\r\n你好世界。\r\n\r\n再见朋友！", Tone::Plain, Display::PinyinHanziLines,
+     Casing::Capital, 10,
+     u"Zhong\tHua\tRen\tMin，\r\n中\t华\t人\t民，\r\nNi\tHao\tShi\tJie。\r\n你\t好\t世\t界。\r\n"
+     u"\r\nZai\tJian\tPeng\tYou！\r\n再\t见\t朋\t友！"},
+    {u"中华人民，\r\n你好世界。\r\n\r\n再见朋友！", Tone::Plain, Display::PinyinLines,
+     Casing::Capital, 3,
+     u"Zhong\tHua\tRen\r\nMin，\r\nNi\tHao\tShi\r\nJie。\r\n\r\nZai\tJian\tPeng\r\nYou！"},
+    // A full row at the end of a line: no blank line before the next.
+    {u"你好\r\n世界", Tone::Plain, Display::PinyinHanziLines, Casing::Capital, 2,
+     u"Ni\tHao\r\n你\t好\r\nShi\tJie\r\n世\t界"},
+    {u"你好\r\n", Tone::Plain, Display::PinyinHanziLines, Casing::Capital, 1,
+     u"Ni\r\n你\r\nHao\r\n好\r\n"},
+    {u"\r\n\r\n你\r\n好", Tone::Plain, Display::PinyinLines, Casing::Capital, 10,
+     u"\r\n\r\nNi\r\nHao"},
+    {u"中华人民共和国", Tone::Plain, Display::PinyinLines, Casing::Capital, -3,
+     u"Zhong\tHua\tRen\tMin\tGong\tHe\tGuo"},
+    // Latin words and numbers are items of their own; opening quotes and brackets go with the
+    // item after them, other punctuation with the item before; white space only separates.
+    {u"“iPhone 15”和7999人（中国）。", Tone::Plain, Display::PinyinHanziLines, Casing::Capital, 10,
+     u"“iPhone\t15”\tHe\t7999\tRen\t（Zhong\tGuo）。\r\n“iPhone\t15”\t和\t7999\t人\t（中\t国）。"},
+    {u"你 （\r\n \t\r\n好 ，a@$b", Tone::Plain, Display::PinyinLines, Casing::Capital, 10,
+     u"Ni\t（\r\n\r\nHao，\ta@$b"},
+    {u"爱国a", Tone::Marked, Display::PinyinLines, Casing::Upper, 10, u"ÀI\tGUÓ\tA"},
+    {u"爱国a", Tone::Marked, Display::PinyinHanziLines, Casing::Lower, 10,
+     u"ài\tguó\ta\r\n爱\t国\ta"},
 };
 
 }  // namespace quillet::testing

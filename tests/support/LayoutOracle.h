@@ -1,9 +1,12 @@
 #pragma once
 
-// The two layouts written out the slow way: split the texts into item lists, then build each
-// line from item indexes. The engine streams over the texts instead; the tests check it
-// against this. Every kSyllableMark of the texts is a mark: a source that holds one goes
-// through StandInForMarks first.
+// The layouts written out the slow way: split the texts into item lists, then build each
+// line from item indexes (the by-line layouts: each source line from its own item list). The engine
+// streams over the texts instead; the tests check it against this. Every kSyllableMark of the texts
+// is a mark: a source that holds one goes through StandInForMarks first.
+
+#include <unicode/uchar.h>
+#include <unicode/utf16.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -126,6 +129,129 @@ inline std::u16string LayoutPinyinHanzi(std::u16string_view converted, std::u16s
     if (!BeginsWithCr(p(s))) out += u"\r\n";
     for (std::int64_t j = s; j <= L - 1; ++j) out += h(j) + u"\t";
     return out + p(L);
+}
+
+// The by-line layouts (LayoutKind::PinyinLines, PinyinHanziLines): the converted and marked
+// texts are paired item by item into a list of hanzi with their syllables and characters of
+// other text, the list is cut into source lines, each line into items, and each line's items
+// are written in rows of n.
+struct LinePiece {
+    std::u16string text;      // a hanzi, or one character of other text
+    std::u16string syllable;  // a hanzi's syllable
+    bool hanzi = false;
+};
+
+inline std::vector<std::vector<LinePiece>> SourceLines(std::u16string_view converted,
+                                                       std::u16string_view marked) {
+    const auto P = Split(converted, kSpacedMark);
+    const auto H = Split(marked, std::u16string(1, kSyllableMark));
+    const std::size_t p = P.size() - 1, h = H.size() - 1;
+    std::vector<LinePiece> pieces;
+    auto addOther = [&](std::u16string_view text) {
+        for (std::size_t i = 0; i < text.size();) {
+            const std::size_t at = i;
+            UChar32 c;
+            U16_NEXT(text.data(), i, text.size(), c);
+            pieces.push_back({std::u16string(text.substr(at, i - at)), {}, false});
+        }
+    };
+    // Pair k: the hanzi is the last code point of H[k], the text before it other text, which
+    // P[k] carries before the syllable. When P has more items, the text after the last hanzi
+    // is the other text of the next pair, which has no hanzi, and the pairs after it have
+    // neither; when H has more, they have no syllable.
+    const std::size_t K = std::max(p, h);
+    for (std::size_t k = 0; k < K; ++k) {
+        const std::u16string hk = k <= h ? H[k] : std::u16string();
+        const std::u16string pk = k < p ? P[k] : std::u16string();
+        std::size_t at = hk.size();
+        if (at > 0 && k < h) U16_BACK_1(hk.data(), 0, at);
+        addOther(std::u16string_view(hk).substr(0, at));
+        pieces.push_back({hk.substr(at), pk.substr(std::min(at, pk.size())), true});
+    }
+    if (K == h) addOther(H[h]);
+    // Lines end at CR LF, CR or LF.
+    std::vector<std::vector<LinePiece>> lines(1);
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const LinePiece& piece = pieces[i];
+        if (!piece.hanzi && (piece.text == u"\r" || piece.text == u"\n")) {
+            if (piece.text == u"\r" && i + 1 < pieces.size() && !pieces[i + 1].hanzi &&
+                pieces[i + 1].text == u"\n")
+                ++i;
+            lines.emplace_back();
+        } else {
+            lines.back().push_back(piece);
+        }
+    }
+    return lines;
+}
+
+struct LineItem {
+    std::u16string pinyin, hanzi;
+    bool onlyOpening = false, hasHanzi = false, spaceAfter = false;
+};
+
+inline std::vector<LineItem> ItemsOfLine(const std::vector<LinePiece>& line) {
+    std::vector<LineItem> items;
+    for (const LinePiece& piece : line) {
+        UChar32 c = 0;
+        if (!piece.hanzi) U16_GET(piece.text.data(), 0, 0, piece.text.size(), c);
+        const std::int8_t type =
+            piece.hanzi ? static_cast<std::int8_t>(U_UNASSIGNED) : u_charType(c);
+        const bool opening = type == U_START_PUNCTUATION || type == U_INITIAL_PUNCTUATION;
+        const bool punctuation = type == U_CONNECTOR_PUNCTUATION || type == U_DASH_PUNCTUATION ||
+                                 type == U_END_PUNCTUATION || type == U_FINAL_PUNCTUATION ||
+                                 type == U_OTHER_PUNCTUATION || type == U_MATH_SYMBOL ||
+                                 type == U_CURRENCY_SYMBOL || type == U_MODIFIER_SYMBOL ||
+                                 type == U_OTHER_SYMBOL;
+        if (!piece.hanzi && u_isUWhiteSpace(c)) {
+            if (!items.empty()) items.back().spaceAfter = true;
+            continue;
+        }
+        bool joins = false;
+        if (!items.empty()) {
+            const LineItem& last = items.back();
+            if (piece.hanzi || opening)
+                joins = last.onlyOpening;
+            else if (punctuation)
+                joins = true;
+            else
+                joins = last.onlyOpening || (!last.hasHanzi && !last.spaceAfter);
+        }
+        if (!joins) items.push_back({{}, {}, true, false, false});
+        LineItem& item = items.back();
+        item.pinyin += piece.hanzi ? piece.syllable : piece.text;
+        item.hanzi += piece.text;
+        item.onlyOpening = item.onlyOpening && opening;
+        item.hasHanzi = item.hasHanzi || piece.hanzi;
+        item.spaceAfter = false;
+    }
+    return items;
+}
+
+inline std::u16string LayoutSourceLines(std::u16string_view converted, std::u16string_view marked,
+                                        std::int32_t n, bool withHanzi) {
+    std::vector<std::u16string> lines;
+    for (const std::vector<LinePiece>& line : SourceLines(converted, marked)) {
+        const std::vector<LineItem> items = ItemsOfLine(line);
+        const std::size_t perRow = n > 0 ? static_cast<std::size_t>(n) : items.size();
+        std::vector<std::u16string> rows;
+        for (std::size_t start = 0; start < items.size(); start += perRow) {
+            std::u16string pinyinRow, hanziRow;
+            for (std::size_t j = start; j < std::min(items.size(), start + perRow); ++j) {
+                if (j > start) pinyinRow += u"\t", hanziRow += u"\t";
+                pinyinRow += items[j].pinyin;
+                hanziRow += items[j].hanzi;
+            }
+            rows.push_back(pinyinRow);
+            if (withHanzi) rows.push_back(hanziRow);
+        }
+        std::u16string text;
+        for (std::size_t r = 0; r < rows.size(); ++r) text += (r > 0 ? u"\r\n" : u"") + rows[r];
+        lines.push_back(text);
+    }
+    std::u16string out;
+    for (std::size_t l = 0; l < lines.size(); ++l) out += (l > 0 ? u"\r\n" : u"") + lines[l];
+    return out;
 }
 
 }  // namespace quillet::oracle

@@ -6,6 +6,7 @@
 // marks removed), repeated to length. QUILLET_PROSE overrides the file.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include <stdexcept>
 
 #include "dictionary/LoadTable.h"
+#include "dictionary/UserDictionary.h"
 #include "engine/AnnotatedStream.h"
 #include "engine/ConversionStream.h"
 #include "engine/ConvertText.h"
@@ -150,6 +152,78 @@ void BM_ConversionStream(benchmark::State& state) {
     state.SetLabel("pinyin-hanzi, toned, in pieces of 32768");
 }
 BENCHMARK(BM_ConversionStream)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// A user dictionary of 10,000 rows as a user might grow it: every sixth word of the tables with
+// its toned reading, and one hanzi in ten of the character table with its reading (UTF-8 text
+// as the file holds it).
+const std::u16string& UserDictionaryText() {
+    static const std::u16string text = [] {
+        PinyinDictionary d;
+        LoadPinyinDictionary(d);
+        std::u16string out = u"# 10,000 rows\n";
+        auto syllables = [](std::u16string_view stored) {
+            std::u16string line;
+            for (std::size_t i = 0; i < stored.size(); ++i) {
+                if (stored.substr(i, 3) == u" @$") {
+                    i += 2;
+                    line.push_back(u' ');
+                    continue;
+                }
+                line.push_back(stored[i]);
+            }
+            while (!line.empty() && (line.back() == u' ' || line.back() == u'\r')) line.pop_back();
+            return line;
+        };
+        std::size_t rows = 0;
+        for (std::size_t i = 0; i < d.MuchWord.size() && rows < 8000; i += 6) {
+            const std::u16string line = syllables(d.MuchWordPYSD[i]);
+            // a word read with more or fewer syllables than it has hanzi (儿 words) is no row
+            if (std::count(line.begin(), line.end(), u' ') + 1 !=
+                static_cast<std::ptrdiff_t>(d.MuchWord[i].size()))
+                continue;
+            out += d.MuchWord[i] + u" " + line + u"\n";
+            ++rows;
+        }
+        for (std::size_t i = 0; i < d.DistinctWord.size() && rows < 10000; i += 10, ++rows)
+            out += d.DistinctWord[i] + u" " + d.OnlyWordPYSD[i] + u"\n";
+        return out;
+    }();
+    return text;
+}
+
+MarkingPasses PassesWithUserDictionary(const std::u16string& text) {
+    const MarkingPasses& passes = Passes();
+    const ParsedUserDictionary parsed =
+        ParseUserDictionary(text, [&](char32_t c) { return passes.ReadsChar(c); });
+    if (!parsed.problems.empty())
+        throw std::runtime_error(DescribeUserRowProblem(parsed.problems.front()));
+    return passes.WithUserRows(parsed.rows);
+}
+
+// What a 10,000-row user dictionary adds to the start of a conversion: reading its text and
+// building the passes with its rows.
+void BM_UserDictionaryStart(benchmark::State& state) {
+    const std::u16string& text = UserDictionaryText();
+    for (auto _ : state) benchmark::DoNotOptimize(PassesWithUserDictionary(text));
+    state.SetLabel("10,000 rows");
+}
+BENCHMARK(BM_UserDictionaryStart)->Unit(benchmark::kMillisecond);
+
+// ConvertText with the 10,000 rows in front of the tables (compare BM_ConvertText).
+void BM_ConvertTextWithUserDictionary(benchmark::State& state) {
+    const auto text = ProseOfLength(static_cast<std::size_t>(state.range(0)));
+    const MarkingPasses passes = PassesWithUserDictionary(UserDictionaryText());
+    ConversionOptions options;
+    options.DisplayMode = state.range(1) ? Display::PinyinHanzi : Display::PinyinOnly;
+    for (auto _ : state) benchmark::DoNotOptimize(ConvertText(passes, options, text));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetLabel(state.range(1) ? "pinyin-hanzi, toned, 10,000 user rows"
+                                  : "pinyin only, toned, 10,000 user rows");
+}
+BENCHMARK(BM_ConvertTextWithUserDictionary)
+    ->Args({1000000, 0})
+    ->Args({1000000, 1})
+    ->Unit(benchmark::kMillisecond);
 
 // A whole result as UTF-8 bytes, as quillet-convert writes it, in each format: the text
 // layouts, and the annotated runs as a page, JSON and TSV (only counted here).

@@ -4,6 +4,7 @@
 //
 //   quillet_window_bench --text FILE [--cases NAME,...] [--convert PATH]
 //   quillet_window_bench --launch RUNS
+//   quillet_window_bench --print FILE
 //
 //   window-bench case=1m chars=1000000 layout=pinyin-hanzi per_line=10 result_ms=… max_gap_ms=…
 //   before_rss_mb=… peak_rss_mb=… after_rss_mb=… close_ms=…
@@ -31,6 +32,22 @@
 // The parent adds "window-bench-exit" lines: the time from the close request to the end of
 // the process.
 //
+// --print prints FILE's text as the window does, each case in a fresh process: print100k,
+// FILE cut (or repeated) to 100,000 characters, converted, then 打印… (the preview lays out
+// every page); pdf16mb, FILE repeated to 16 MB of UTF-8, converted, then 打印… and printed at
+// once to a PDF file from the preview:
+//
+//   window-bench case=print100k chars=… preview_ms=… max_gap_ms=… peak_rss_mb=… after_rss_mb=…
+//   window-bench case=pdf16mb chars=… pdf_ms=… max_gap_ms=… before_rss_mb=… peak_rss_mb=…
+//   after_rss_mb=…
+//
+//   preview_ms     打印… to the preview showing its first page
+//   pdf_ms         the print button to the PDF file written
+//   max_gap_ms     the longest time between two turns of the event loop, from 打印… to the
+//                  last page laid out (print100k) or the PDF written (pdf16mb)
+//   before_rss_mb  resident memory before 打印…, peak_rss_mb its peak from there on, and
+//                  after_rss_mb 2 s after the preview is closed
+//
 // --launch starts the window RUNS times, each in a fresh process, and prints the time from
 // starting the process to the first expose of the shown window, with the times at which the
 // process entered main, had its QApplication and had built the window, then the median:
@@ -38,6 +55,7 @@
 //   window-bench-launch run=1 launch_ms=… main_ms=… app_ms=… window_ms=…
 //   window-bench-launch runs=7 median_launch_ms=…
 #include <fcntl.h>
+#include <malloc.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -55,9 +73,11 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
@@ -73,6 +93,7 @@
 
 #include "WindowCommands.h"
 #include "app/MainWindow.h"
+#include "app/PrintPreview.h"
 #include "app/RunWindow.h"
 
 extern char** environ;
@@ -450,6 +471,144 @@ int RunLaunch(int argc, char* argv[], const QString& folder, long long startNs) 
 }
 
 // ---------------------------------------------------------------------------------------------
+// The print cases (--print), each in a process of its own.
+
+// Turns of the event loop: the longest time between two, while measuring.
+class GapMeter : public QObject {
+  public:
+    GapMeter() {
+        ticker_.setTimerType(Qt::PreciseTimer);
+        ticker_.setInterval(1);
+        connect(&ticker_, &QTimer::timeout, this, [this] {
+            const qint64 now = clock_.elapsed();
+            maxGap_ = std::max(maxGap_, now - last_);
+            last_ = now;
+        });
+    }
+    void Start() {
+        clock_.start();
+        last_ = 0;
+        maxGap_ = 0;
+        ticker_.start();
+    }
+    qint64 Stop() {
+        ticker_.stop();
+        maxGap_ = std::max(maxGap_, clock_.elapsed() - last_);
+        return maxGap_;
+    }
+
+  private:
+    QTimer ticker_;
+    QElapsedTimer clock_;
+    qint64 last_ = 0, maxGap_ = 0;
+};
+
+// Waits (turning the event loop) until `done` holds; false after `seconds`.
+template <class Done>
+bool WaitFor(Done done, int seconds) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > seconds * 1000) return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    return true;
+}
+
+int RunPrintCase(int argc, char* argv[], const QString& name, const QString& input) {
+    QApplication app(argc, argv);
+    const bool pdf = name == QLatin1String("pdf16mb");
+    QFile file(input);
+    if (!file.open(QIODevice::ReadOnly)) return 1;
+    const qint64 chars = QString::fromUtf8(file.readAll()).size();
+    file.close();
+    const QString folder = QFileInfo(input).dir().filePath(QStringLiteral("window"));
+    QDir().mkpath(folder);
+    MainWindow::Environment environment;
+    environment.programFolder = [folder] { return folder; };
+    environment.showFileDialog = [input](auto&&...) { return input; };
+    auto form = std::make_unique<MainWindow>(environment);
+    form->show();
+    auto fail = [](const char* why) {
+        std::fprintf(stderr, "window-bench: %s\n", why);
+        return 1;
+    };
+    auto* source = form->findChild<QPlainTextEdit*>(QStringLiteral("sourceBox"));
+    auto* command = form->findChild<QPushButton*>(QStringLiteral("convertButton"));
+    auto* print = form->findChild<QAction*>(QStringLiteral("printAction"));
+    auto* import = form->findChild<QAction*>(QStringLiteral("importTextAction"));
+    if (!source || !command || !print || !import) return fail("a control is missing");
+    // Through 导入Txt, as a user brings in a long text.
+    import->trigger();
+    if (!WaitFor([&] { return source->isEnabled() && !source->document()->isEmpty(); }, 600))
+        return fail("no import");
+    bool ended = false;
+    QObject::connect(form.get(), &MainWindow::ConversionEnded, [&ended] { ended = true; });
+    command->click();
+    if (!WaitFor([&] { return ended; }, 1200) || !form->Last()) return fail("no conversion");
+    WaitFor([] { return false; }, 2);  // settle
+    malloc_trim(0);
+
+    const long long beforeKb = StatusKb("VmRSS");
+    const bool peakResettable = ResetPeakRss();
+    RssSampler sampler;
+    sampler.Start();
+    GapMeter gaps;
+    QElapsedTimer clock;
+    gaps.Start();
+    clock.start();
+    print->trigger();
+    auto* preview = form->findChild<quillet::PrintPreviewDialog*>();
+    if (!preview) return fail("no preview");
+    if (!WaitFor([&] { return preview->CurrentPage() == 1; }, 600)) return fail("no first page");
+    QCoreApplication::processEvents();  // the first page painted
+    const qint64 previewMs = clock.elapsed();
+    qint64 jobMs = -1;
+    if (pdf) {
+        QTemporaryDir out;
+        const QString path = out.filePath(QStringLiteral("printout.pdf"));
+        preview->SetChoosePrinter([path](QWidget*, QPrinter& printer, int, bool) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(path);
+            return true;
+        });
+        bool printed = false, complete = false;
+        QObject::connect(preview, &quillet::PrintPreviewDialog::PrintEnded,
+                         [&](bool whole, const QString&) { printed = true, complete = whole; });
+        clock.restart();
+        preview->PrintDocument();
+        if (!WaitFor([&] { return printed; }, 3600) || !complete) return fail("no PDF written");
+        jobMs = clock.elapsed();
+    } else {
+        if (!WaitFor([&] { return !preview->IsLayingOut(); }, 600)) return fail("no layout");
+    }
+    const qint64 maxGap = gaps.Stop();
+    const int pages = preview->PageCount();
+    preview->close();
+    WaitFor([] { return false; }, 2);
+    const long long afterKb = StatusKb("VmRSS");
+    sampler.Stop();
+    const long long peakKb = std::max(sampler.PeakKb(), peakResettable ? StatusKb("VmHWM") : -1LL);
+    if (pdf) {
+        std::printf(
+            "window-bench case=pdf16mb chars=%lld pdf_ms=%lld max_gap_ms=%lld before_rss_mb=%lld "
+            "peak_rss_mb=%lld after_rss_mb=%lld\n",
+            static_cast<long long>(chars), static_cast<long long>(jobMs),
+            static_cast<long long>(maxGap), Mb(beforeKb), Mb(peakKb), Mb(afterKb));
+    } else {
+        std::printf(
+            "window-bench case=print100k chars=%lld preview_ms=%lld max_gap_ms=%lld "
+            "peak_rss_mb=%lld after_rss_mb=%lld pages=%d before_rss_mb=%lld\n",
+            static_cast<long long>(chars), static_cast<long long>(previewMs),
+            static_cast<long long>(maxGap), Mb(peakKb), Mb(afterKb), pages, Mb(beforeKb));
+    }
+    std::fflush(stdout);
+    form->close();
+    form.reset();
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
 // The parent: builds the texts, runs each case in a process of its own, then quillet-convert.
 
 struct Child {
@@ -605,13 +764,55 @@ int RunLaunches(const std::string& self, int runs) {
 int Usage(const char* program) {
     std::fprintf(stderr,
                  "usage: %s --text FILE [--cases NAME,...] [--convert PATH]\n"
-                 "       %s --launch RUNS\n",
-                 program, program);
+                 "       %s --launch RUNS\n"
+                 "       %s --print FILE\n",
+                 program, program, program);
     PrintWindowCommandsUsage(program);
     std::fprintf(stderr, "cases:");
     for (const Case& c : kCases) std::fprintf(stderr, " %s", c.name);
     std::fprintf(stderr, " (default: all)\n");
     return 2;
+}
+
+// --print: the two print cases, each in a process of its own.
+int RunPrintCases(const QString& textFile) {
+    QFile file(textFile);
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "window-bench: cannot read %s\n", qUtf8Printable(textFile));
+        return 1;
+    }
+    const QString prose = QString::fromUtf8(file.readAll());
+    if (prose.isEmpty()) {
+        std::fprintf(stderr, "window-bench: %s is empty\n", qUtf8Printable(textFile));
+        return 1;
+    }
+    QTemporaryDir folder;
+    if (!folder.isValid()) return 1;
+    QString chars100k;
+    while (chars100k.size() < 100000) chars100k += prose;
+    chars100k.truncate(100000);
+    if (chars100k.back().isHighSurrogate()) chars100k.chop(1);
+    QByteArray bytes16mb;
+    const QByteArray proseUtf8 = prose.toUtf8();
+    while (bytes16mb.size() + proseUtf8.size() <= 16 * 1024 * 1024) bytes16mb += proseUtf8;
+    const std::string self = QCoreApplication::applicationFilePath().toStdString();
+    bool ok = true;
+    for (const auto& [name, bytes] :
+         {std::pair{"print100k", chars100k.toUtf8()}, std::pair{"pdf16mb", bytes16mb}}) {
+        const QString input = folder.filePath(QLatin1String(name) + QStringLiteral(".txt"));
+        QFile out(input);
+        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size()) return 1;
+        out.close();
+        auto child = Spawn({self, "--run-print", name, "--input", input.toStdString()}, false);
+        int status = 0;
+        if (child) ::waitpid(child->pid, &status, 0);
+        if (!child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            std::fprintf(stderr, "window-bench: case %s failed\n", name);
+            ok = false;
+        }
+        QFile::remove(input);
+    }
+    return ok ? 0 : 1;
 }
 
 int RunAll(int argc, char* argv[]) {
@@ -626,6 +827,8 @@ int RunAll(int argc, char* argv[]) {
             const int runs = args[++i].toInt();
             if (runs < 1) return Usage(argv[0]);
             return RunLaunches(QCoreApplication::applicationFilePath().toStdString(), runs);
+        } else if (args[i] == QLatin1String("--print") && hasValue && args.size() == 3) {
+            return RunPrintCases(args[++i]);
         } else if (args[i] == QLatin1String("--text") && hasValue) {
             textFile = args[++i];
         } else if (args[i] == QLatin1String("--cases") && hasValue) {
@@ -706,6 +909,11 @@ int RunBench(int argc, char* argv[]) {
         const Case* c = FindCase(QString::fromUtf8(argv[2]));
         if (!c) return 2;
         return RunCase(argc, argv, *c, QString::fromUtf8(argv[4]));
+    }
+    // A print case of its own: --run-print NAME --input FILE.
+    if (argc == 5 && std::strcmp(argv[1], "--run-print") == 0 &&
+        std::strcmp(argv[3], "--input") == 0) {
+        return RunPrintCase(argc, argv, QString::fromUtf8(argv[2]), QString::fromUtf8(argv[4]));
     }
     // One launch of its own: --run-launch FOLDER START_NS.
     if (argc == 4 && std::strcmp(argv[1], "--run-launch") == 0) {

@@ -2,13 +2,17 @@
 // screenshot for the README, to measure a long conversion, or to convert a file as the
 // window does (on Windows too, where the big-text cases of WindowBench.cpp are not built).
 //
-//   quillet_window_bench screenshot OUT.png
+//   quillet_window_bench screenshot OUT.png [IN.txt [DISPLAY]]
 //   quillet_window_bench screenshot-busy OUT.png
+//   quillet_window_bench screenshot-preview OUT.png   (the print preview of a long text)
+//   quillet_window_bench screenshot-focus OUT.png     (the focus in the result box)
 //   quillet_window_bench measure SENTENCES.txt [CHARS]
 //   quillet_window_bench convert IN.txt OUT.txt
 //
+// "screenshot" converts a paragraph of its own, or the UTF-8 text of IN.txt, with the entry
+// DISPLAY (0 to 3, default 1: 显示拼音汉字) of the display list.
 // "measure" builds a source of CHARS characters (default 1,000,000) from a file of
-// sentences (U+2581 marks removed), converts it in both layouts, and prints the time from
+// sentences (U+2581 marks removed), converts it in every display mode, and prints the time from
 // the button press to the result shown and the longest gap between two event-loop turns.
 // "convert" puts a UTF-8 file into the source box, presses the button and writes the result
 // box as UTF-8 (tools/windows/check-window.sh compares it between the Linux and Windows
@@ -29,6 +33,7 @@
 #include <cstring>
 
 #include "app/MainWindow.h"
+#include "app/PrintPreview.h"
 #include "app/RichTextBox.h"
 #include "app/TextBox.h"
 
@@ -56,18 +61,26 @@ void Settle(int ms) {
     while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
-int Screenshot(const QString& out, bool busy) {
+int Screenshot(const QString& out, bool busy, const QString& in = {}, int display = 1) {
+    QString text = QStringLiteral(
+        "春天来了，小明和爸爸一起去公园散步。公园里的花开得很漂亮，有红的、黄的，还有紫的。"
+        "他们在湖边看见一只白色的鸭子，小明高兴地说：“爸爸，快看！”2024年的春天真让人难忘。");
+    if (!in.isEmpty()) {
+        QFile input(in);
+        if (!input.open(QIODevice::ReadOnly)) return 1;
+        text = QString::fromUtf8(input.readAll());
+    }
     QTemporaryDir dir;
     auto form = MakeWindow(dir.path());
     form->show();
     Settle(300);
-    Control<QComboBox>(*form, "displayList")->setCurrentIndex(1);
-    // One long paragraph: at 10 items per line its result wraps into several pairs of rows,
-    // with long syllables, punctuation, Latin letters and digits carried into the items.
-    Box(*form, "sourceBox")
-        ->SetText(QStringLiteral(
-            "春天来了，小明和爸爸一起去公园散步。公园里的花开得很漂亮，有红的、黄的，还有紫的。"
-            "他们在湖边看见一只白色的鸭子，小明高兴地说：“爸爸，快看！”2024年的春天真让人难忘。"));
+    auto* displayList = Control<QComboBox>(*form, "displayList");
+    if (display < 0 || display >= displayList->count()) return 2;
+    displayList->setCurrentIndex(display);
+    // By default one long paragraph: at 10 items per line its result wraps into several pairs
+    // of rows, with long syllables, punctuation, Latin letters and digits carried into the
+    // items.
+    Box(*form, "sourceBox")->SetText(text);
     QSignalSpy ended(form.get(), &MainWindow::ConversionEnded);
     if (busy) {
         // Caught in the middle of a long run: the progress strip and the locked inputs.
@@ -83,6 +96,45 @@ int Screenshot(const QString& out, bool busy) {
     }
     QPixmap shot = form->screen()->grabWindow(form->winId());
     if (shot.isNull()) shot = form->grab();
+    return shot.save(out) ? 0 : 1;
+}
+
+// The print preview of a long text, caught while its pages are still being laid out; with
+// `focus`, the main window instead, with the focus in the result box.
+int ScreenshotPreview(const QString& out, bool focus) {
+    QTemporaryDir dir;
+    auto form = MakeWindow(dir.path());
+    form->show();
+    Settle(300);
+    QString source;
+    while (source.size() < 300000) {
+        source += QStringLiteral(
+            "静夜思\n床前明月光，疑是地上霜。\n举头望明月，低头思故乡。\n\n"
+            "春天来了，小明和爸爸一起去公园散步。公园里的花开得很漂亮，有红的、黄的，还有紫的。"
+            "他们在湖边看见一只白色的鸭子，小明高兴地说：“爸爸，快看！”2024年的春天真让人难忘。\n"
+            "\n");
+    }
+    Box(*form, "sourceBox")->SetText(source);
+    QSignalSpy ended(form.get(), &MainWindow::ConversionEnded);
+    Control<QPushButton>(*form, "convertButton")->click();
+    if (!ended.wait(120000)) return 1;
+    Settle(300);
+    if (focus) {
+        Box(*form, "resultBox")->Widget()->setFocus();
+        Settle(300);
+        QPixmap shot = form->screen()->grabWindow(form->winId());
+        if (shot.isNull()) shot = form->grab();
+        return shot.save(out) ? 0 : 1;
+    }
+    Control<QAction>(*form, "printAction")->trigger();
+    auto* preview = form->findChild<quillet::PrintPreviewDialog*>();
+    if (!preview) return 1;
+    QSignalSpy pages(preview, &quillet::PrintPreviewDialog::PagesAdded);
+    if (!pages.wait(60000)) return 1;
+    Settle(200);
+    QPixmap shot = preview->screen()->grabWindow(preview->winId());
+    if (shot.isNull()) shot = preview->grab();
+    preview->close();
     return shot.save(out) ? 0 : 1;
 }
 
@@ -125,8 +177,9 @@ int Measure(const QString& sentences, qsizetype chars) {
                 static_cast<long long>(source.size()), static_cast<long long>(timer.elapsed()));
     Settle(200);
 
-    for (int display = 0; display < 2; ++display) {
-        Control<QComboBox>(*form, "displayList")->setCurrentIndex(display);
+    auto* displayList = Control<QComboBox>(*form, "displayList");
+    for (int display = 0; display < displayList->count(); ++display) {
+        displayList->setCurrentIndex(display);
         qint64 longestGap = 0;
         qint64 last = 0;
         QElapsedTimer clock;
@@ -155,14 +208,15 @@ int Measure(const QString& sentences, qsizetype chars) {
         std::printf(
             "%s: press to result %lld ms, result %lld characters, longest event-loop "
             "gap %lld ms\n",
-            display == 0 ? "pinyin only" : "pinyin with hanzi", static_cast<long long>(resultShown),
+            qPrintable(displayList->itemText(display)), static_cast<long long>(resultShown),
             static_cast<long long>(Box(*form, "resultBox")->Text().size()),
             static_cast<long long>(longestGap));
     }
     return 0;
 }
 
-const char* const kCommands[] = {"screenshot", "screenshot-busy", "measure", "convert"};
+const char* const kCommands[] = {"screenshot",       "screenshot-busy", "screenshot-preview",
+                                 "screenshot-focus", "measure",         "convert"};
 
 }  // namespace
 
@@ -175,17 +229,24 @@ bool IsWindowCommand(const char* name) {
 
 void PrintWindowCommandsUsage(const char* program) {
     std::fprintf(stderr,
-                 "       %s screenshot|screenshot-busy OUT.png\n"
+                 "       %s screenshot OUT.png [IN.txt [DISPLAY]]\n"
+                 "       %s screenshot-busy|screenshot-preview|screenshot-focus OUT.png\n"
                  "       %s measure SENTENCES.txt [CHARS]\n"
                  "       %s convert IN.txt OUT.txt\n",
-                 program, program, program);
+                 program, program, program, program);
 }
 
 int RunWindowCommand(int argc, char* argv[]) {
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() >= 3 && args[1] == "screenshot") return Screenshot(args[2], false);
+    if (args.size() >= 3 && args[1] == "screenshot") {
+        return Screenshot(args[2], false, args.size() >= 4 ? args[3] : QString(),
+                          args.size() >= 5 ? args[4].toInt() : 1);
+    }
     if (args.size() >= 3 && args[1] == "screenshot-busy") return Screenshot(args[2], true);
+    if (args.size() >= 3 && args[1] == "screenshot-preview")
+        return ScreenshotPreview(args[2], false);
+    if (args.size() >= 3 && args[1] == "screenshot-focus") return ScreenshotPreview(args[2], true);
     if (args.size() >= 4 && args[1] == "convert") return Convert(args[2], args[3]);
     if (args.size() >= 3 && args[1] == "measure") {
         return Measure(args[2], args.size() >= 4 ? args[3].toLongLong() : 1000000);
