@@ -26,20 +26,21 @@ ConversionWorker::Outcome ConversionWorker::TakeOutcome() {
     return outcome;
 }
 
-void ConversionWorker::Start(const MarkingPasses& passes, ConversionOptions options,
+void ConversionWorker::Start(PassesFn passes, ConversionOptions options,
                              std::function<QString()> readSource, ConvertFn convert) {
     abandon_ = false;
     Discard();
-    const MarkingPasses* p = &passes;
     std::atomic<bool>* abandon = &abandon_;
     Outcome* out = &outcome_;
-    run_.setFuture(QtConcurrent::run([p, options, readSource = std::move(readSource), abandon,
+    run_.setFuture(QtConcurrent::run([passes = std::move(passes), options,
+                                      readSource = std::move(readSource), abandon,
                                       convert = std::move(convert), out]() mutable {
         Outcome& outcome = *out;
         const YieldFn yield = [abandon] { return !abandon->load(); };
         try {
+            outcome.passes = passes();
             std::u16string text = RichTextBox::CrLfText(readSource());
-            std::u16string result = convert(*p, options, text, yield);
+            std::u16string result = convert(*outcome.passes, options, text, yield);
             if (!abandon->load()) {
                 // One copy into the box's string; the engine's buffer goes at once.
                 QString shown = QString::fromStdU16String(result);

@@ -25,14 +25,18 @@ class ConversionWorker : public QObject {
   public:
     using ConvertFn = std::function<std::u16string(const MarkingPasses&, const ConversionOptions&,
                                                    std::u16string_view, const YieldFn&)>;
+    // Gives the passes of a run, on the worker thread (building them may take a while).
+    using PassesFn = std::function<std::shared_ptr<const MarkingPasses>()>;
 
     // How a run ended. `content` is the result, indexed for the result box, and `source` the
     // text it was converted from (CR LF line breaks), with the run's `options`; both are
-    // missing when the run failed or was abandoned.
+    // missing when the run failed or was abandoned. `passes` are the run's, once they were
+    // made.
     struct Outcome {
         std::optional<ResultView::Content> content;
         std::u16string source;
         ConversionOptions options;
+        std::shared_ptr<const MarkingPasses> passes;
         bool abandoned = false;
         QString failure;  // a message for the user when the run failed
     };
@@ -42,12 +46,12 @@ class ConversionWorker : public QObject {
     ~ConversionWorker() override;
 
     // Converts the source box's raw text (RichTextBox::RawText), which `readSource` reads on
-    // the worker thread, with `convert`, `passes` and `options`: reading a long document, the
-    // line breaks becoming CR LF and the indexing of the result all happen there, not in the
-    // window's thread. The box stays locked until Finished, so the window's thread only reads
-    // its document meanwhile; `passes` must stay unchanged until then too.
-    void Start(const MarkingPasses& passes, ConversionOptions options,
-               std::function<QString()> readSource, ConvertFn convert);
+    // the worker thread, with `convert`, the passes that `passes` gives there, and `options`:
+    // making the passes, reading a long document, the line breaks becoming CR LF and the
+    // indexing of the result all happen there, not in the window's thread. The box stays
+    // locked until Finished, so the window's thread only reads its document meanwhile.
+    void Start(PassesFn passes, ConversionOptions options, std::function<QString()> readSource,
+               ConvertFn convert);
     // Asks a run in progress to stop at its next yield.
     void Abandon() { abandon_ = true; }
     // Returns once no run is in progress.

@@ -14,7 +14,8 @@ namespace quillet {
 
 std::optional<QString> WriteRubyHtmlFile(const QString& path, const MarkingPasses& passes,
                                          const ConversionOptions& options,
-                                         std::u16string_view source, std::u16string_view title) {
+                                         std::u16string_view source, std::u16string_view title,
+                                         const Corrections* corrections) {
     if (QFileInfo(path).isDir())
         return QCoreApplication::translate("quillet::HtmlFile", "这是一个文件夹。");
     QSaveFile file(path);
@@ -34,7 +35,9 @@ std::optional<QString> WriteRubyHtmlFile(const QString& path, const MarkingPasse
             title);
         // A failed write stops the conversion at its next yield.
         AnnotatedStream stream(
-            passes, options, [&writer](std::span<const AnnotatedRun> runs) { writer.Put(runs); },
+            passes, options,
+            WithCorrections(corrections,
+                            [&writer](std::span<const AnnotatedRun> runs) { writer.Put(runs); }),
             [&problem] { return !problem; });
         stream.Feed(source);
         stream.Finish();

@@ -2,6 +2,7 @@
 
 #include <QStringView>
 #include <algorithm>
+#include <atomic>
 
 namespace quillet {
 
@@ -43,6 +44,11 @@ QString ToCrLf(QString text) {
 }
 
 }  // namespace
+
+std::uint64_t IndexedText::NewState() {
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
 
 IndexedText::IndexedText(QString text) : text_(ToCrLf(std::move(text))) {
     const QStringView view(text_);
@@ -105,7 +111,9 @@ qsizetype IndexedText::OffsetOfBoxPosition(qsizetype position) const {
 
 qsizetype IndexedText::Replace(qsizetype offset, qsizetype removed, const QString& inserted) {
     const QString text = ToCrLf(inserted);
-    Edit edit{offset, text_.mid(offset, removed), text};
+    const std::uint64_t after = NewState();
+    Edit edit{offset, text_.mid(offset, removed), text, state_, after};
+    state_ = after;
     undoChars_ += edit.removed.size() + edit.inserted.size();
     undo_.push_back(std::move(edit));
     while (undoChars_ > kMaxUndoChars && !undo_.empty()) {
@@ -123,6 +131,7 @@ std::optional<IndexedText::Span> IndexedText::Undo() {
     undo_.pop_back();
     undoChars_ -= edit.removed.size() + edit.inserted.size();
     Splice(edit.offset, edit.inserted.size(), edit.removed);
+    state_ = edit.before;
     const Span restored{edit.offset, edit.offset + edit.removed.size()};
     redo_.push_back(std::move(edit));
     return restored;
@@ -133,6 +142,7 @@ std::optional<IndexedText::Span> IndexedText::Redo() {
     Edit edit = std::move(redo_.back());
     redo_.pop_back();
     Splice(edit.offset, edit.removed.size(), edit.inserted);
+    state_ = edit.after;
     const Span restored{edit.offset, edit.offset + edit.inserted.size()};
     undoChars_ += edit.removed.size() + edit.inserted.size();
     undo_.push_back(std::move(edit));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -57,11 +58,16 @@ class IndexedText {
     // Makes the last edit taken back again and returns where its inserted text stands.
     std::optional<Span> Redo();
 
+    // Names the text as it is now: every edit gives a name no text has had before, and Undo
+    // and Redo give back the name the text had then, so equal names mean equal texts.
+    std::uint64_t State() const { return state_; }
+
   private:
     struct Edit {
         qsizetype offset;
         QString removed;
         QString inserted;
+        std::uint64_t before = 0, after = 0;  // State() before and after the edit
     };
     // `inserted` has CR LF line breaks only.
     void Splice(qsizetype offset, qsizetype removed, const QString& inserted);
@@ -73,6 +79,8 @@ class IndexedText {
     std::vector<Edit> undo_;
     std::vector<Edit> redo_;
     qsizetype undoChars_ = 0;
+    std::uint64_t state_ = NewState();
+    static std::uint64_t NewState();
 };
 
 }  // namespace quillet

@@ -27,6 +27,7 @@
 #include "app/ResultView.h"
 #include "app/RichTextBox.h"
 #include "app/RubyPrinter.h"
+#include "app/UserDictionaryFile.h"
 #include "engine/ConversionRun.h"
 #include "resources/EmbeddedResources.h"
 #include "tables/ShippedTables.h"
@@ -57,6 +58,7 @@ MainWindow::Environment MainWindow::DefaultEnvironment() {
     environment.showFileDialog = &ShowFileDialog;
     environment.clipboard = SystemClipboard();
     environment.print = &ShowPrintPreview;
+    environment.userDictionaryPath = &UserDictionaryFile::DefaultPath;
     return environment;
 }
 
@@ -73,6 +75,9 @@ MainWindow::MainWindow(Environment environment, QWidget* parent)
     if (!environment_.clipboard.put) environment_.clipboard.put = defaults.clipboard.put;
     if (!environment_.clipboard.read) environment_.clipboard.read = defaults.clipboard.read;
     if (!environment_.print) environment_.print = defaults.print;
+    if (!environment_.userDictionaryPath) {
+        environment_.userDictionaryPath = defaults.userDictionaryPath;
+    }
 
     CreateWindow();
     CreateOptionRow();
@@ -422,10 +427,15 @@ bool MainWindow::FilterConvertButtonKey(const QKeyEvent* key) {
     return true;
 }
 
-// The boxes' own keys: Ctrl+Tab types a TAB (Tab alone moves the focus on), and Shift+F10
-// or the Menu key opens the box's context menu at the caret. Returns true when handled.
+// The boxes' own keys: Ctrl+Tab types a TAB (Tab alone moves the focus on), Shift+F10 or the
+// Menu key opens the box's context menu at the caret, and F2 in the result box changes the
+// reading at the caret. Returns true when handled.
 bool MainWindow::FilterBoxKey(TextBox* box, const QKeyEvent* key) {
     const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+    if (key->key() == Qt::Key_F2 && mods == Qt::NoModifier && box == resultBox_) {
+        changeReading();
+        return true;
+    }
     if (key->key() == Qt::Key_Tab && mods == Qt::ControlModifier && box == sourceBox_) {
         sourceBox_->insertPlainText(QStringLiteral("\t"));
         return true;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "app/Clipboard.h"
 #include "app/ConversionWorker.h"
 #include "app/FileDialog.h"
+#include "app/ResultMap.h"
 #include "app/SkinComponent.h"
 #include "dictionary/PinyinDictionary.h"
 #include "engine/ConversionOptions.h"
@@ -43,11 +45,11 @@ class MainWindow : public QWidget {
     Q_OBJECT
   public:
     // Where the window finds its program folder, its dictionary, its converter, its file
-    // dialog, its clipboard and its printer. The defaults are the folder of the running
-    // program, the tables compiled into it when it was built (opened in place), the engine's
-    // FinishConversion, ShowFileDialog, the system clipboard and ShowPrintPreview; tests put
-    // other pieces in their place. A loadDictionary, when given, fills the tables instead,
-    // and the window compiles them.
+    // dialog, its clipboard, its printer and its user dictionary. The defaults are the folder
+    // of the running program, the tables compiled into it when it was built (opened in place),
+    // the engine's FinishConversion, ShowFileDialog, the system clipboard, ShowPrintPreview and
+    // UserDictionaryFile::DefaultPath; tests put other pieces in their place. A loadDictionary,
+    // when given, fills the tables instead, and the window compiles them.
     using ConvertFn = ConversionWorker::ConvertFn;
     // Lets the user print `document` (the default opens the print preview, which proposes PDF
     // files in `folders`' folder and remembers the one chosen); returns the reason when it
@@ -62,6 +64,7 @@ class MainWindow : public QWidget {
         FileDialogFn showFileDialog;
         ClipboardAccess clipboard;
         PrintFn print;
+        std::function<QString()> userDictionaryPath;
     };
     static Environment DefaultEnvironment();
 
@@ -81,11 +84,13 @@ class MainWindow : public QWidget {
     const QStringList& DictionaryProblems() const { return dictionaryProblems_; }
     // The passes the window converts with; null when the dictionary is unusable.
     const MarkingPasses* Passes() const { return passes_; }
-    // The source and the options of the last run that gave a result (null before the
-    // first). The printout and the web page are made from them.
+    // The source, the options and the passes (with the user dictionary's rows) of the last
+    // run that gave a result (null before the first). The printout and the web page are made
+    // from them, with the readings changed in the result box since (Corrections).
     struct LastConversion {
         std::u16string source;
         ConversionOptions options;
+        std::shared_ptr<const MarkingPasses> passes;
     };
     const std::shared_ptr<const LastConversion>& Last() const { return last_; }
     // The box whose context menu was opened last (null before the first); the menu's
@@ -96,6 +101,11 @@ class MainWindow : public QWidget {
     int BeepCount() const { return beepCount_; }
     // The skin, for what it loaded.
     const SkinComponent& Skin() const { return skin_; }
+    // The readings changed with 改读音 in the last result as the result box shows it now.
+    std::shared_ptr<const Corrections> CorrectionsNow() const;
+    // The user dictionary file (its path is known from the start; it is read at the first
+    // 转换 or 改读音).
+    QString UserDictionaryPath() const;
 
   signals:
     // The conversion started by the convert button has ended (done, failed or abandoned).
@@ -121,6 +131,10 @@ class MainWindow : public QWidget {
     // paper.
     void exportWebPage();
     void print();
+    // Another reading for the word at the result box's caret (F2), and the user dictionary's
+    // rows.
+    void changeReading();
+    void editUserDictionary();
 
   private:
     // Creation, in this order.
@@ -153,6 +167,15 @@ class MainWindow : public QWidget {
     bool FilterCountBoxEvent(QEvent* event);
     bool FilterBoxKey(TextBox* box, const QKeyEvent* key);
     bool FilterConvertButtonKey(const QKeyEvent* key);
+    // The user dictionary: opened once the tables are in; read again when it changed on disk,
+    // and its rows built into the passes of the next run.
+    class UserDictionaryFile* UserDictionary();
+    // The passes of the next run: the user dictionary is read again when it changed, and its
+    // rows are built into the passes on the worker thread (UserRowsMade takes them).
+    ConversionWorker::PassesFn UserRowPasses();
+    void UserRowsMade(std::shared_ptr<const MarkingPasses> passes);
+    // Forgets what the window knew of the last result's readings (a new result is in).
+    void NewResult();
 
     // --- Controls -------------------------------------------------------------------------
     SkinLabel* toneLabel_ = nullptr;
@@ -181,8 +204,10 @@ class MainWindow : public QWidget {
     QAction* copyAction_ = nullptr;
     QAction* cutAction_ = nullptr;
     QAction* pasteAction_ = nullptr;
-    QAction* exportWebPageAction_ = nullptr;  // offered by the result box only
-    QAction* printAction_ = nullptr;          // offered by the result box only
+    QAction* exportWebPageAction_ = nullptr;   // offered by the result box only
+    QAction* printAction_ = nullptr;           // offered by the result box only
+    QAction* changeReadingAction_ = nullptr;   // offered by the result box only
+    QAction* userDictionaryAction_ = nullptr;  // offered by the result box only
     TextBox* menuBox_ = nullptr;
 
     Environment environment_;
@@ -199,6 +224,23 @@ class MainWindow : public QWidget {
     bool shownOnce_ = false;
     ConversionWorker worker_;
     std::shared_ptr<const LastConversion> last_;
+    std::unique_ptr<class UserDictionaryFile> userDictionary_;
+    std::shared_ptr<const MarkingPasses> userPasses_;  // with the rows; null before the first
+    bool userRowsChanged_ = false;                     // the rows changed since userPasses_
+    // The rows being built for the run in progress, when they are.
+    struct UserRowsBuild {
+        std::u16string text;
+        ParsedUserDictionary parsed;
+        bool report = false;  // the file was read again: say which lines were skipped
+    };
+    std::shared_ptr<UserRowsBuild> rowsBuild_;
+    // What 改读音 knows of the last result: where each hanzi's syllable stands (built at its
+    // first use; nothing when the result cannot be mapped), and the readings changed, for each
+    // state of the result box's text that the window made (IndexedText::State).
+    std::optional<ResultMap> map_;
+    bool mapTried_ = false;
+    std::map<std::uint64_t, std::shared_ptr<const Corrections>> corrections_;
+    std::shared_ptr<const Corrections> latestCorrections_;
     // Where the file dialogs open, shared with the print preview.
     std::shared_ptr<FolderMemory> folders_ = std::make_shared<FolderMemory>();
     // Web pages being written on worker threads; the window waits for them when it goes.

@@ -28,6 +28,8 @@ void MainWindow::convert() {
         return;
     }
     const ConversionOptions options = ReadOptions(count);
+    // The user dictionary's rows, read again when the file changed, go in front of the tables.
+    ConversionWorker::PassesFn runPasses = UserRowPasses();
     converting_ = true;
     for (QWidget* control :
          std::initializer_list<QWidget*>{toneList_, displayList_, caseList_, countBox_}) {
@@ -39,7 +41,8 @@ void MainWindow::convert() {
     // ConversionDone takes the result.
     RichTextBox* source = sourceBox_;
     worker_.Start(
-        *passes_, options, [source] { return source->RawText(); }, environment_.convert);
+        std::move(runPasses), options, [source] { return source->RawText(); },
+        environment_.convert);
 }
 
 // The count of the count box. A count of 0 writes "1" into the box and counts 1, so a run
@@ -63,17 +66,21 @@ ConversionOptions MainWindow::ReadOptions(std::int32_t count) const {
 
 void MainWindow::ConversionDone() {
     ConversionWorker::Outcome outcome = worker_.TakeOutcome();
+    UserRowsMade(outcome.passes);
     // The source of a run that gave a result is kept for the printout and the web page; the
     // previous one goes first, so that the result box's release of the old text hands its
     // pages back too.
     if (outcome.content && !outcome.abandoned) {
         last_.reset();
         last_ = std::make_shared<const LastConversion>(
-            LastConversion{std::move(outcome.source), outcome.options});
+            LastConversion{std::move(outcome.source), outcome.options, outcome.passes});
     }
     // A result that arrives after the window has closed is dropped. A new result opens at
     // its start, top-left.
-    if (outcome.content && !shutDown_) resultBox_->SetPrepared(std::move(*outcome.content));
+    if (outcome.content && !shutDown_) {
+        resultBox_->SetPrepared(std::move(*outcome.content));
+        NewResult();
+    }
     // Presses and keys that the user made while the window was busy taking the result in
     // wait in the queue; they are handled now, while the run still counts as going, so that
     // none of them starts a second run.

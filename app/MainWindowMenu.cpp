@@ -84,6 +84,11 @@ void MainWindow::CreateMenu() {
     pasteAction_ = item("pasteAction", tr("粘贴"), &MainWindow::paste);
     exportWebPageAction_ = item("exportWebPageAction", tr("导出网页"), &MainWindow::exportWebPage);
     printAction_ = item("printAction", tr("打印…"), &MainWindow::print);
+    changeReadingAction_ = item("changeReadingAction", tr("改读音…"), &MainWindow::changeReading);
+    changeReadingAction_->setShortcut(QKeySequence(Qt::Key_F2));
+    changeReadingAction_->setShortcutContext(Qt::WidgetShortcut);  // F2 goes by the box's filter
+    userDictionaryAction_ =
+        item("userDictionaryAction", tr("用户词典…"), &MainWindow::editUserDictionary);
 }
 
 // A right-click opens the box's context menu with its top-left corner at the pointer. The
@@ -99,6 +104,8 @@ void MainWindow::BoxMouseUp(TextBox* box, Qt::MouseButton button, QPoint at) {
     exportTextAction_->setVisible(fromResult);
     exportWebPageAction_->setVisible(fromResult);
     printAction_->setVisible(fromResult);
+    changeReadingAction_->setVisible(fromResult);
+    userDictionaryAction_->setVisible(fromResult);
     importTextAction_->setVisible(!fromResult);
     contextMenu_->popup(box->Widget()->mapToGlobal(at));
 }
@@ -259,9 +266,10 @@ void MainWindow::exportWebPage() {
     // source is shared with the worker, and the passes stay as long as the window.
     std::shared_ptr<const LastConversion> last = last_;
     const std::u16string title = QFileInfo(path).completeBaseName().toStdU16String();
-    const MarkingPasses* passes = passes_;
-    auto write = [last, passes, path, title] {
-        return WriteRubyHtmlFile(path, *passes, last->options, last->source, title);
+    std::shared_ptr<const Corrections> corrections = CorrectionsNow();
+    auto write = [last, corrections, path, title] {
+        return WriteRubyHtmlFile(path, *last->passes, last->options, last->source, title,
+                                 corrections.get());
     };
     if (last->source.size() < static_cast<std::size_t>(kExportInBackgroundChars)) {
         if (const std::optional<QString> problem = write()) {
@@ -286,9 +294,11 @@ void MainWindow::print() {
         ShowMessage(NothingConverted(tr("打印")));
         return;
     }
-    // The job shares the source with the last conversion, whatever runs meanwhile.
-    RubyDocument document{passes_, last_->options,
-                          std::shared_ptr<const std::u16string>(last_, &last_->source)};
+    // The job shares the source with the last conversion, whatever runs meanwhile; the source
+    // keeps the conversion, and with it its passes, alive as long as the job.
+    RubyDocument document{last_->passes.get(), last_->options,
+                          std::shared_ptr<const std::u16string>(last_, &last_->source),
+                          CorrectionsNow()};
     if (const std::optional<QString> problem = environment_.print(this, document, folders_)) {
         ShowMessage(PrintProblem(*problem));
     }

@@ -399,8 +399,7 @@ void PrintPreviewDialog::PrintDocument() {
     printThread_.reset(QThread::create([this, control, first, last, toFile, file] {
         QPrinter& printer = *printer_;
         const std::optional<QString> problem =
-            PrintRuby(printer, *document_.passes, document_.options, *document_.source, first, last,
-                      control.get());
+            PrintRuby(printer, document_, first, last, control.get());
         const bool cancelled = control->stop;
         // A cancelled PDF file is cut short: it goes.
         if ((cancelled || problem) && toFile && !file.isEmpty()) QFile::remove(file);

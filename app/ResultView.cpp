@@ -99,6 +99,16 @@ void ResultView::ReplaceSelection(const QString& text) {
     EnsureCaretVisible();
 }
 
+void ResultView::ReplaceRange(qsizetype start, qsizetype end, const QString& text) {
+    start = std::clamp<qsizetype>(start, 0, text_.Size());
+    end = std::clamp<qsizetype>(end, start, text_.Size());
+    text_.Replace(start, end - start, text);
+    TextChanged();
+    caret_ = anchor_ = start;
+    preferredX_ = -1;
+    EnsureCaretVisible();
+}
+
 void ResultView::Undo() {
     const auto restored = text_.Undo();
     if (!restored) return;

@@ -62,6 +62,14 @@ class ResultView : public QAbstractScrollArea, public TextBox {
     qsizetype SelectionEnd() const;
     int FirstVisibleLine() const;
 
+    // For the window's own edits: the text with its offsets (IndexedText), the caret's offset,
+    // the name of the text as it is now (IndexedText::State), and a replacement of the offsets
+    // [start, end) that one Undo takes back; the caret goes to `start`.
+    const IndexedText& Indexed() const { return text_; }
+    qsizetype CaretOffset() const { return caret_; }
+    std::uint64_t TextState() const { return text_.State(); }
+    void ReplaceRange(qsizetype start, qsizetype end, const QString& text);
+
     // Undo and redo of the edits typed, pasted or cut in the box.
     void Undo();
     void Redo();

@@ -307,7 +307,9 @@ std::optional<QString> LayOutRuby(const RubyDocument& document, const RubyFonts&
     };
     if (auto problem = Annotate(
             *document.passes, document.options, *document.source,
-            [&layout](std::span<const AnnotatedRun> runs) { layout.Put(runs); }, keepGoing)) {
+            WithCorrections(document.corrections.get(),
+                            [&layout](std::span<const AnnotatedRun> runs) { layout.Put(runs); }),
+            keepGoing)) {
         return problem;
     }
     if (stopped) return std::nullopt;
@@ -319,9 +321,12 @@ std::optional<QString> LayOutRuby(const RubyDocument& document, const RubyFonts&
     return std::nullopt;
 }
 
-std::optional<QString> PrintRuby(QPagedPaintDevice& device, const MarkingPasses& passes,
+namespace {
+
+std::optional<QString> PaintRuby(QPagedPaintDevice& device, const MarkingPasses& passes,
                                  const ConversionOptions& options, std::u16string_view source,
-                                 int firstPage, int lastPage, PrintJobControl* control) {
+                                 const Corrections* corrections, int firstPage, int lastPage,
+                                 PrintJobControl* control) {
     RubyPagePainter painter(device, 16, firstPage, lastPage);
     if (!painter.IsActive())
         return QCoreApplication::translate("quillet::RubyPrinter",
@@ -338,7 +343,9 @@ std::optional<QString> PrintRuby(QPagedPaintDevice& device, const MarkingPasses&
     };
     std::optional<QString> problem = Annotate(
         passes, options, source,
-        [&painter](std::span<const AnnotatedRun> runs) { painter.Put(runs); }, keepGoing);
+        WithCorrections(corrections,
+                        [&painter](std::span<const AnnotatedRun> runs) { painter.Put(runs); }),
+        keepGoing);
     if (problem || stopped) {
         painter.Abort();
         return problem;
@@ -350,6 +357,20 @@ std::optional<QString> PrintRuby(QPagedPaintDevice& device, const MarkingPasses&
         return OutOfMemory();
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<QString> PrintRuby(QPagedPaintDevice& device, const RubyDocument& document,
+                                 int firstPage, int lastPage, PrintJobControl* control) {
+    return PaintRuby(device, *document.passes, document.options, *document.source,
+                     document.corrections.get(), firstPage, lastPage, control);
+}
+
+std::optional<QString> PrintRuby(QPagedPaintDevice& device, const MarkingPasses& passes,
+                                 const ConversionOptions& options, std::u16string_view source,
+                                 int firstPage, int lastPage, PrintJobControl* control) {
+    return PaintRuby(device, passes, options, source, nullptr, firstPage, lastPage, control);
 }
 
 }  // namespace quillet

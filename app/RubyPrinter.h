@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/ResultMap.h"
 #include "engine/AnnotatedRun.h"
 #include "engine/ConversionOptions.h"
 #include "engine/MarkingPasses.h"
@@ -149,12 +150,15 @@ class RubyPagePainter {
     std::unique_ptr<RubyLayout> layout_;
 };
 
-// What a print job prints: a conversion's source, its options and the passes. The source is
-// shared, so that a job on a worker thread can go on with it whatever the window does.
+// What a print job prints: a conversion's source, its options, the passes and the readings
+// changed in its result (null for none), whose syllables replace the converted ones. The source
+// and the changes are shared, so that a job on a worker thread can go on with them whatever the
+// window does.
 struct RubyDocument {
     const MarkingPasses* passes = nullptr;  // must outlive every job
     ConversionOptions options;
     std::shared_ptr<const std::u16string> source;
+    std::shared_ptr<const Corrections> corrections;
 };
 
 // How a print job on a worker thread is stopped and how it tells its progress.
@@ -172,10 +176,13 @@ std::optional<QString> LayOutRuby(const RubyDocument& document, const RubyFonts&
                                   const RubyLayout::LineSink& sink,
                                   PrintJobControl* control = nullptr);
 
-// Converts `source` with `passes` and `options` into annotated runs and paints pages
-// [firstPage, lastPage] of them onto `device` with RubyPagePainter. A job stopped through
-// `control` is aborted (the device gets no more pages). Returns the reason when nothing could
-// be painted.
+// Converts `document` into annotated runs and paints pages [firstPage, lastPage] of them onto
+// `device` with RubyPagePainter. A job stopped through `control` is aborted (the device gets no
+// more pages). Returns the reason when nothing could be painted.
+std::optional<QString> PrintRuby(QPagedPaintDevice& device, const RubyDocument& document,
+                                 int firstPage = 1, int lastPage = INT_MAX,
+                                 PrintJobControl* control = nullptr);
+// The same for `source` converted with `passes` and `options`, with no changed readings.
 std::optional<QString> PrintRuby(QPagedPaintDevice& device, const MarkingPasses& passes,
                                  const ConversionOptions& options, std::u16string_view source,
                                  int firstPage = 1, int lastPage = INT_MAX,
