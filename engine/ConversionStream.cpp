@@ -171,7 +171,7 @@ void ConversionStream::ConvertPiece(std::u16string_view piece) {
                                   yiBu_ && passes_.HasUserRows() ? &userYiBu_ : nullptr);
     if (yiBu_)
         ChangeYiBuTones(passes_, piece, converted.data() + before, converted.size() - before,
-                        userYiBu_);
+                        passes_.HasUserRows() ? &userYiBu_ : nullptr);
     if (syllableStyle_.Changes())
         RewriteSyllables(passes_, piece, converted, before, syllableStyle_, syllableScratch_);
     convertedSource_ += piece.size();

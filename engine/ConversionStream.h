@@ -103,7 +103,7 @@ class ConversionStream {
     TextStore held_;           // source not converted yet
     std::size_t scanned_ = 0;  // the characters after the start of held_ known not to be cut points
     bool fed_ = false;
-    std::vector<std::uint32_t> userYiBu_;  // the piece's 一 and 不 that user rows read
+    UserYiBu userYiBu_;          // the piece's 一 and 不 that user rows read
     TextStore syllableScratch_;  // the chunk's converted text before its syllables are rewritten
     TextStore laidOut_;          // the output of the current chunk
     std::u16string cased_;       // the same in the letter case

@@ -151,69 +151,57 @@ TextBuffer MarkingPasses::ConvertWordsThenChars(std::u16string_view workText, bo
 }
 
 void MarkingPasses::ConvertWordsThenChars(std::u16string_view workText, bool toned, TextStore& out,
-                                          YieldPoint& yield,
-                                          std::vector<std::uint32_t>* userYiBu) const {
+                                          YieldPoint& yield, UserYiBu* userYiBu) const {
+    if (userYiBu) userYiBu->charRows = userCharYiBu_;
+    // With one-hanzi rows for 一 or 不, the 一 and 不 that table words read are listed too: the
+    // others are the user's.
+    const bool listTableWords = userYiBu && userCharYiBu_ != 0;
+    auto note = [&](std::size_t pos, std::size_t length, bool users) {
+        for (std::size_t i = pos; i < pos + length; ++i)
+            if (workText[i] == u'一' || workText[i] == u'不')
+                (users ? userYiBu->inUserWords : userYiBu->inTableWords)
+                    .push_back(static_cast<std::uint32_t>(i));
+    };
     if (!userWords_) {
-        ConvertTableWords(workText, toned, out, yield, 0, userYiBu);
+        ConvertTableWords(workText, toned, out, yield, 0, listTableWords ? userYiBu : nullptr);
         return;
     }
     const ReplacementPass& user = UserWordPass(toned);
     if (WordPass(toned).HasLongerKeys()) {
         // One scan with the user's words as rows before the table's words.
-        ReplacementPass::TakenFn onTaken;
-        std::vector<char> inWord;
-        if (userYiBu) {
-            if (userCharYiBu_) inWord.assign(workText.size(), 0);
-            onTaken = [&](std::size_t pos, std::size_t length, bool users) {
-                for (std::size_t i = pos; i < pos + length; ++i) {
-                    if (workText[i] != u'一' && workText[i] != u'不') continue;
-                    if (users) userYiBu->push_back(static_cast<std::uint32_t>(i));
-                    if (!inWord.empty()) inWord[i] = 1;
-                }
-            };
-        }
+        const ReplacementPass::TakenFn onTaken = note;
         const ReplacementPass::TakenFn* report = userYiBu ? &onTaken : nullptr;
         if (oneScan_[toned]) {
             WordPass(toned).RunWithFrontInto(workText, user, &CharPass(toned), out, yield, report,
-                                             !inWord.empty());
+                                             listTableWords, u"一不");
         } else {
             TextStore words;
             WordPass(toned).RunWithFrontInto(workText, user, nullptr, words, yield, report,
-                                             !inWord.empty());
+                                             listTableWords, u"一不");
             CharPass(toned).RunInto(words.view(), out, yield);
-        }
-        if (!inWord.empty()) {
-            // A 一 or 不 with a one-hanzi user row is the user's unless a word reads it.
-            for (std::size_t i = 0; i < workText.size(); ++i)
-                if (!inWord[i] && ((workText[i] == u'一' && (userCharYiBu_ & 1)) ||
-                                   (workText[i] == u'不' && (userCharYiBu_ & 2))))
-                    userYiBu->push_back(static_cast<std::uint32_t>(i));
-            std::sort(userYiBu->begin(), userYiBu->end());
         }
         return;
     }
     // The user's words take their stretches first; their readings hold no character of any
     // key, so no table word can reach across them and the stretches between convert on their
     // own as they would in the whole text.
-
     std::size_t done = 0;
     user.ForEachTaken(workText, [&](std::size_t pos, std::size_t length, std::int32_t row) {
         if (pos > done)
-            ConvertTableWords(workText.substr(done, pos - done), toned, out, yield, done, userYiBu);
+            ConvertTableWords(workText.substr(done, pos - done), toned, out, yield, done,
+                              listTableWords ? userYiBu : nullptr);
         out.append(user.Replacement(row));
-        if (userYiBu)
-            for (std::size_t i = pos; i < pos + length; ++i)
-                if (workText[i] == u'一' || workText[i] == u'不')
-                    userYiBu->push_back(static_cast<std::uint32_t>(i));
+        if (userYiBu) note(pos, length, true);
         done = pos + length;
     });
     if (done < workText.size())
-        ConvertTableWords(workText.substr(done), toned, out, yield, done, userYiBu);
+        ConvertTableWords(workText.substr(done), toned, out, yield, done,
+                          listTableWords ? userYiBu : nullptr);
 }
 
 void MarkingPasses::ConvertTableWords(std::u16string_view text, bool toned, TextStore& out,
                                       YieldPoint& yield, std::size_t offset,
-                                      std::vector<std::uint32_t>* userYiBu) const {
+                                      UserYiBu* tableWords) const {
     if (oneScan_[toned]) {
         WordPass(toned).RunThenInto(text, CharPass(toned), out, yield);
     } else {
@@ -221,19 +209,13 @@ void MarkingPasses::ConvertTableWords(std::u16string_view text, bool toned, Text
         WordPass(toned).RunInto(text, words, yield);
         CharPass(toned).RunInto(words.view(), out, yield);
     }
-    if (!userYiBu || userCharYiBu_ == 0) return;
-    // A 一 or 不 with a one-hanzi user row is the user's unless a table word reads it.
-    auto isUsers = [&](char16_t c) {
-        return (c == u'一' && (userCharYiBu_ & 1)) || (c == u'不' && (userCharYiBu_ & 2));
-    };
-    if (std::none_of(text.begin(), text.end(), isUsers)) return;
-    std::vector<char> inWord(text.size(), 0);
+    if (!tableWords) return;
+    if (text.find_first_of(u"一不") == std::u16string_view::npos) return;
     WordPass(toned).ForEachTaken(text, [&](std::size_t pos, std::size_t length, std::int32_t) {
-        std::fill_n(inWord.begin() + static_cast<std::ptrdiff_t>(pos), length, 1);
+        for (std::size_t i = pos; i < pos + length; ++i)
+            if (text[i] == u'一' || text[i] == u'不')
+                tableWords->inTableWords.push_back(static_cast<std::uint32_t>(offset + i));
     });
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (isUsers(text[i]) && !inWord[i])
-            userYiBu->push_back(static_cast<std::uint32_t>(offset + i));
 }
 
 namespace {

@@ -14,6 +14,20 @@ namespace quillet {
 
 class TableImage;
 
+// Which 一 and 不 of a text user rows read, for the 一/不 step, which leaves those as the user
+// wrote them: each one a user word reads, and, where one-hanzi user rows read 一 (charRows bit 0)
+// or 不 (bit 1), each such one that no word reads (inTableWords lists those a table word reads).
+// Positions in the text, in order.
+struct UserYiBu {
+    std::vector<std::uint32_t> inUserWords, inTableWords;
+    std::uint8_t charRows = 0;
+    void clear() {
+        inUserWords.clear();
+        inTableWords.clear();
+        charRows = 0;
+    }
+};
+
 // The five passes over the dictionary tables, with M = kSyllableMark (SyllableMark.h):
 //   MarkHanzi          DistinctWord[i]  -> DistinctWord[i] + M
 //   ConvertWordsPY     MuchWord[i]      -> MuchWordPY[i], each "@$" of it written as M
@@ -59,12 +73,10 @@ class MarkingPasses {
     // no word reading holds a character the second pass would convert.
     TextBuffer ConvertWordsThenChars(std::u16string_view workText, bool toned,
                                      const YieldFn& yield = {}) const;
-    // The same, appended to `out`. With user rows (WithUserRows), `userYiBu` (when given)
-    // receives the positions in workText, in order, of each 一 and 不 that a user row reads: the
-    // 一/不 step leaves their syllables as the user wrote them.
+    // The same, appended to `out`. With user rows (WithUserRows), `userYiBu` (when given, and
+    // empty) receives which 一 and 不 of workText user rows read.
     void ConvertWordsThenChars(std::u16string_view workText, bool toned, TextStore& out,
-                               YieldPoint& yield,
-                               std::vector<std::uint32_t>* userYiBu = nullptr) const;
+                               YieldPoint& yield, UserYiBu* userYiBu = nullptr) const;
 
     // Where a run of key characters (text without a cut point of IsKeyChar) can be cut so that
     // the word pass and the character pass of the tone style, and the hanzi read off the source
@@ -127,7 +139,7 @@ class MarkingPasses {
     // The word pass and the character pass (`offset`: where `text` starts in the piece whose
     // user 一/不 are collected).
     void ConvertTableWords(std::u16string_view text, bool toned, TextStore& out, YieldPoint& yield,
-                           std::size_t offset, std::vector<std::uint32_t>* userYiBu) const;
+                           std::size_t offset, UserYiBu* tableWords) const;
     std::vector<std::string> problems_;
     bool oneScan_[2] = {false, false};    // by tone style: toneless, toned
     TableArray<std::uint64_t> keyChars_;  // 64K bits: the characters of every compiled key

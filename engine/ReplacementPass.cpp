@@ -230,17 +230,18 @@ char16_t* ReplacementPass::PutUnmatched(char16_t* to, std::u16string_view stretc
 
 void ReplacementPass::RunWithFrontInto(std::u16string_view text, const ReplacementPass& front,
                                        const ReplacementPass* next, TextStore& storage,
-                                       YieldPoint& yield, const TakenFn* onTaken,
-                                       bool reportOwn) const {
+                                       YieldPoint& yield, const TakenFn* onTaken, bool reportOwn,
+                                       std::u16string_view watched) const {
     assert(HasLongerKeys() && front.HasLongerKeys());
     TextWriter out(storage);
-    RunTrie<true>(text, next, out, yield, &front, onTaken, reportOwn);
+    RunTrie<true>(text, next, out, yield, &front, onTaken, reportOwn, watched);
 }
 
 template <bool kFront>
 void ReplacementPass::RunTrie(std::u16string_view text, const ReplacementPass* next,
                               TextWriter& out, YieldPoint& yieldPoint, const ReplacementPass* front,
-                              const TakenFn* onTaken, bool reportOwn) const {
+                              const TakenFn* onTaken, bool reportOwn,
+                              std::u16string_view watched) const {
     std::size_t growth = std::max(maxGrowth_, next ? next->maxGrowth_ : 1);
     if constexpr (kFront) growth = std::max(growth, front->maxGrowth_);
     out.Reserve(text.size() * growth);
@@ -271,7 +272,11 @@ void ReplacementPass::RunTrie(std::u16string_view text, const ReplacementPass* n
                 const Span s = spans[c.row];
                 to = TextWriter::Copy(to, std::u16string_view(pool + s.begin, s.size), poolEnd);
             }
-            if (onTaken && (c.row < 0 || reportOwn)) (*onTaken)(c.pos, c.len, c.row < 0);
+            if (onTaken && (c.row < 0 || reportOwn) &&
+                std::any_of(text.begin() + c.pos, text.begin() + c.pos + c.len, [&](char16_t k) {
+                    return watched.find(k) != std::u16string_view::npos;
+                }))
+                (*onTaken)(c.pos, c.len, c.row < 0);
         } else {
             const Span s = spans[c.row];
             to = TextWriter::Copy(to, std::u16string_view(pool + s.begin, s.size), poolEnd);

@@ -141,10 +141,23 @@ std::size_t PastMarks(const char16_t* data, std::size_t pos, std::size_t n, std:
     return std::u16string_view::npos;
 }
 
+// Whether a user row reads the 一 or 不 `c` at `p`; the positions asked for only grow, and
+// `userWordAt` and `tableWordAt` keep the place in the two lists.
+bool ReadByUser(const UserYiBu& user, char16_t c, std::uint32_t p, std::size_t& userWordAt,
+                std::size_t& tableWordAt) {
+    const auto& words = user.inUserWords;
+    while (userWordAt < words.size() && words[userWordAt] < p) ++userWordAt;
+    if (userWordAt < words.size() && words[userWordAt] == p) return true;
+    if (!(user.charRows & (c == u'一' ? 1 : 2))) return false;
+    const auto& table = user.inTableWords;
+    while (tableWordAt < table.size() && table[tableWordAt] < p) ++tableWordAt;
+    return !(tableWordAt < table.size() && table[tableWordAt] == p);
+}
+
 }  // namespace
 
 void ChangeYiBuTones(const MarkingPasses& passes, std::u16string_view source, char16_t* converted,
-                     std::size_t convertedSize, std::span<const std::uint32_t> userRead) {
+                     std::size_t convertedSize, const UserYiBu* userRead) {
     const std::uint8_t* classes = passes.MarkedChars();
     if (!classes) return;
     auto isHanzi = [classes](char16_t c) { return (classes[c] & MarkingPasses::kMarked) != 0; };
@@ -155,8 +168,9 @@ void ChangeYiBuTones(const MarkingPasses& passes, std::u16string_view source, ch
     // Every kSyllableMark of the converted text comes from the source: the one that ends the
     // syllable of each hanzi, or one the source holds itself, in the order of the source;
     // everything else between them is the source's other text, as it was.
-    std::size_t dollars = 0;  // the marks the source has given since `at`
-    std::size_t at = 0;       // the converted text before this is passed
+    std::size_t userWordAt = 0, tableWordAt = 0;  // the next entries of userRead's lists
+    std::size_t dollars = 0;                      // the marks the source has given since `at`
+    std::size_t at = 0;                           // the converted text before this is passed
     for (std::size_t p = 0; p < source.size(); ++p) {
         const char16_t c = source[p];
         const std::uint8_t cls = classes[c];
@@ -175,8 +189,9 @@ void ChangeYiBuTones(const MarkingPasses& passes, std::u16string_view source, ch
         if (itemEnd == npos) return;
         const bool prevIsHanzi = p > 0 && isHanzi(source[p - 1]);
         at = itemEnd;
-        while (!userRead.empty() && userRead.front() < p) userRead = userRead.subspan(1);
-        if (!userRead.empty() && userRead.front() == p) continue;  // as the user wrote it
+        if (userRead &&
+            ReadByUser(*userRead, c, static_cast<std::uint32_t>(p), userWordAt, tableWordAt))
+            continue;  // as the user wrote it
         // Only a syllable of two letters, yi or bu, with a tone mark changes.
         if (syllableStart + 2 + kSpacedMark.size() != itemEnd ||
             text.substr(syllableStart + 2, kSpacedMark.size()) != kSpacedMark)

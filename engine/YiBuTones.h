@@ -28,10 +28,10 @@ namespace quillet {
 // kSyllableMark, in order. Without them the items cannot be matched up and the chunk is left as
 // it is.
 //
-// `userRead` lists, in order, the positions in `source` of the 一 and 不 that a user row reads
-// (MarkingPasses::ConvertWordsThenChars): their syllables stay as the user wrote them.
+// `userRead` (MarkingPasses::ConvertWordsThenChars) tells the 一 and 不 that user rows read: their
+// syllables stay as the user wrote them.
 void ChangeYiBuTones(const MarkingPasses& passes, std::u16string_view source, char16_t* converted,
-                     std::size_t convertedSize, std::span<const std::uint32_t> userRead = {});
+                     std::size_t convertedSize, const UserYiBu* userRead = nullptr);
 
 // Whether the step gives the same result for a text cut before `p` (0 < p < source.size()) in
 // its two parts as for the whole: no 一 or 不 within two characters before p or one from p, so
