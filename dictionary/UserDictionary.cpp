@@ -5,6 +5,8 @@
 #include <optional>
 #include <unordered_set>
 
+#include "text/Utf8.h"
+
 namespace quillet {
 
 namespace {
@@ -69,30 +71,6 @@ void CodePoints(std::u16string_view text, std::vector<char32_t>& out) {
             out.push_back(c);
         }
     }
-}
-
-std::string Utf8(std::u16string_view text) {
-    std::string out;
-    std::vector<char32_t> codePoints;
-    CodePoints(text, codePoints);
-    for (const char32_t c : codePoints) {
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-        } else if (c < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else if (c < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
-    }
-    return out;
 }
 
 // One line without its comment, cut into its key and its syllables.
@@ -271,7 +249,7 @@ namespace {
 
 std::string Quoted(std::u16string_view text) {
     std::string out(1, '"');
-    out.append(Utf8(text));
+    out.append(EncodeUtf8WithReplacement(text));
     out.push_back('"');
     return out;
 }
