@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <optional>
@@ -324,7 +325,7 @@ int ReadUserDictionaries(const Request& request, const MarkingPasses& passes,
                 << badOffset << ")\n";
             return kExitUsage;
         }
-        const ParsedUserDictionary parsed =
+        ParsedUserDictionary parsed =
             ParseUserDictionary(*text, [&](char32_t c) { return passes.ReadsChar(c); });
         if (!parsed.problems.empty()) {
             for (std::size_t i = 0; i < parsed.problems.size() && i < kMaxListedProblems; ++i)
@@ -336,7 +337,11 @@ int ReadUserDictionaries(const Request& request, const MarkingPasses& passes,
             err << "quillet-convert: " << name << ": the user dictionary has bad rows\n";
             return kExitUsage;
         }
-        rows.insert(rows.end(), parsed.rows.begin(), parsed.rows.end());
+        if (rows.empty())
+            rows = std::move(parsed.rows);
+        else
+            rows.insert(rows.end(), std::make_move_iterator(parsed.rows.begin()),
+                        std::make_move_iterator(parsed.rows.end()));
     }
     return kExitSuccess;
 }

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <optional>
-#include <unordered_set>
+#include <vector>
 
 #include "text/Utf8.h"
 
@@ -15,10 +16,35 @@ constexpr std::u16string_view kSyllables[] = {
 #include "dictionary/PinyinSyllables.inc"
 };
 
-bool IsSyllable(std::u16string_view base) {
-    static const std::unordered_set<std::u16string_view> set(std::begin(kSyllables),
-                                                             std::end(kSyllables));
-    return set.contains(base);
+// The letters of a syllable base packed five bits a letter (a..z as 1..26, ü as 27): the
+// longest base has six letters, so a code fits 32 bits and the syllables are found by a
+// binary search over their sorted codes.
+std::uint32_t LetterCode(char16_t c) {
+    return c == u'ü' ? 27u : static_cast<std::uint32_t>(c - u'a' + 1);
+}
+
+// Whether `size` letters packed into `code` spell a syllable: a lookup in an open-addressing set
+// of the syllables' codes (every code is nonzero, so codes of different lengths never meet and
+// 0 marks a free slot).
+bool IsSyllableCode(std::uint32_t code, std::size_t size) {
+    constexpr std::size_t kSlots = 2048;  // more than four times the syllables
+    auto slotOf = [](std::uint32_t c) { return (c * 0x9E3779B1u) >> 21; };
+    static const std::vector<std::uint32_t> set = [&] {
+        std::vector<std::uint32_t> slots(kSlots, 0);
+        for (const std::u16string_view s : kSyllables) {
+            std::uint32_t c = 0;
+            for (const char16_t letter : s) c = c << 5 | LetterCode(letter);
+            std::size_t i = slotOf(c);
+            while (slots[i] != 0 && slots[i] != c) i = (i + 1) % kSlots;
+            slots[i] = c;
+        }
+        return slots;
+    }();
+    if (size == 0) return false;
+    for (std::size_t i = slotOf(code);; i = (i + 1) % kSlots) {
+        if (set[i] == code) return true;
+        if (set[i] == 0) return false;
+    }
 }
 
 // The vowels that carry a tone mark, and their four marked forms in lower and upper case.
@@ -35,19 +61,29 @@ constexpr std::array<MarkedVowel, 6> kMarkedVowels = {{
     {u'ü', u"ǖǘǚǜ", u"ǕǗǙǛ"},
 }};
 
-// The vowel and tone (1..4) of a marked vowel in either case; false for any other character.
-bool ReadMarkedVowel(char16_t c, char16_t& vowel, int& tone) {
-    if (c < 0xC0 || c > 0x1DC) return false;  // every marked vowel lies in U+00C0..U+01DC
-    for (const MarkedVowel& v : kMarkedVowels) {
+// Every marked vowel lies in U+00C0..U+01DC; for each character there, its vowel's index in
+// kMarkedVowels + 1 and its tone (index << 3 | tone), or 0.
+constexpr char16_t kFirstMarked = 0xC0, kLastMarked = 0x1DC;
+constexpr auto kMarkedVowelOf = [] {
+    std::array<std::uint8_t, kLastMarked - kFirstMarked + 1> table{};
+    for (std::size_t v = 0; v < kMarkedVowels.size(); ++v) {
         for (std::size_t t = 0; t < 4; ++t) {
-            if (c == v.lower[t] || c == v.upper[t]) {
-                vowel = v.vowel;
-                tone = static_cast<int>(t) + 1;
-                return true;
-            }
+            const auto entry = static_cast<std::uint8_t>((v + 1) << 3 | (t + 1));
+            table[kMarkedVowels[v].lower[t] - kFirstMarked] = entry;
+            table[kMarkedVowels[v].upper[t] - kFirstMarked] = entry;
         }
     }
-    return false;
+    return table;
+}();
+
+// The vowel and tone (1..4) of a marked vowel in either case; false for any other character.
+bool ReadMarkedVowel(char16_t c, char16_t& vowel, int& tone) {
+    if (c < kFirstMarked || c > kLastMarked) return false;
+    const std::uint8_t entry = kMarkedVowelOf[c - kFirstMarked];
+    if (entry == 0) return false;
+    vowel = kMarkedVowels[(entry >> 3) - 1].vowel;
+    tone = entry & 7;
+    return true;
 }
 
 char16_t Marked(char16_t vowel, int tone) {
@@ -57,21 +93,6 @@ char16_t Marked(char16_t vowel, int tone) {
 }
 
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\u3000' || c == u'\r'; }
-
-// The code points of a key; a lone surrogate stands for itself.
-void CodePoints(std::u16string_view text, std::vector<char32_t>& out) {
-    out.clear();
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] < 0xE000) {
-            out.push_back(0x10000 + ((char32_t{c} - 0xD800) << 10) + (text[i + 1] - 0xDC00));
-            ++i;
-        } else {
-            out.push_back(c);
-        }
-    }
-}
 
 // One line without its comment, cut into its key and its syllables.
 struct LineFields {
@@ -103,47 +124,41 @@ bool ParseLine(std::u16string_view line, std::size_t number, const IsTableChar& 
     thread_local LineFields fields;
     SplitLine(line, fields);
     if (fields.key.empty()) return false;
-    UserRowProblem p;
-    p.line = number;
-    thread_local std::vector<char32_t> hanzi;
-    CodePoints(fields.key, hanzi);
-    p.hanzi = hanzi.size();
-    p.syllables = fields.syllables.size();
-    for (const char32_t c : hanzi) {
+    auto fail = [&](UserRowFault fault, std::size_t hanzi, std::u16string_view detail) {
+        problem.emplace();
+        problem->line = number;
+        problem->fault = fault;
+        problem->detail.assign(detail);
+        problem->hanzi = hanzi;
+        problem->syllables = fields.syllables.size();
+        return false;
+    };
+    // The key's code points (a lone surrogate stands for itself), each one read by the tables.
+    const std::u16string_view key = fields.key;
+    std::size_t hanzi = 0;
+    for (std::size_t i = 0; i < key.size(); ++i, ++hanzi) {
+        char32_t c = key[i];
+        std::size_t units = 1;
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < key.size() && key[i + 1] >= 0xDC00 &&
+            key[i + 1] < 0xE000) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (key[i + 1] - 0xDC00u);
+            units = 2;
+        }
         if (!isTableChar(c)) {
-            p.fault = UserRowFault::UnknownCharacter;
-            p.detail = c < 0x10000 ? std::u16string(1, static_cast<char16_t>(c))
-                                   : std::u16string(fields.key);
-            if (c >= 0x10000) {
-                const char16_t pair[] = {static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)),
-                                         static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF))};
-                p.detail.assign(pair, 2);
-            }
-            problem = p;
-            return false;
+            const std::u16string_view detail = key.substr(i, units);
+            while (++i < key.size()) hanzi += !(key[i] >= 0xDC00 && key[i] < 0xE000);
+            return fail(UserRowFault::UnknownCharacter, hanzi + 1, detail);
         }
+        i += units - 1;
     }
-    if (hanzi.size() > kMaxUserKeyHanzi) {
-        p.fault = UserRowFault::KeyTooLong;
-        problem = p;
-        return false;
-    }
-    if (fields.syllables.size() != hanzi.size()) {
-        p.fault = UserRowFault::CountMismatch;
-        problem = p;
-        return false;
-    }
-    row.key.assign(fields.key);
-    row.syllables.resize(fields.syllables.size());
+    if (hanzi > kMaxUserKeyHanzi) return fail(UserRowFault::KeyTooLong, hanzi, {});
+    if (fields.syllables.size() != hanzi) return fail(UserRowFault::CountMismatch, hanzi, {});
+    row.key.assign(key);
+    row.syllables.resize(hanzi);
     row.line = number;
-    for (std::size_t i = 0; i < fields.syllables.size(); ++i) {
-        if (!NormalizeSyllable(fields.syllables[i], row.syllables[i])) {
-            p.fault = UserRowFault::InvalidSyllable;
-            p.detail.assign(fields.syllables[i]);
-            problem = p;
-            return false;
-        }
-    }
+    for (std::size_t i = 0; i < hanzi; ++i)
+        if (!NormalizeSyllable(fields.syllables[i], row.syllables[i]))
+            return fail(UserRowFault::InvalidSyllable, hanzi, fields.syllables[i]);
     return true;
 }
 
@@ -174,44 +189,44 @@ std::u16string_view LineBreakOf(std::u16string_view text) {
 
 bool NormalizeSyllable(std::u16string_view written, std::u16string& syllable) {
     // The longest syllable has six letters (zhuang, shuang).
-    struct Letters {
-        char16_t at[8];
-        std::size_t size = 0;
-        bool push_back(char16_t c) { return size < std::size(at) ? (at[size++] = c, true) : false; }
-    } base;
+    constexpr std::size_t kMaxLetters = 6;
+    char16_t letters[kMaxLetters];
+    std::size_t size = 0;
+    std::uint32_t code = 0;  // LetterCode of each letter, as IsSyllableCode packs them
     int tone = 0;
+    // Where the tone mark goes: on a or e, on the o of ou, else on the last vowel.
+    std::size_t onAE = kMaxLetters, onOU = kMaxLetters, onLast = kMaxLetters;
     for (std::size_t i = 0; i < written.size(); ++i) {
         char16_t c = written[i];
         if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
-        char16_t vowel = 0;
-        int marked = 0;
+        char16_t letter = c;
         if (c >= u'0' && c <= u'9') {
             if (i + 1 != written.size() || tone != 0 || c < u'1' || c > u'5') return false;
             tone = c - u'0';
+            continue;
         } else if (c == u'v' || c == u'ü' || c == u'Ü') {
-            if (!base.push_back(u'ü')) return false;
+            letter = u'ü';
         } else if (c == u'u' && i + 1 < written.size() && written[i + 1] == u':') {
-            if (!base.push_back(u'ü')) return false;
+            letter = u'ü';
             ++i;
-        } else if (ReadMarkedVowel(c, vowel, marked)) {
-            if (tone != 0) return false;
+        } else if (c < u'a' || c > u'z') {
+            int marked = 0;
+            if (!ReadMarkedVowel(c, letter, marked) || tone != 0) return false;
             tone = marked;
-            if (!base.push_back(vowel)) return false;
-        } else if (c >= u'a' && c <= u'z') {
-            if (!base.push_back(c)) return false;
-        } else {
-            return false;
         }
+        if (size == kMaxLetters) return false;
+        if ((letter == u'a' || letter == u'e') && onAE == kMaxLetters) onAE = size;
+        if (letter == u'u' && size > 0 && letters[size - 1] == u'o' && onOU == kMaxLetters)
+            onOU = size - 1;
+        if (letter == u'i' || letter == u'o' || letter == u'u' || letter == u'ü') onLast = size;
+        letters[size++] = letter;
+        code = code << 5 | LetterCode(letter);
     }
-    const std::u16string_view letters(base.at, base.size);
-    if (!IsSyllable(letters)) return false;
-    syllable.assign(letters);
+    if (!IsSyllableCode(code, size)) return false;
+    syllable.assign(letters, size);
     if (tone == 0 || tone == 5) return true;
-    // The mark goes on a or e, on the o of ou, else on the last vowel.
-    std::size_t at = letters.find_first_of(u"ae");
-    if (at == std::u16string::npos) at = letters.find(u"ou");
-    if (at == std::u16string::npos) at = letters.find_last_of(u"iouü");
-    if (at == std::u16string::npos) return false;  // no vowel to carry the tone (m)
+    const std::size_t at = onAE < kMaxLetters ? onAE : onOU < kMaxLetters ? onOU : onLast;
+    if (at == kMaxLetters) return false;  // no vowel to carry the tone (m)
     syllable[at] = Marked(syllable[at], tone);
     return true;
 }

@@ -28,6 +28,7 @@ class KeyTrie {
     static constexpr std::int32_t kNoRow = -1;
 
     // Adds a key for a row; a key added twice keeps the lowest row. Empty keys are ignored.
+    // The key's characters are read by Compile: they must stay in place until then.
     void Add(std::u16string_view key, std::int32_t row);
     // Freezes the trie into its compact form; Add must not be called afterwards.
     void Compile();
@@ -124,13 +125,12 @@ class KeyTrie {
                12;
     }
 
-    // Build-time form.
-    struct BuildNode {
-        std::int32_t row = kNoRow;
-        std::vector<std::pair<char16_t, std::int32_t>> children;
+    // The keys added, compiled by Compile.
+    struct Pending {
+        std::u16string_view key;
+        std::int32_t row;
     };
-    std::vector<BuildNode> build_;
-    std::vector<std::int32_t> buildRoot_;
+    std::vector<Pending> pending_;
 
     // Compiled form: owned, or a view into a table image.
     TableArray<std::uint8_t> first_;     // by first character: kEndsHere | kGoesOn

@@ -128,7 +128,7 @@ MarkingPasses::MarkingPasses(const PinyinDictionary& d) {
 
 void MarkingPasses::FindMarkedChars() {
     markedFromSource_ = false;
-    itemClasses_.clear();
+    itemClasses_ = {};
     // The marking pass's rows are (c, c + kSyllableMark) for each hanzi c.
     const std::int32_t* rows = markHanzi_.SingleUnitRows();
     if (!rows) return;
@@ -138,7 +138,7 @@ void MarkingPasses::FindMarkedChars() {
     classes[kSyllableMark] = kSourceMark;
     for (const char16_t c : {u'一', u'不'})
         if (classes[c] != 0) classes[c] = kYiBu;
-    itemClasses_ = std::move(classes);
+    itemClasses_ = TableArray<std::uint8_t>(std::move(classes));
     markedFromSource_ = true;
 }
 
@@ -223,45 +223,73 @@ namespace {
 // Appends a syllable as the tables write it: capital first, and without its tone mark for the
 // toneless passes. Syllables are lower case letters of the Basic Multilingual Plane.
 void AppendTableSpelling(std::u16string& out, std::u16string_view syllable, bool plain) {
-    for (std::size_t i = 0; i < syllable.size(); ++i) {
-        char16_t c = plain ? WithoutToneMark(syllable[i]) : syllable[i];
-        if (i == 0) c = static_cast<char16_t>(u_toupper(c));
-        out.push_back(c);
-    }
+    const std::size_t at = out.size();
+    out.append(syllable);
+    if (plain)
+        for (std::size_t i = at; i < out.size(); ++i)
+            if (out[i] >= 0x80) out[i] = WithoutToneMark(out[i]);
+    const char16_t c = out[at];
+    out[at] = c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A')
+                                     : static_cast<char16_t>(u_toupper(c));
 }
 
 }  // namespace
 
 MarkingPasses MarkingPasses::WithUserRows(const std::vector<UserRow>& rows) const {
     MarkingPasses passes = *this;
-    // The last row of each key counts, in the place of its last occurrence: rows sorted by key,
-    // and of equal keys the last in the file kept.
-    std::vector<std::uint32_t> order(rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
-    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return rows[a].key != rows[b].key ? rows[a].key < rows[b].key : a < b;
-    });
-    std::vector<std::uint32_t> kept;
-    kept.reserve(rows.size());
-    for (std::size_t k = 0; k < order.size(); ++k) {
-        const UserRow& row = rows[order[k]];
-        if (k + 1 < order.size() && rows[order[k + 1]].key == row.key) continue;
-        if (row.key.empty() || row.syllables.size() != row.key.size() ||
-            !std::all_of(row.key.begin(), row.key.end(), [&](char16_t c) { return ReadsChar(c); }))
-            continue;
-        kept.push_back(order[k]);
+    // The last row of each key counts, in the place of its last occurrence: going through the
+    // rows from the last, a row is kept unless a later one with its key was. The keys seen are
+    // found in an open-addressing set of row numbers, by a hash of the key.
+    auto hashOf = [](std::u16string_view key) {
+        std::uint64_t h = 0xcbf29ce484222325u;  // FNV-1a
+        for (const char16_t c : key) h = (h ^ c) * 0x100000001b3u;
+        return h;
+    };
+    std::size_t slots = 16;
+    while (slots < rows.size() * 2) slots *= 2;
+    constexpr std::uint32_t kFreeSlot = UINT32_MAX;
+    std::vector<std::uint32_t> seen(slots, kFreeSlot);
+    std::vector<char> keep(rows.size(), 0);
+    for (std::size_t i = rows.size(); i-- > 0;) {
+        const UserRow& row = rows[i];
+        std::size_t slot = hashOf(row.key) & (slots - 1);
+        while (seen[slot] != kFreeSlot && rows[seen[slot]].key != row.key)
+            slot = (slot + 1) & (slots - 1);
+        if (seen[slot] != kFreeSlot) continue;  // a later row has the key
+        seen[slot] = static_cast<std::uint32_t>(i);
+        keep[i] =
+            !row.key.empty() && row.syllables.size() == row.key.size() &&
+            std::all_of(row.key.begin(), row.key.end(), [&](char16_t c) { return ReadsChar(c); });
     }
-    // Longer words first, then in file order.
-    std::sort(kept.begin(), kept.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return rows[a].key.size() != rows[b].key.size() ? rows[a].key.size() > rows[b].key.size()
-                                                        : a < b;
-    });
+    // Longer words first, then in file order: the kept rows bucketed by length.
+    std::vector<std::vector<std::uint32_t>> byLength;
+    std::size_t keptCount = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (!keep[i]) continue;
+        const std::size_t length = rows[i].key.size();
+        if (byLength.size() <= length) byLength.resize(length + 1);
+        byLength[length].push_back(static_cast<std::uint32_t>(i));
+        ++keptCount;
+    }
+    std::vector<std::uint32_t> kept;
+    kept.reserve(keptCount);
+    for (std::size_t length = byLength.size(); length-- > 0;)
+        kept.insert(kept.end(), byLength[length].begin(), byLength[length].end());
 
     // The readings back to back in two buffers (toneless, toned), viewed by the rows once full.
     std::u16string plainText, tonedText;
     std::vector<std::pair<std::size_t, std::size_t>> plainAt, tonedAt;  // begin, end
     std::vector<std::pair<char16_t, std::u16string>> charsPY, charsPYSD;
     std::vector<const UserRow*> words;
+    std::size_t spelled = 0;
+    for (const std::uint32_t index : kept)
+        for (const std::u16string& syllable : rows[index].syllables)
+            spelled += syllable.size() + kSpacedMark.size();
+    plainText.reserve(spelled);
+    tonedText.reserve(spelled);
+    words.reserve(kept.size());
+    plainAt.reserve(kept.size());
+    tonedAt.reserve(kept.size());
     for (const std::uint32_t index : kept) {
         const UserRow* row = &rows[index];
         const bool word = row->key.size() > 1;

@@ -145,7 +145,7 @@ class MarkingPasses {
     TableArray<std::uint64_t> keyChars_;  // 64K bits: the characters of every compiled key
     // Derived from the marking pass once the passes are in place (compiled or opened).
     void FindMarkedChars();
-    std::vector<std::uint8_t> itemClasses_;
+    TableArray<std::uint8_t> itemClasses_;  // shared by copies
     bool markedFromSource_ = false;
 };
 

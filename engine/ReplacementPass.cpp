@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/FastScan.h"
@@ -74,11 +75,6 @@ std::optional<ReplacementPass> ReplacementPass::Compile(const std::vector<Row>& 
                                                         std::string& error,
                                                         const ReplacementPass* sameKeys) {
     error.clear();
-    // lastRowWith[c]: the highest row whose key contains the code unit c.
-    std::vector<std::int32_t> lastRowWith(0x10000, -1);
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        for (char16_t c : rows[i].key) lastRowWith[c] = static_cast<std::int32_t>(i);
-
     const bool singleUnit =
         std::all_of(rows.begin(), rows.end(), [](const Row& r) { return r.key.size() <= 1; });
     auto trie = std::make_shared<KeyTrie>();
@@ -86,29 +82,46 @@ std::optional<ReplacementPass> ReplacementPass::Compile(const std::vector<Row>& 
 
     ReplacementPass pass;
     std::vector<Span> spans;
-    std::vector<char16_t> pool;
     spans.reserve(rows.size());
     std::size_t poolSize = 0;
     for (const Row& r : rows) poolSize += r.reading.size() + r.suffix.size();
-    pool.reserve(poolSize);
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const Row& r = rows[i];
+    std::vector<char16_t> pool(poolSize);
+    char16_t* poolEnd = pool.data();
+    for (const Row& r : rows) {
         const std::size_t size = r.reading.size() + r.suffix.size();
         spans.push_back(
-            {static_cast<std::uint32_t>(pool.size()), static_cast<std::uint32_t>(size)});
-        pool.insert(pool.end(), r.reading.begin(), r.reading.end());
-        pool.insert(pool.end(), r.suffix.begin(), r.suffix.end());
-        const std::u16string_view replacement(pool.data() + pool.size() - size, size);
+            {static_cast<std::uint32_t>(poolEnd - pool.data()), static_cast<std::uint32_t>(size)});
+        // Copied unit by unit: most readings are a few units, too short for a call to pay.
+        for (const char16_t c : r.reading) *poolEnd++ = c;
+        for (const char16_t c : r.suffix) *poolEnd++ = c;
+    }
+    // lastRowWith[c]: the highest row whose key contains the code unit c, kept only for the
+    // units some replacement holds (readings seldom share a unit with a key).
+    std::vector<std::uint64_t> inReplacements(0x10000 / 64, 0);
+    for (const char16_t c : pool) inReplacements[c >> 6] |= std::uint64_t{1} << (c & 63);
+    std::unordered_map<char16_t, std::int32_t> lastRowWith;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        for (const char16_t c : rows[i].key)
+            if ((inReplacements[c >> 6] >> (c & 63)) & 1u)
+                lastRowWith[c] = static_cast<std::int32_t>(i);
+
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const Row& r = rows[i];
+        const std::u16string_view replacement(pool.data() + spans[i].begin, spans[i].size);
         if (r.key.empty()) continue;  // finding nothing replaces nothing
         if (replacement.empty()) {
             error = RowError(i, "has an empty reading");
             return std::nullopt;
         }
-        for (char16_t c : replacement) {
-            if (lastRowWith[c] > static_cast<std::int32_t>(i)) {
-                error = RowError(i, "has a reading that contains a character of the key of row ") +
-                        std::to_string(lastRowWith[c]);
-                return std::nullopt;
+        if (!lastRowWith.empty()) {
+            for (char16_t c : replacement) {
+                const auto last = lastRowWith.find(c);
+                if (last != lastRowWith.end() && last->second > static_cast<std::int32_t>(i)) {
+                    error =
+                        RowError(i, "has a reading that contains a character of the key of row ") +
+                        std::to_string(last->second);
+                    return std::nullopt;
+                }
             }
         }
         if (buildTrie) trie->Add(r.key, static_cast<std::int32_t>(i));
