@@ -27,7 +27,7 @@ ReadingChoice ChoiceFor(const QString& hanzi, const QString& current,
                         const ConversionOptions& options) {
     ReadingChoice choice;
     choice.hanzi = hanzi;
-    if (const HanziReadings* readings = OpenShippedTables().readings) {
+    if (const HanziReadings* readings = OpenShippedReadings()) {
         const std::u16string text = hanzi.toStdU16String();
         const std::vector<std::u16string> shown = StyledReadings(*readings, options).Of(text);
         const std::u32string code = hanzi.toStdU32String();

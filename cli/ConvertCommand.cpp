@@ -495,7 +495,7 @@ int ConvertStream(const Request& request, int fd, const ShippedTables& tables,
     RunLineBreaks breaks(request.crlf);
     const auto adapt = [&](std::span<const AnnotatedRun> runs) { return breaks.Apply(runs); };
     std::optional<StyledReadings> readings;
-    if (request.readings) readings.emplace(*tables.readings, request.options);
+    if (request.readings) readings.emplace(*OpenShippedReadings(), request.options);
     const StyledReadings* wanted = readings ? &*readings : nullptr;
     if (request.format == Format::Tsv) {
         TsvRunWriter writer(write, request.crlf ? "\r\n" : "\n", wanted);
@@ -530,6 +530,10 @@ int Run(const std::vector<std::string>& args, int input, std::ostream& out, std:
 
     const ShippedTables* tables = OpenTables(err);
     if (!tables) return kExitDictionary;
+    if (std::string error; request.readings && !OpenShippedReadings(&error)) {
+        err << "quillet-convert: dictionary: " << error << "\n";
+        return kExitDictionary;
+    }
     std::optional<MarkingPasses> withUserRows;
     ShippedTables tablesWithUserRows;
     if (!request.userDictionaries.empty()) {

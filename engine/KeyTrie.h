@@ -68,9 +68,32 @@ class KeyTrie {
             const std::uint8_t head = first[c];
             if (head & kEndsHere) visit(std::size_t{1}, firstRow[c]);
             if (!(head & kGoesOn) || pos + 1 >= size) return;
-            const std::size_t bit = PairBit(c, text[pos + 1]);
+            WalkOn(text, size, pos, PairBit(c, text[pos + 1]), visit);
+        }
+        // What the tries hold for c as a first character (for MatchesAtBoth).
+        std::uint8_t Head(char16_t c) const { return first[c]; }
+        // MatchesAt of two tries, `a`'s keys visited before `b`'s, reading the text and
+        // hashing its first pair once for both; headA and headB are Head(text[pos]) of each.
+        template <typename VisitA, typename VisitB>
+        static void MatchesAtBoth(const Matcher& a, const Matcher& b, std::uint8_t headA,
+                                  std::uint8_t headB, const char16_t* text, std::size_t size,
+                                  std::size_t pos, VisitA&& visitA, VisitB&& visitB) {
+            const char16_t c = text[pos];
+            const bool goesOn = ((headA | headB) & kGoesOn) && pos + 1 < size;
+            const std::size_t bit = goesOn ? PairBit(c, text[pos + 1]) : 0;
+            if (headA & kEndsHere) visitA(std::size_t{1}, a.firstRow[c]);
+            if (goesOn && (headA & kGoesOn)) a.WalkOn(text, size, pos, bit, visitA);
+            if (headB & kEndsHere) visitB(std::size_t{1}, b.firstRow[c]);
+            if (goesOn && (headB & kGoesOn)) b.WalkOn(text, size, pos, bit, visitB);
+        }
+
+      private:
+        // The keys of two or more units at `pos`, whose first pair hashes to `bit`.
+        template <typename Visit>
+        void WalkOn(const char16_t* text, std::size_t size, std::size_t pos, std::size_t bit,
+                    Visit&& visit) const {
             if (!((pairFilter[bit >> 6] >> (bit & 63)) & 1u)) return;
-            std::uint32_t from = kFirstLevel | c;
+            std::uint32_t from = kFirstLevel | text[pos];
             for (std::size_t len = 2;; ++len) {
                 const std::int64_t slot = FindEdge(edges, edgeMask, from, text[pos + len - 1]);
                 if (slot < 0) return;

@@ -245,7 +245,7 @@ void ReplacementPass::RunWithFrontInto(std::u16string_view text, const Replaceme
                                        const ReplacementPass* next, TextStore& storage,
                                        YieldPoint& yield, const TakenFn* onTaken, bool reportOwn,
                                        std::u16string_view watched) const {
-    assert(HasLongerKeys() && front.HasLongerKeys());
+    assert(HasLongerKeys() && front.HasLongerKeys() && watched.size() <= 2);
     TextWriter out(storage);
     RunTrie<true>(text, next, out, yield, &front, onTaken, reportOwn, watched);
 }
@@ -273,6 +273,10 @@ void ReplacementPass::RunTrie(std::u16string_view text, const ReplacementPass* n
     const char16_t* poolEnd = PoolEnd();
     // Front rows come before all of this pass's rows: candidate row r - frontRows for its row r.
     const std::int32_t frontRows = kFront ? static_cast<std::int32_t>(front->spans_.size()) : 0;
+    assert(watched.size() <= 2);
+    const bool watching = onTaken && !watched.empty();
+    const char16_t watch0 = watching ? watched.front() : u'\0';
+    const char16_t watch1 = watching ? watched.back() : u'\0';
     auto emit = [&](const Candidate& c) {
         if (copied < c.pos) to = PutUnmatched(to, text.substr(copied, c.pos - copied), next);
         if constexpr (kFront) {
@@ -285,10 +289,9 @@ void ReplacementPass::RunTrie(std::u16string_view text, const ReplacementPass* n
                 const Span s = spans[c.row];
                 to = TextWriter::Copy(to, std::u16string_view(pool + s.begin, s.size), poolEnd);
             }
-            if (onTaken && (c.row < 0 || reportOwn) &&
-                std::any_of(text.begin() + c.pos, text.begin() + c.pos + c.len, [&](char16_t k) {
-                    return watched.find(k) != std::u16string_view::npos;
-                }))
+            if (watching && (c.row < 0 || reportOwn) &&
+                std::any_of(text.begin() + c.pos, text.begin() + c.pos + c.len,
+                            [&](char16_t k) { return k == watch0 || k == watch1; }))
                 (*onTaken)(c.pos, c.len, c.row < 0);
         } else {
             const Span s = spans[c.row];
@@ -331,25 +334,32 @@ void ReplacementPass::RunTrie(std::u16string_view text, const ReplacementPass* n
     if (trie_ && !trie_->empty()) {
         const KeyTrie::Matcher trie = trie_->Arrays();
         const KeyTrie::Matcher frontTrie = kFront ? front->trie_->Arrays() : trie;
-        auto addCandidate = [&](std::size_t pos) {
+        auto own = [&](std::size_t pos, std::size_t len, std::int32_t row) {
+            cluster.push_back(
+                {static_cast<std::uint32_t>(pos), static_cast<std::uint32_t>(len), row});
+            clusterEnd = std::max(clusterEnd, pos + len);
+        };
+        // Adds the candidates at pos, given what each trie holds for its character: nothing
+        // when neither holds anything.
+        auto addCandidates = [&](std::size_t pos, std::uint8_t frontHead, std::uint8_t head) {
             if constexpr (kFront) {
-                frontTrie.MatchesAt(data, size, pos, [&](std::size_t len, std::int32_t row) {
-                    cluster.push_back({static_cast<std::uint32_t>(pos),
-                                       static_cast<std::uint32_t>(len), row - frontRows});
-                    clusterEnd = std::max(clusterEnd, pos + len);
-                });
+                KeyTrie::Matcher::MatchesAtBoth(
+                    frontTrie, trie, frontHead, head, data, size, pos,
+                    [&](std::size_t len, std::int32_t row) { own(pos, len, row - frontRows); },
+                    [&](std::size_t len, std::int32_t row) { own(pos, len, row); });
+            } else {
+                trie.MatchesAt(data, size, pos,
+                               [&](std::size_t len, std::int32_t row) { own(pos, len, row); });
             }
-            trie.MatchesAt(data, size, pos, [&](std::size_t len, std::int32_t row) {
-                cluster.push_back(
-                    {static_cast<std::uint32_t>(pos), static_cast<std::uint32_t>(len), row});
-                clusterEnd = std::max(clusterEnd, pos + len);
-            });
         };
         for (std::size_t block = 0; block < size; block += YieldPoint::kInterval) {
             const std::size_t end = std::min(size, block + YieldPoint::kInterval);
             for (std::size_t pos = block; pos < end; ++pos) {
+                // Without front rows, the trie's own check is all (MatchesAt reads the head).
+                const std::uint8_t head = kFront ? trie.Head(data[pos]) : 1;
+                const std::uint8_t frontHead = kFront ? frontTrie.Head(data[pos]) : 0;
                 if (pos < clusterEnd) {
-                    addCandidate(pos);
+                    if (head | frontHead) addCandidates(pos, frontHead, head);
                     continue;
                 }
                 // No candidate reaches pos: the cluster before it is complete.
@@ -359,8 +369,8 @@ void ReplacementPass::RunTrie(std::u16string_view text, const ReplacementPass* n
                 } else if (!cluster.empty()) {
                     resolveCluster();
                 }
-                if (trie.StartsKey(data[pos]) || (kFront && frontTrie.StartsKey(data[pos])))
-                    addCandidate(pos);
+                if (kFront ? (head | frontHead) != 0 : trie.StartsKey(data[pos]))
+                    addCandidates(pos, frontHead, head);
                 if (cluster.empty()) putAlone(pos);
             }
             out.MoveTo(to);  // the writer checks the room in debug builds

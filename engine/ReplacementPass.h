@@ -73,9 +73,9 @@ class ReplacementPass {
     // Runs `front` and this pass as one pass whose rows are front's rows followed by this
     // pass's, in one scan, and then `next` as RunThenInto does (when not null; CanRunThen(next)
     // must hold, and `next` must not match anything `front` writes). `onTaken`, when given, is
-    // called for each occurrence that holds a character of `watched` and is taken by a row of
-    // `front` (and, with `reportOwn`, by a row of this pass), with its position, its length and
-    // whether the row is front's. Both passes must have longer keys (HasLongerKeys).
+    // called for each occurrence that holds a character of `watched` (at most two) and is taken by
+    // a row of `front` (and, with `reportOwn`, by a row of this pass), with its position, its
+    // length and whether the row is front's. Both passes must have longer keys (HasLongerKeys).
     using TakenFn = std::function<void(std::size_t, std::size_t, bool)>;
     void RunWithFrontInto(std::u16string_view text, const ReplacementPass& front,
                           const ReplacementPass* next, TextStore& out, YieldPoint& yield,

@@ -404,6 +404,26 @@ std::optional<MarkingPasses> TableImage::OpenWithoutChecksum(std::span<const std
     return Open(image, error, false, readings);
 }
 
+std::optional<MarkingPasses> TableImage::OpenPassesFirst(std::span<const std::uint8_t> image,
+                                                         std::string& error) {
+    return OpenPasses(image, error, true);
+}
+
+bool TableImage::OpenReadingsAfter(std::span<const std::uint8_t> image, std::string& error,
+                                   HanziReadings& readings) {
+    error.clear();
+    Reader reader(image, error);
+    Header header;
+    HanziReadings opened;
+    // The checksum has passed with the passes; read again, the directory only gives the records.
+    if (!reader.ReadDirectory(header, false) ||
+        !OpenReadings(reader, header.readings, opened.hanzi_, opened.first_, opened.syllables_,
+                      opened.starts_, opened.text_))
+        return false;
+    readings = std::move(opened);
+    return true;
+}
+
 std::optional<MarkingPasses> TableImage::Open(std::span<const std::uint8_t> image,
                                               std::string& error, bool checksum,
                                               HanziReadings* readings) {

@@ -38,6 +38,14 @@ class TableImage {
                                                             std::string& error,
                                                             HanziReadings* readings = nullptr);
 
+    // Open in two steps, for a program that needs the readings seldom or late: the passes,
+    // with every check of Open but those of the readings, and then, when they are wanted, the
+    // readings of an image whose passes opened so.
+    static std::optional<MarkingPasses> OpenPassesFirst(std::span<const std::uint8_t> image,
+                                                        std::string& error);
+    static bool OpenReadingsAfter(std::span<const std::uint8_t> image, std::string& error,
+                                  HanziReadings& readings);
+
   private:
     static std::optional<MarkingPasses> Open(std::span<const std::uint8_t> image,
                                              std::string& error, bool checksum,

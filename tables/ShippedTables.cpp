@@ -18,16 +18,31 @@ std::span<const std::uint8_t> ShippedTableImage() {
 const ShippedTables& OpenShippedTables() {
     static const ShippedTables tables = [] {
         static std::optional<MarkingPasses> passes;
-        static HanziReadings readings;
         ShippedTables opened;
-        passes = TableImage::Open(ShippedTableImage(), opened.error, &readings);
-        if (passes) {
-            opened.passes = &*passes;
-            opened.readings = &readings;
-        }
+        passes = TableImage::OpenPassesFirst(ShippedTableImage(), opened.error);
+        if (passes) opened.passes = &*passes;
         return opened;
     }();
     return tables;
+}
+
+const HanziReadings* OpenShippedReadings(std::string* error) {
+    struct Opened {
+        HanziReadings readings;
+        bool ok = false;
+        std::string error;
+    };
+    static const Opened opened = [] {
+        Opened o;
+        const ShippedTables& tables = OpenShippedTables();  // checks the image's checksum
+        if (!tables.passes)
+            o.error = tables.error;
+        else
+            o.ok = TableImage::OpenReadingsAfter(ShippedTableImage(), o.error, o.readings);
+        return o;
+    }();
+    if (error) *error = opened.error;
+    return opened.ok ? &opened.readings : nullptr;
 }
 
 }  // namespace quillet

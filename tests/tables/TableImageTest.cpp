@@ -71,7 +71,7 @@ TEST_F(TableImageOfShippedTables, IsTheImageOfTheTextTables) {
 // lower case, none twice, among them the hanzi's single-character reading and every reading a
 // word row gives it; a character the tables do not read has none.
 TEST_F(TableImageOfShippedTables, EveryHanziHasItsReadings) {
-    const HanziReadings* shipped = OpenShippedTables().readings;
+    const HanziReadings* shipped = OpenShippedReadings();
     ASSERT_NE(shipped, nullptr);
     const PinyinDictionary& d = *dictionary_;
     EXPECT_EQ(shipped->size(), d.DistinctWord.size());
