@@ -200,12 +200,16 @@ MarkingPasses PassesWithUserDictionary(const std::u16string& text) {
     return passes.WithUserRows(parsed.rows);
 }
 
-// What a 10,000-row user dictionary adds to the start of a conversion: reading its text and
-// building the passes with its rows.
+// What a 10,000-row user dictionary adds to the start of a conversion: decoding the file's
+// bytes, reading its rows and building the passes with them.
 void BM_UserDictionaryStart(benchmark::State& state) {
-    const std::u16string& text = UserDictionaryText();
-    for (auto _ : state) benchmark::DoNotOptimize(PassesWithUserDictionary(text));
-    state.SetLabel("10,000 rows");
+    const std::string bytes = EncodeUtf8WithReplacement(UserDictionaryText());
+    for (auto _ : state) {
+        const std::optional<std::u16string> text = DecodeUtf8(bytes);
+        if (!text) throw std::runtime_error("the user dictionary is not UTF-8");
+        benchmark::DoNotOptimize(PassesWithUserDictionary(*text));
+    }
+    state.SetLabel("10,000 rows, from UTF-8");
 }
 BENCHMARK(BM_UserDictionaryStart)->Unit(benchmark::kMillisecond);
 
