@@ -62,7 +62,15 @@ Options:
                                readings first, in the tone style and letter case of its
                                syllable: a third column, the readings separated by spaces
                                (tsv), or "readings": [...] (json)
-  --title TEXT                 html: the page title (default: the input file's name)
+  --title TEXT                 html: the page title (default: the input file's name),
+                               also shown as a title line above the text
+  --hanzi-size PX              html: the size of the hanzi, 8 to 96 pixels (default 24)
+  --pinyin-size PX             html: the size of the pinyin, 8 to 96 pixels (default 14)
+  --even-columns               html: every hanzi in a cell of the same width, its
+                               syllable centred above (a long one overhangs the gaps)
+  --centre                     html: every line centred (a poem)
+  --tone-colours               html: each syllable in the colour of its tone, with a
+                               legend line (needs --tone marked or number)
   --tone marked|plain|number   pinyin with tone marks (default), without, or with the
                                tone as a digit after the syllable (Zhong1 Guo2)
   --neutral none|5             with --tone number: a neutral-tone syllable gets no digit
@@ -126,6 +134,9 @@ struct Request {
     ConversionOptions options;
     std::optional<std::string> layoutOption;  // --layout or --per-line, which only text takes
     std::optional<std::string> title;
+    PageSettings page;  // of the html page
+    std::optional<std::string>
+        pageOption;  // the first option that sets page, which only html takes
     bool crlf = false;
     bool readings = false;  // --readings
     bool gb18030Input = false;
@@ -155,6 +166,18 @@ std::int32_t ParsePerLine(const std::string& value) {
     const std::int32_t n = ParseCount(Latin1ToUtf16(value));
     if (n == 0) throw UsageError{"--per-line cannot be 0"};
     return n;
+}
+
+// A size of the page, in pixels: a whole number from PageSettings::kMinSize to kMaxSize.
+int ParsePageSize(const std::string& option, const std::string& value) {
+    const bool digits = !value.empty() && value.size() <= 3 &&
+                        value.find_first_not_of("0123456789") == std::string::npos;
+    const int size = digits ? std::stoi(value) : 0;
+    if (size < PageSettings::kMinSize || size > PageSettings::kMaxSize)
+        throw UsageError{option + " needs a whole number of pixels from " +
+                         std::to_string(PageSettings::kMinSize) + " to " +
+                         std::to_string(PageSettings::kMaxSize) + ", not \"" + value + "\""};
+    return size;
 }
 
 // The value whose keyword `word` is, or a usage error that lists the keywords of `option`.
@@ -201,6 +224,15 @@ Request ParseArguments(const std::vector<std::string>& args) {
             request.format = KeywordValue(a, valueOf(i), kFormatKeywords);
         } else if (a == "--title") {
             request.title = valueOf(i);
+        } else if (a == "--hanzi-size" || a == "--pinyin-size") {
+            (a == "--hanzi-size" ? request.page.hanziSize : request.page.pinyinSize) =
+                ParsePageSize(a, valueOf(i));
+            request.pageOption = request.pageOption.value_or(a);
+        } else if (a == "--even-columns" || a == "--centre" || a == "--tone-colours") {
+            (a == "--even-columns" ? request.page.evenColumns
+             : a == "--centre"     ? request.page.centred
+                                   : request.page.toneColours) = true;
+            request.pageOption = request.pageOption.value_or(a);
         } else if (a == "--layout") {
             request.options.DisplayMode = KeywordValue(a, valueOf(i), kLayoutKeywords);
             request.layoutOption = a;
@@ -240,6 +272,10 @@ Request ParseArguments(const std::vector<std::string>& args) {
         throw UsageError{*request.layoutOption + " applies to --format text only"};
     if (request.format != Request::Format::Html && request.title)
         throw UsageError{"--title applies to --format html only"};
+    if (request.format != Request::Format::Html && request.pageOption)
+        throw UsageError{*request.pageOption + " applies to --format html only"};
+    if (request.page.toneColours && request.options.ToneStyle == Tone::Plain)
+        throw UsageError{"--tone-colours needs --tone marked or --tone number"};
     if (request.readings && request.format != Request::Format::Tsv &&
         request.format != Request::Format::Json)
         throw UsageError{"--readings applies to --format tsv and --format json only"};
@@ -489,7 +525,9 @@ int ConvertStream(const Request& request, int fd, const ShippedTables& tables,
         return status;
     };
     if (request.format == Format::Html) {
-        RubyHtmlWriter writer(write, PageTitle(request));
+        PageSettings page = request.page;
+        if (request.title) page.titleLine = PageTitle(request);
+        RubyHtmlWriter writer(write, PageTitle(request), page);
         return convert(writer, [](std::span<const AnnotatedRun> runs) { return runs; });
     }
     RunLineBreaks breaks(request.crlf);

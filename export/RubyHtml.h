@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/AnnotatedRun.h"
+#include "export/PageSettings.h"
 
 namespace quillet {
 
@@ -15,14 +16,16 @@ namespace quillet {
 // its spaces kept. A line break of the source (CR LF, LF or a lone CR) becomes <br>; a
 // blank line (two or more breaks in a row) ends the paragraph and the next text starts a new
 // one; breaks before the first text and after the last are left out. The embedded style sheet sets
-// a CJK serif font stack, the pinyin at half size in a colour that reads on screen and on paper,
-// page margins for print and keeps each ruby whole on one line. No scripts.
+// the page settings' sizes and font (before a CJK serif font stack), the pinyin in a colour that
+// reads on screen and on paper (or in its tone's colour), page margins for print and keeps each
+// ruby whole on one line; the settings' title line, and with tone colours a legend, come first.
+// No scripts.
 class RubyHtmlWriter {
   public:
     using Out = std::function<void(std::string_view utf8)>;
 
     // Writes the head, with `title` escaped, and the style sheet at once.
-    RubyHtmlWriter(Out out, std::u16string_view title);
+    RubyHtmlWriter(Out out, std::u16string_view title, const PageSettings& settings = {});
     RubyHtmlWriter(const RubyHtmlWriter&) = delete;
     RubyHtmlWriter& operator=(const RubyHtmlWriter&) = delete;
 
@@ -41,6 +44,7 @@ class RubyHtmlWriter {
     std::size_t breaks_ = 0;  // line breaks seen since the last text, not yet written
     bool pendingCr_ = false;  // the last text ended with CR: an LF next belongs to it
     bool inParagraph_ = false;
+    bool evenColumns_, toneColours_;
 };
 
 }  // namespace quillet

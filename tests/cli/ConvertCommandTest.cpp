@@ -308,6 +308,18 @@ TEST_F(ConvertCommand, RefusesBadArgumentsAndInputWithAClearMessage) {
         {{"--format", "html", "--layout", "pinyin"}, "中", 2, "--layout applies to --format text"},
         {{"--per-line", "3", "--format", "json"}, "中", 2, "--per-line applies to --format text"},
         {{"--format", "tsv", "--title", "x"}, "中", 2, "--title applies to --format html"},
+        {{"--centre", "--even-columns"}, "中", 2, "--centre applies to --format html only"},
+        {{"--format", "json", "--hanzi-size", "30"}, "中", 2, "--hanzi-size applies to"},
+        {{"--format", "html", "--hanzi-size", "7"},
+         "中",
+         2,
+         "--hanzi-size needs a whole number of pixels from 8 to 96, not \"7\""},
+        {{"--format", "html", "--pinyin-size", "1e2"}, "中", 2, "--pinyin-size needs a whole"},
+        {{"--format", "html", "--pinyin-size", "0097"}, "中", 2, "not \"0097\""},
+        {{"--format", "html", "--tone", "plain", "--tone-colours"},
+         "中",
+         2,
+         "--tone-colours needs --tone marked or --tone number"},
         {{"--readings"}, "中", 2, "--readings applies to --format tsv and --format json only"},
         {{"--format", "html", "--readings"}, "中", 2, "--readings applies to --format tsv"},
         {{"--neutral", "0"}, "中", 2, "--neutral must be none or 5, not \"0\""},
@@ -398,15 +410,32 @@ TEST_F(ConvertCommand, TinyReadsAndChunksGiveTheSameBytes) {
 TEST_F(ConvertCommand, RunFormatsMatchTheirGoldenFiles) {
     const fs::path golden = QUILLET_GOLDEN_DIR;
     const char* update = std::getenv("QUILLET_UPDATE_GOLDEN");
-    for (const std::string format : {"html", "tsv", "json"}) {
-        const Outcome r = Run({"--format", format, (golden / "annotated.txt").string()});
+    const std::string source = (golden / "annotated.txt").string();
+    struct Case {
+        std::vector<std::string> args;
+        const char* file;
+    };
+    // The page with settings: a title line, the sizes, even columns, centred lines and tone
+    // classes (tone numbers give the classes as marks do; the neutral tone is t0).
+    const Case cases[] = {
+        {{"--format", "html", source}, "annotated.html"},
+        {{"--format", "tsv", source}, "annotated.tsv"},
+        {{"--format", "json", source}, "annotated.json"},
+        {{"--format", "html", "--title", "静夜思 <李白>", "--hanzi-size", "32", "--pinyin-size",
+          "16", "--even-columns", "--centre", "--tone-colours", source},
+         "annotated-settings.html"},
+        {{"--format", "html", "--tone", "number", "--tone-colours", source},
+         "annotated-tone-numbers.html"},
+    };
+    for (const Case& c : cases) {
+        const Outcome r = Run(c.args);
         EXPECT_EQ(r.code, 0) << r.err;
-        const fs::path file = golden / ("annotated." + format);
+        const fs::path file = golden / c.file;
         if (update && std::string_view(update) == "1") {
             std::ofstream(file, std::ios::binary | std::ios::trunc) << r.out;
             continue;
         }
-        EXPECT_EQ(r.out, Slurp(file)) << format;
+        EXPECT_EQ(r.out, Slurp(file)) << c.file;
     }
 }
 
