@@ -5,9 +5,9 @@
 
 namespace quillet {
 
-// Number (tone digits after the syllables) is quillet-convert's only: the window offers the other
-// two.
-enum class Tone : std::uint8_t { Marked, Plain, Number };
+// Number (tone digits after the syllables) and FirstLetter (each syllable as its first letter,
+// without a tone: Zhōng → Z, ài → a) are quillet-convert's only: the window offers the other two.
+enum class Tone : std::uint8_t { Marked, Plain, Number, FirstLetter };
 // PinyinOnly and PinyinHanzi lay out lines of n items counted through the whole text;
 // PinyinLines and PinyinHanziLines lay out each line of the source by itself, in rows of at
 // most n items (LineLayout.h).
