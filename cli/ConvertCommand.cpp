@@ -26,6 +26,7 @@
 #include "engine/ConversionStream.h"
 #include "engine/HanziReadings.h"
 #include "engine/MarkingPasses.h"
+#include "engine/NameReading.h"
 #include "export/InitialsWriter.h"
 #include "export/RubyHtml.h"
 #include "export/RunLists.h"
@@ -63,6 +64,11 @@ Options:
                                initials: the first letter of each hanzi's syllable,
                                joined without spaces, other text as it is (你好，世界:
                                nh，sj), in lower case unless --case is given
+  --names                      read each line as one personal name or a list of names
+                               separated by spaces, commas or 、: a surname at the start
+                               of a name is read as a surname (单田芳 Shàn Tián Fāng,
+                               尉迟恭 Yù Chí Gōng), the given name as other text; a
+                               --user-dict row still wins over the surname
   --readings                   tsv, json: every reading of each hanzi as well, everyday
                                readings first, in the tone style and letter case of its
                                syllable: a third column, the readings separated by spaces
@@ -138,6 +144,7 @@ struct Request {
     std::optional<std::string> title;
     bool crlf = false;
     bool readings = false;   // --readings
+    bool names = false;      // --names
     bool toneGiven = false;  // --tone
     bool caseGiven = false;  // --case
     bool gb18030Input = false;
@@ -230,6 +237,8 @@ Request ParseArguments(const std::vector<std::string>& args) {
             const std::string& v = valueOf(i);
             if (v.empty()) throw UsageError{a + " needs a file name"};
             request.userDictionaries.push_back(v);
+        } else if (a == "--names") {
+            request.names = true;
         } else if (a == "--readings") {
             request.readings = true;
         } else if (a == "--input-encoding") {
@@ -566,8 +575,8 @@ int Run(const std::vector<std::string>& args, int input, std::ostream& out, std:
     }
     std::optional<MarkingPasses> withUserRows;
     ShippedTables tablesWithUserRows;
+    std::vector<UserRow> rows;
     if (!request.userDictionaries.empty()) {
-        std::vector<UserRow> rows;
         if (const int status = ReadUserDictionaries(request, *tables->passes, rows, err);
             status != kExitSuccess)
             return status;
@@ -575,6 +584,18 @@ int Run(const std::vector<std::string>& args, int input, std::ostream& out, std:
         tablesWithUserRows = *tables;
         tablesWithUserRows.passes = &*withUserRows;
         tables = &tablesWithUserRows;
+    }
+    std::optional<NameReading> names;
+    Request named = request;
+    if (request.names) {
+        std::string error;
+        const std::vector<SurnameRow>* surnames = OpenShippedSurnames(&error);
+        if (!surnames) {
+            err << "quillet-convert: dictionary: " << error << "\n";
+            return kExitDictionary;
+        }
+        names.emplace(*surnames, rows);
+        named.options.Names = &*names;
     }
 
     // Standard output is written as the result is produced; the -o file is replaced only once
@@ -588,7 +609,7 @@ int Run(const std::vector<std::string>& args, int input, std::ostream& out, std:
         }
     };
     try {
-        if (const int status = ConvertStream(request, fd, *tables, write, err, sizes);
+        if (const int status = ConvertStream(named, fd, *tables, write, err, sizes);
             status != kExitSuccess)
             return status;
         if (request.outputPath ? !file.Commit() : !out.flush()) throw OutputFailed{};

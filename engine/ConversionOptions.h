@@ -5,6 +5,8 @@
 
 namespace quillet {
 
+class NameReading;
+
 // Number (tone digits after the syllables) and FirstLetter (each syllable as its first letter,
 // without a tone: Zhōng → Z, ài → a) are quillet-convert's only: the window offers the other two.
 enum class Tone : std::uint8_t { Marked, Plain, Number, FirstLetter };
@@ -30,6 +32,9 @@ struct ConversionOptions {
     // quillet-convert's only; the window keeps the defaults (engine/SyllableStyle.h).
     NeutralDigit NeutralTone = NeutralDigit::None;
     ULetter UAs = ULetter::U;
+    // Reads each line of the text as a list of personal names, their surnames by the surname
+    // table (engine/NameReading.h); null for ordinary text. It must outlive the conversion.
+    const NameReading* Names = nullptr;
 };
 
 // The count of the items-per-line box: the longest leading decimal number of the text
