@@ -978,6 +978,36 @@ TEST_F(ConvertCommand, OutputTargetsTheUserMayNotWrite) {
 
 }  // namespace
 
+// --names in each format: the surnames at the start of each name read as surnames, the rest
+// as without it, and a --user-dict row before the surname table.
+TEST_F(ConvertCommand, NamesInEveryFormat) {
+    Write("d.txt", "单田 dān tián\n");
+    const std::string source = "单田芳、尉迟恭\n曾国藩 张曾";
+    struct Case {
+        std::vector<std::string> args;
+        std::string expected;
+    } cases[] = {
+        {{"--names", "--per-line", "20"},
+         "Shàn Tián Fāng 、Yù Chí Gōng \nZēng Guó Fān  Zhāng Céng "},
+        {{"--per-line", "20"}, "Dān Tián Fāng 、Yù Chí Gōng \nZēng Guó Fān  Zhāng Céng "},
+        {{"--names", "--user-dict", "d.txt", "--tone", "number", "--per-line", "20"},
+         "Dan1 Tian2 Fang1 、Yu4 Chi2 Gong1 \nZeng1 Guo2 Fan1  Zhang1 Ceng2 "},
+        {{"--names", "--format", "initials"}, "stf、ycg\nzgf zc"},
+        {{"--names", "--format", "tsv", "--case", "lower"},
+         "单\tshàn\n田\ttián\n芳\tfāng\n、\t\n尉\tyù\n迟\tchí\n恭\tgōng\n\\n\t\n曾\tzēng\n国\tguó\n"
+         "藩\tfān\n \t\n张\tzhāng\n曾\tcéng\n"},
+    };
+    for (const Case& c : cases) {
+        const Outcome r = Run(c.args, source);
+        EXPECT_EQ(r.code, 0) << ::testing::PrintToString(c.args) << "\n" << r.err;
+        EXPECT_EQ(r.out, c.expected) << ::testing::PrintToString(c.args);
+    }
+    const std::string page = Run({"--names", "--format", "html"}, "解缙").out;
+    EXPECT_NE(page.find("<ruby>解<rt>Xiè</rt></ruby><ruby>缙<rt>Jìn</rt></ruby>"),
+              std::string::npos)
+        << page;
+}
+
 TEST_F(ConvertCommand, UserDictionariesReadFirstInEveryFormat) {
     Write("d.txt", "# 我的读音\n一行人 yī xíng rén\n还书 huan2 shu1\n还 huán\n");
     Write("later.txt", "还书 hai2 shu1\n");
