@@ -33,6 +33,7 @@ class QPushButton;
 namespace quillet {
 
 class AnimatedImage;
+class NameReading;
 class ResultView;
 class RichTextBox;
 class TextBox;
@@ -91,6 +92,7 @@ class MainWindow : public QWidget {
         std::u16string source;
         ConversionOptions options;
         std::shared_ptr<const MarkingPasses> passes;
+        std::shared_ptr<const NameReading> names;  // what options.Names points to, if anything
     };
     const std::shared_ptr<const LastConversion>& Last() const { return last_; }
     // The box whose context menu was opened last (null before the first); the menu's
@@ -120,6 +122,8 @@ class MainWindow : public QWidget {
 
   private slots:
     void convert();
+    // 按姓名转换 on the source box's menu: converts the source box as a list of names.
+    void convertNames();
     // The context menu's commands, on the box that opened it.
     void selectAll();
     void copy();
@@ -158,6 +162,8 @@ class MainWindow : public QWidget {
     void WriteAssets();
     std::int32_t ReadCount();
     ConversionOptions ReadOptions(std::int32_t count) const;
+    // The convert command, with the text read as a list of names or not.
+    void StartConversion(bool names);
     void ConversionDone();
     void SetBusy(bool busy);
     void ShowMessage(const QString& text);
@@ -208,6 +214,7 @@ class MainWindow : public QWidget {
     QAction* printAction_ = nullptr;           // offered by the result box only
     QAction* changeReadingAction_ = nullptr;   // offered by the result box only
     QAction* userDictionaryAction_ = nullptr;  // offered by the result box only
+    QAction* convertNamesAction_ = nullptr;    // offered by the source box only
     TextBox* menuBox_ = nullptr;
 
     Environment environment_;
@@ -234,6 +241,8 @@ class MainWindow : public QWidget {
         bool report = false;  // the file was read again: say which lines were skipped
     };
     std::shared_ptr<UserRowsBuild> rowsBuild_;
+    // The surnames of the run in progress, when it reads the source as names (按姓名转换).
+    std::shared_ptr<const NameReading> runNames_;
     // What 改读音 knows of the last result: where each hanzi's syllable stands (built at its
     // first use; nothing when the result cannot be mapped), and the readings changed, for each
     // state of the result box's text that the window made (IndexedText::State).

@@ -9,11 +9,18 @@
 #include "app/MainWindow.h"
 #include "app/ResultView.h"
 #include "app/RichTextBox.h"
+#include "app/UserDictionaryFile.h"
 #include "engine/ConversionOptions.h"
+#include "engine/NameReading.h"
+#include "tables/ShippedTables.h"
 
 namespace quillet {
 
-void MainWindow::convert() {
+void MainWindow::convert() { StartConversion(false); }
+
+void MainWindow::convertNames() { StartConversion(true); }
+
+void MainWindow::StartConversion(bool names) {
     // One run at a time: a press while a run is in progress is ignored, and so is the click
     // that ends a press made during a run, however late it arrives. Nothing starts while a
     // file is being read or a long paste built into the source box.
@@ -27,9 +34,25 @@ void MainWindow::convert() {
                     dictionaryProblems_.join(QLatin1Char('\n')));
         return;
     }
-    const ConversionOptions options = ReadOptions(count);
+    const std::vector<SurnameRow>* surnames = nullptr;
+    if (names) {
+        std::string error;
+        surnames = OpenShippedSurnames(&error);
+        if (!surnames) {
+            ShowMessage(tr("姓氏表无法载入，不能按姓名转换。\n\n") + QString::fromStdString(error));
+            return;
+        }
+    }
+    ConversionOptions options = ReadOptions(count);
     // The user dictionary's rows, read again when the file changed, go in front of the tables.
     ConversionWorker::PassesFn runPasses = UserRowPasses();
+    runNames_.reset();
+    if (surnames) {
+        // A row of the user dictionary, as UserRowPasses just read it, wins over the surname
+        // table as it wins over the tables.
+        runNames_ = std::make_shared<const NameReading>(*surnames, UserDictionary()->Parsed().rows);
+        options.Names = runNames_.get();
+    }
     converting_ = true;
     for (QWidget* control :
          std::initializer_list<QWidget*>{toneList_, displayList_, caseList_, countBox_}) {
@@ -73,7 +96,8 @@ void MainWindow::ConversionDone() {
     if (outcome.content && !outcome.abandoned) {
         last_.reset();
         last_ = std::make_shared<const LastConversion>(
-            LastConversion{std::move(outcome.source), outcome.options, outcome.passes});
+            LastConversion{std::move(outcome.source), outcome.options, outcome.passes,
+                           outcome.options.Names ? runNames_ : nullptr});
     }
     // A result that arrives after the window has closed is dropped. A new result opens at
     // its start, top-left.

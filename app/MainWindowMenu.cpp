@@ -89,6 +89,7 @@ void MainWindow::CreateMenu() {
     changeReadingAction_->setShortcutContext(Qt::WidgetShortcut);  // F2 goes by the box's filter
     userDictionaryAction_ =
         item("userDictionaryAction", tr("用户词典…"), &MainWindow::editUserDictionary);
+    convertNamesAction_ = item("convertNamesAction", tr("按姓名转换"), &MainWindow::convertNames);
 }
 
 // A right-click opens the box's context menu with its top-left corner at the pointer. The
@@ -107,6 +108,7 @@ void MainWindow::BoxMouseUp(TextBox* box, Qt::MouseButton button, QPoint at) {
     changeReadingAction_->setVisible(fromResult);
     userDictionaryAction_->setVisible(fromResult);
     importTextAction_->setVisible(!fromResult);
+    convertNamesAction_->setVisible(!fromResult);
     contextMenu_->popup(box->Widget()->mapToGlobal(at));
 }
 

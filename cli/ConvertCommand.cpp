@@ -26,6 +26,8 @@
 #include "engine/ConversionStream.h"
 #include "engine/HanziReadings.h"
 #include "engine/MarkingPasses.h"
+#include "engine/NameReading.h"
+#include "export/InitialsWriter.h"
 #include "export/RubyHtml.h"
 #include "export/RunLists.h"
 #include "tables/ShippedTables.h"
@@ -51,13 +53,22 @@ is missing or "-", as UTF-8 (or as GB18030 with --input-encoding) and writes UTF
 standard output.
 
 Options:
-  --format text|html|tsv|json  text: the pinyin laid out in lines (default);
+  --format text|html|tsv|json|initials
+                               text: the pinyin laid out in lines (default);
                                html: a web page with the pinyin above each hanzi;
                                tsv: a line per hanzi, hanzi TAB syllable, and a line
                                per piece of other text, text TAB (TAB, CR, LF and \ in
                                the text written as \t, \r, \n, \\);
                                json: an array of {"text": ..., "pinyin": ...}, one per
-                               hanzi or piece of other text ("pinyin" empty)
+                               hanzi or piece of other text ("pinyin" empty);
+                               initials: the first letter of each hanzi's syllable,
+                               joined without spaces, other text as it is (你好，世界:
+                               nh，sj), in lower case unless --case is given
+  --names                      read each line as one personal name or a list of names
+                               separated by spaces, commas or 、: a surname at the start
+                               of a name is read as a surname (单田芳 Shàn Tián Fāng,
+                               尉迟恭 Yù Chí Gōng), the given name as other text; a
+                               --user-dict row still wins over the surname
   --readings                   tsv, json: every reading of each hanzi as well, everyday
                                readings first, in the tone style and letter case of its
                                syllable: a third column, the readings separated by spaces
@@ -71,8 +82,12 @@ Options:
   --centre                     html: every line centred (a poem)
   --tone-colours               html: each syllable in the colour of its tone, with a
                                legend line (needs --tone marked or number)
-  --tone marked|plain|number   pinyin with tone marks (default), without, or with the
-                               tone as a digit after the syllable (Zhong1 Guo2)
+  --tone marked|plain|number|first-letter
+                               pinyin with tone marks (default), without, with the
+                               tone as a digit after the syllable (Zhong1 Guo2), or
+                               each syllable as its first letter (Z G; zh, ch and sh
+                               give z, c and s); --format initials takes first-letter
+                               only
   --neutral none|5             with --tone number: a neutral-tone syllable gets no digit
                                (default: Ma) or 5 (Ma5)
   --u-as u|v                   with --tone plain or number: write ü (default) or v (Lv4,
@@ -91,8 +106,9 @@ Options:
                                otherwise
   --per-line N                 text: items per line, a whole number other than 0
                                (default 10)
-  --crlf                       text, tsv, json: write line breaks as CR LF instead of LF
-                               (the input's line breaks, and the lines of text and tsv);
+  --crlf                       text, tsv, json, initials: write line breaks as CR LF
+                               instead of LF (the input's line breaks, and the lines
+                               of text and tsv);
                                html is the same either way
   --input-encoding utf-8|gb18030
                                how the input is encoded (default utf-8); gb18030 also
@@ -128,7 +144,7 @@ struct UsageError {
 // What the arguments ask for.
 struct Request {
     enum class Action { Convert, Help, Version };
-    enum class Format { Text, Html, Tsv, Json };
+    enum class Format { Text, Html, Tsv, Json, Initials };
     Action action = Action::Convert;
     Format format = Format::Text;
     ConversionOptions options;
@@ -138,7 +154,10 @@ struct Request {
     std::optional<std::string>
         pageOption;  // the first option that sets page, which only html takes
     bool crlf = false;
-    bool readings = false;  // --readings
+    bool readings = false;   // --readings
+    bool names = false;      // --names
+    bool toneGiven = false;  // --tone
+    bool caseGiven = false;  // --case
     bool gb18030Input = false;
     std::optional<std::string> inputPath;   // nullopt: standard input
     std::optional<std::string> outputPath;  // nullopt: standard output
@@ -146,10 +165,9 @@ struct Request {
 };
 
 inline constexpr OptionKeyword<Request::Format> kFormatKeywords[] = {
-    {Request::Format::Text, "text"},
-    {Request::Format::Html, "html"},
-    {Request::Format::Tsv, "tsv"},
-    {Request::Format::Json, "json"},
+    {Request::Format::Text, "text"},         {Request::Format::Html, "html"},
+    {Request::Format::Tsv, "tsv"},           {Request::Format::Json, "json"},
+    {Request::Format::Initials, "initials"},
 };
 
 std::u16string Latin1ToUtf16(const std::string& s) {
@@ -216,6 +234,7 @@ Request ParseArguments(const std::vector<std::string>& args) {
             return request;
         } else if (a == "--tone") {
             request.options.ToneStyle = KeywordValue(a, valueOf(i), kToneKeywords);
+            request.toneGiven = true;
         } else if (a == "--neutral") {
             request.options.NeutralTone = KeywordValue(a, valueOf(i), kNeutralKeywords);
         } else if (a == "--u-as") {
@@ -238,6 +257,7 @@ Request ParseArguments(const std::vector<std::string>& args) {
             request.layoutOption = a;
         } else if (a == "--case") {
             request.options.LetterCase = KeywordValue(a, valueOf(i), kCaseKeywords);
+            request.caseGiven = true;
         } else if (a == "--yi-bu") {
             request.options.YiBuTones = KeywordValue(a, valueOf(i), kYiBuKeywords);
         } else if (a == "--per-line") {
@@ -249,6 +269,8 @@ Request ParseArguments(const std::vector<std::string>& args) {
             const std::string& v = valueOf(i);
             if (v.empty()) throw UsageError{a + " needs a file name"};
             request.userDictionaries.push_back(v);
+        } else if (a == "--names") {
+            request.names = true;
         } else if (a == "--readings") {
             request.readings = true;
         } else if (a == "--input-encoding") {
@@ -274,16 +296,26 @@ Request ParseArguments(const std::vector<std::string>& args) {
         throw UsageError{"--title applies to --format html only"};
     if (request.format != Request::Format::Html && request.pageOption)
         throw UsageError{*request.pageOption + " applies to --format html only"};
-    if (request.page.toneColours && request.options.ToneStyle == Tone::Plain)
+    if (request.page.toneColours && (request.options.ToneStyle == Tone::Plain ||
+                                     request.options.ToneStyle == Tone::FirstLetter))
         throw UsageError{"--tone-colours needs --tone marked or --tone number"};
     if (request.readings && request.format != Request::Format::Tsv &&
         request.format != Request::Format::Json)
         throw UsageError{"--readings applies to --format tsv and --format json only"};
+    if (request.format == Request::Format::Initials) {
+        if (request.toneGiven && request.options.ToneStyle != Tone::FirstLetter)
+            throw UsageError{"--format initials writes first letters: --tone must be first-letter"};
+        request.options.ToneStyle = Tone::FirstLetter;
+        // Search keys and name tags are written in lower case unless --case says otherwise.
+        if (!request.caseGiven) request.options.LetterCase = Casing::Lower;
+    }
     const Tone tone = request.options.ToneStyle;
     if (request.options.NeutralTone == NeutralDigit::Five && tone != Tone::Number)
         throw UsageError{"--neutral 5 needs --tone number"};
-    if (request.options.UAs == ULetter::V && tone == Tone::Marked)
-        throw UsageError{"--u-as v needs --tone plain or --tone number (marked tones keep ü)"};
+    if (request.options.UAs == ULetter::V && tone != Tone::Plain && tone != Tone::Number)
+        throw UsageError{tone == Tone::Marked
+                             ? "--u-as v needs --tone plain or --tone number (marked tones keep ü)"
+                             : "--u-as v needs --tone plain or --tone number"};
     return request;
 }
 
@@ -524,11 +556,19 @@ int ConvertStream(const Request& request, int fd, const ShippedTables& tables,
         if (status == kExitSuccess) writer.Finish();
         return status;
     };
+    const auto asIs = [](std::span<const AnnotatedRun> runs) { return runs; };
     if (request.format == Format::Html) {
         PageSettings page = request.page;
         if (request.title) page.titleLine = PageTitle(request);
         RubyHtmlWriter writer(write, PageTitle(request), page);
-        return convert(writer, [](std::span<const AnnotatedRun> runs) { return runs; });
+        return convert(writer, asIs);
+    }
+    if (request.format == Format::Initials) {
+        Utf8Writer utf8(request.crlf ? u"\r\n" : u"\n");
+        InitialsWriter writer([&](std::u16string_view text) { write(utf8.Encode(text, false)); });
+        const int status = convert(writer, asIs);
+        if (status == kExitSuccess) write(utf8.Encode({}, true));
+        return status;
     }
     RunLineBreaks breaks(request.crlf);
     const auto adapt = [&](std::span<const AnnotatedRun> runs) { return breaks.Apply(runs); };
@@ -574,8 +614,8 @@ int Run(const std::vector<std::string>& args, int input, std::ostream& out, std:
     }
     std::optional<MarkingPasses> withUserRows;
     ShippedTables tablesWithUserRows;
+    std::vector<UserRow> rows;
     if (!request.userDictionaries.empty()) {
-        std::vector<UserRow> rows;
         if (const int status = ReadUserDictionaries(request, *tables->passes, rows, err);
             status != kExitSuccess)
             return status;
@@ -583,6 +623,18 @@ int Run(const std::vector<std::string>& args, int input, std::ostream& out, std:
         tablesWithUserRows = *tables;
         tablesWithUserRows.passes = &*withUserRows;
         tables = &tablesWithUserRows;
+    }
+    std::optional<NameReading> names;
+    Request named = request;
+    if (request.names) {
+        std::string error;
+        const std::vector<SurnameRow>* surnames = OpenShippedSurnames(&error);
+        if (!surnames) {
+            err << "quillet-convert: dictionary: " << error << "\n";
+            return kExitDictionary;
+        }
+        names.emplace(*surnames, rows);
+        named.options.Names = &*names;
     }
 
     // Standard output is written as the result is produced; the -o file is replaced only once
@@ -596,7 +648,7 @@ int Run(const std::vector<std::string>& args, int input, std::ostream& out, std:
         }
     };
     try {
-        if (const int status = ConvertStream(request, fd, *tables, write, err, sizes);
+        if (const int status = ConvertStream(named, fd, *tables, write, err, sizes);
             status != kExitSuccess)
             return status;
         if (request.outputPath ? !file.Commit() : !out.flush()) throw OutputFailed{};

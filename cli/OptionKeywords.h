@@ -19,6 +19,7 @@ inline constexpr OptionKeyword<Tone> kToneKeywords[] = {
     {Tone::Marked, "marked"},
     {Tone::Plain, "plain"},
     {Tone::Number, "number"},
+    {Tone::FirstLetter, "first-letter"},
 };
 inline constexpr OptionKeyword<Display> kLayoutKeywords[] = {
     {Display::PinyinOnly, "pinyin"},

@@ -5,9 +5,11 @@
 
 namespace quillet {
 
-// Number (tone digits after the syllables) is quillet-convert's only: the window offers the other
-// two.
-enum class Tone : std::uint8_t { Marked, Plain, Number };
+class NameReading;
+
+// Number (tone digits after the syllables) and FirstLetter (each syllable as its first letter,
+// without a tone: Zhōng → Z, ài → a) are quillet-convert's only: the window offers the other two.
+enum class Tone : std::uint8_t { Marked, Plain, Number, FirstLetter };
 // PinyinOnly and PinyinHanzi lay out lines of n items counted through the whole text;
 // PinyinLines and PinyinHanziLines lay out each line of the source by itself, in rows of at
 // most n items (LineLayout.h).
@@ -30,6 +32,9 @@ struct ConversionOptions {
     // quillet-convert's only; the window keeps the defaults (engine/SyllableStyle.h).
     NeutralDigit NeutralTone = NeutralDigit::None;
     ULetter UAs = ULetter::U;
+    // Reads each line of the text as a list of personal names, their surnames by the surname
+    // table (engine/NameReading.h); null for ordinary text. It must outlive the conversion.
+    const NameReading* Names = nullptr;
 };
 
 // The count of the items-per-line box: the longest leading decimal number of the text

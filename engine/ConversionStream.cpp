@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "engine/LetterCase.h"
+#include "engine/NameReading.h"
 #include "engine/SyllableMark.h"
 #include "engine/SyllableStyle.h"
 #include "engine/YiBuTones.h"
@@ -38,6 +39,7 @@ ConversionStream::ConversionStream(const MarkingPasses& passes, const Conversion
       withHanzi_(options.DisplayMode != Display::PinyinOnly),
       letterCase_(options.LetterCase),
       syllableStyle_(SyllableStyleOf(options)),
+      names_(options.Names),
       chunkUnits_(std::max<std::size_t>(chunkUnits, 1)),
       sink_(std::move(sink)),
       yieldFn_(std::move(yield)),
@@ -169,6 +171,8 @@ void ConversionStream::ConvertPiece(std::u16string_view piece) {
     userYiBu_.clear();
     passes_.ConvertWordsThenChars(piece, toned_, converted, yield_,
                                   yiBu_ && passes_.HasUserRows() ? &userYiBu_ : nullptr);
+    if (names_)
+        names_->ReadSurnames(passes_, piece, converted, before, toned_, atNameStart_, nameScratch_);
     if (yiBu_)
         ChangeYiBuTones(passes_, piece, converted.data() + before, converted.size() - before,
                         passes_.HasUserRows() ? &userYiBu_ : nullptr);

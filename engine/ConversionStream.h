@@ -93,6 +93,8 @@ class ConversionStream {
     const bool withHanzi_;  // the layout reads the marked source (every mode but pinyin only)
     const Casing letterCase_;
     const SyllableStyle syllableStyle_;  // tone numbers, v for ü
+    const NameReading* names_;           // the name mode's surnames, or null
+    bool atNameStart_ = true;            // whether the next piece starts a name
     const std::size_t chunkUnits_;
     Sink sink_;
     ChunkSink chunkSink_;
@@ -105,6 +107,7 @@ class ConversionStream {
     bool fed_ = false;
     UserYiBu userYiBu_;          // the piece's 一 and 不 that user rows read
     TextStore syllableScratch_;  // the chunk's converted text before its syllables are rewritten
+    TextStore nameScratch_;      // the same before its surnames are read
     TextStore laidOut_;          // the output of the current chunk
     std::u16string cased_;       // the same in the letter case
     char16_t pendingLead_ =

@@ -111,6 +111,10 @@ bool RewriteBySource(std::u16string_view source, std::u16string_view t, const st
 
 SyllableStyle SyllableStyleOf(const ConversionOptions& options) {
     SyllableStyle style;
+    if (options.ToneStyle == Tone::FirstLetter) {
+        style.firstLetter = true;
+        return style;
+    }
     style.toneNumbers = options.ToneStyle == Tone::Number;
     style.neutralFive = style.toneNumbers && options.NeutralTone == NeutralDigit::Five;
     style.v = options.ToneStyle != Tone::Marked && options.UAs == ULetter::V;
@@ -123,6 +127,10 @@ VowelTone SplitToneMark(char16_t c) {
 }
 
 void PutSyllable(std::u16string_view syllable, const SyllableStyle& style, TextWriter& out) {
+    if (style.firstLetter) {
+        if (!syllable.empty()) out.Put(SplitToneMark(syllable.front()).vowel);
+        return;
+    }
     int tone = 0;
     for (char16_t c : syllable) {
         if (style.toneNumbers) {

@@ -18,12 +18,16 @@ namespace quillet {
 // the letters keep their case). A syllable without a mark is in the neutral tone: it gets no
 // digit, or 5 with NeutralDigit::Five. With ULetter::V every ü becomes v and Ü becomes V (Lüè →
 // Lve4, Nü → Nv); that applies to Tone::Plain and Tone::Number only: marked tones keep ü.
+//
+// With first letters each syllable becomes its first letter without a tone mark, in the case
+// the table wrote it (Zhōng → Z, chī → c, ài → a): zh, ch and sh give z, c and s.
 struct SyllableStyle {
     bool toneNumbers = false;
     bool neutralFive = false;  // only with toneNumbers
     bool v = false;
+    bool firstLetter = false;  // the others are false with it
 
-    bool Changes() const { return toneNumbers || v; }
+    bool Changes() const { return toneNumbers || v || firstLetter; }
 };
 
 SyllableStyle SyllableStyleOf(const ConversionOptions& options);

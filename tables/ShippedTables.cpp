@@ -8,6 +8,8 @@
 
 extern "C" const unsigned char quillet_table_image_begin[];
 extern "C" const unsigned char quillet_table_image_end[];
+extern "C" const unsigned char quillet_surname_table_begin[];
+extern "C" const unsigned char quillet_surname_table_end[];
 
 namespace quillet {
 
@@ -43,6 +45,22 @@ const HanziReadings* OpenShippedReadings(std::string* error) {
     }();
     if (error) *error = opened.error;
     return opened.ok ? &opened.readings : nullptr;
+}
+
+const std::vector<SurnameRow>* OpenShippedSurnames(std::string* error) {
+    struct Opened {
+        std::vector<SurnameRow> rows;
+        std::string error;
+    };
+    static const Opened opened = [] {
+        Opened o;
+        const std::vector<std::string> problems =
+            LoadSurnames({quillet_surname_table_begin, quillet_surname_table_end}, o.rows);
+        if (!problems.empty()) o.error = problems.front();
+        return o;
+    }();
+    if (error) *error = opened.error;
+    return opened.error.empty() ? &opened.rows : nullptr;
 }
 
 }  // namespace quillet

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
+#include "dictionary/SurnameTable.h"
 #include "engine/HanziReadings.h"
 #include "engine/MarkingPasses.h"
 
@@ -23,6 +25,10 @@ const ShippedTables& OpenShippedTables();
 // a conversion that does not list readings never checks them); null when the image is damaged,
 // and `error`, when given, says why.
 const HanziReadings* OpenShippedReadings(std::string* error = nullptr);
+
+// The surname table of the name mode (tables/Surnames.txt as the build checked it), parsed on the
+// first call (from any thread); null when it is damaged, and `error`, when given, says why.
+const std::vector<SurnameRow>* OpenShippedSurnames(std::string* error = nullptr);
 
 // The image itself, as compiled into the program (aligned for TableImage::Open).
 std::span<const std::uint8_t> ShippedTableImage();

@@ -24,16 +24,17 @@ class ContextMenuTest : public QObject {
 
         const QStringList common{QStringLiteral("全选"), QStringLiteral("复制"),
                                  QStringLiteral("剪切"), QStringLiteral("粘贴")};
-        // The result box adds its two annotated outputs and the corrections at the end.
+        // The result box adds its two annotated outputs and the corrections at the end, the
+        // source box the conversion of a list of names.
         const QStringList annotated{QStringLiteral("导出网页"), QStringLiteral("打印…"),
                                     QStringLiteral("改读音…"), QStringLiteral("用户词典…")};
         const struct {
             TextBox* box;
             QString fileItem;
             QStringList extra;
-        } cases[] = {{ui.sourceBox, QStringLiteral("导入Txt"), {}},
+        } cases[] = {{ui.sourceBox, QStringLiteral("导入Txt"), {QStringLiteral("按姓名转换")}},
                      {ui.resultBox, QStringLiteral("导出Txt"), annotated},
-                     {ui.sourceBox, QStringLiteral("导入Txt"), {}}};
+                     {ui.sourceBox, QStringLiteral("导入Txt"), {QStringLiteral("按姓名转换")}}};
         for (const auto& c : cases) {
             const QPoint at(30, 15);
             ClickBox(c.box, Qt::RightButton, at);

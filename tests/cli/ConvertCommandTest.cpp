@@ -257,6 +257,41 @@ TEST_F(ConvertCommand, ToneNumbersAndV) {
               "Bu4 Qu4 Yi2 Tang4 ");
 }
 
+// First letters in each format and letter case: zh, ch and sh give z, c and s, a syllable
+// without an initial gives its vowel without the mark, other text stays as it is.
+TEST_F(ConvertCommand, FirstLettersInEveryFormat) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string expected;
+    };
+    const std::string source = "中国长城，吃饭上山。爱\r\n你好 ab";
+    const Case cases[] = {
+        {{"--tone", "first-letter"}, "Z G C C ，C F S S 。a \nN \nH  ab"},
+        {{"--tone", "first-letter", "--case", "lower"}, "z g c c ，c f s s 。a \nn \nh  ab"},
+        {{"--tone", "first-letter", "--case", "upper", "--layout", "pinyin-hanzi-lines"},
+         "Z\tG\tC\tC，\tC\tF\tS\tS。\tA\n中\t国\t长\t城，\t吃\t饭\t上\t山。\t爱\nN\tH\tAB\n"
+         "你\t好\tAB"},
+        {{"--format", "initials"}, "zgcc，cfss。a\nnh ab"},
+        {{"--format", "initials", "--tone", "first-letter", "--case", "upper", "--crlf"},
+         "ZGCC，CFSS。A\r\nNH ab"},
+        {{"--format", "initials", "--case", "capital"}, "ZGCC，CFSS。a\nNH ab"},
+        {{"--format", "tsv", "--tone", "first-letter", "--case", "lower"},
+         "中\tz\n国\tg\n长\tc\n城\tc\n，\t\n吃\tc\n饭\tf\n上\ts\n山\ts\n。\t\n爱\ta\n"
+         "\\n\t\n你\tn\n好\th\n ab\t\n"},
+    };
+    for (const Case& c : cases) {
+        const Outcome r = Run(c.args, source);
+        EXPECT_EQ(r.code, 0) << ::testing::PrintToString(c.args) << "\n" << r.err;
+        EXPECT_EQ(r.out, c.expected) << ::testing::PrintToString(c.args);
+    }
+    EXPECT_EQ(Run({"--format", "json", "--tone", "first-letter", "--readings"}, "长").out,
+              "[\n{\"text\": \"长\", \"pinyin\": \"Z\", \"readings\": [\"Z\", \"C\"]}\n]\n");
+    const std::string page = Run({"--format", "html", "--tone", "first-letter"}, "上山").out;
+    EXPECT_NE(page.find("<ruby>上<rt>S</rt></ruby><ruby>山<rt>S</rt></ruby>"), std::string::npos)
+        << page;
+    EXPECT_EQ(Run({"--format", "initials"}, "").out, "");
+}
+
 // Input that is not UTF-8 gets a hint at --input-encoding when its bytes from the bad one on
 // read as GB18030 (GBK) text, and no hint otherwise.
 TEST_F(ConvertCommand, SuggestsGb18030WhereTheInputReadsAsIt) {
@@ -296,7 +331,18 @@ TEST_F(ConvertCommand, RefusesBadArgumentsAndInputWithAClearMessage) {
         {{"--per-line", "0"}, "中", 2, "--per-line"},
         {{"--per-line", "abc"}, "中", 2, "--per-line"},
         {{"--per-line", "1.5"}, "中", 2, "--per-line"},
-        {{"--tone", "loud"}, "中", 2, "--tone must be marked, plain or number, not \"loud\""},
+        {{"--tone", "loud"},
+         "中",
+         2,
+         "--tone must be marked, plain, number or first-letter, not \"loud\""},
+        {{"--format", "initials", "--tone", "number"},
+         "中",
+         2,
+         "--format initials writes first letters: --tone must be first-letter"},
+        {{"--tone", "first-letter", "--u-as", "v"},
+         "中",
+         2,
+         "--u-as v needs --tone plain or --tone number"},
         {{"--layout", "hanzi"},
          "中",
          2,
@@ -304,7 +350,10 @@ TEST_F(ConvertCommand, RefusesBadArgumentsAndInputWithAClearMessage) {
          "\"hanzi\""},
         {{"--case", "Upper"}, "中", 2, "--case must be capital, upper or lower, not \"Upper\""},
         {{"--yi-bu", "none"}, "中", 2, "--yi-bu must be teaching or original, not \"none\""},
-        {{"--format", "pdf"}, "中", 2, "--format must be text, html, tsv or json, not \"pdf\""},
+        {{"--format", "pdf"},
+         "中",
+         2,
+         "--format must be text, html, tsv, json or initials, not \"pdf\""},
         {{"--format", "html", "--layout", "pinyin"}, "中", 2, "--layout applies to --format text"},
         {{"--per-line", "3", "--format", "json"}, "中", 2, "--per-line applies to --format text"},
         {{"--format", "tsv", "--title", "x"}, "中", 2, "--title applies to --format html"},
@@ -957,6 +1006,36 @@ TEST_F(ConvertCommand, OutputTargetsTheUserMayNotWrite) {
 }
 
 }  // namespace
+
+// --names in each format: the surnames at the start of each name read as surnames, the rest
+// as without it, and a --user-dict row before the surname table.
+TEST_F(ConvertCommand, NamesInEveryFormat) {
+    Write("d.txt", "单田 dān tián\n");
+    const std::string source = "单田芳、尉迟恭\n曾国藩 张曾";
+    struct Case {
+        std::vector<std::string> args;
+        std::string expected;
+    } cases[] = {
+        {{"--names", "--per-line", "20"},
+         "Shàn Tián Fāng 、Yù Chí Gōng \nZēng Guó Fān  Zhāng Céng "},
+        {{"--per-line", "20"}, "Dān Tián Fāng 、Yù Chí Gōng \nZēng Guó Fān  Zhāng Céng "},
+        {{"--names", "--user-dict", "d.txt", "--tone", "number", "--per-line", "20"},
+         "Dan1 Tian2 Fang1 、Yu4 Chi2 Gong1 \nZeng1 Guo2 Fan1  Zhang1 Ceng2 "},
+        {{"--names", "--format", "initials"}, "stf、ycg\nzgf zc"},
+        {{"--names", "--format", "tsv", "--case", "lower"},
+         "单\tshàn\n田\ttián\n芳\tfāng\n、\t\n尉\tyù\n迟\tchí\n恭\tgōng\n\\n\t\n曾\tzēng\n国\tguó\n"
+         "藩\tfān\n \t\n张\tzhāng\n曾\tcéng\n"},
+    };
+    for (const Case& c : cases) {
+        const Outcome r = Run(c.args, source);
+        EXPECT_EQ(r.code, 0) << ::testing::PrintToString(c.args) << "\n" << r.err;
+        EXPECT_EQ(r.out, c.expected) << ::testing::PrintToString(c.args);
+    }
+    const std::string page = Run({"--names", "--format", "html"}, "解缙").out;
+    EXPECT_NE(page.find("<ruby>解<rt>Xiè</rt></ruby><ruby>缙<rt>Jìn</rt></ruby>"),
+              std::string::npos)
+        << page;
+}
 
 TEST_F(ConvertCommand, UserDictionariesReadFirstInEveryFormat) {
     Write("d.txt", "# 我的读音\n一行人 yī xíng rén\n还书 huan2 shu1\n还 huán\n");

@@ -11,6 +11,7 @@ TEST(OptionKeywords, ExactWordsOnly) {
     EXPECT_EQ(FromKeyword(kToneKeywords, "marked"), Tone::Marked);
     EXPECT_EQ(FromKeyword(kToneKeywords, "plain"), Tone::Plain);
     EXPECT_EQ(FromKeyword(kToneKeywords, "number"), Tone::Number);
+    EXPECT_EQ(FromKeyword(kToneKeywords, "first-letter"), Tone::FirstLetter);
     EXPECT_EQ(FromKeyword(kLayoutKeywords, "pinyin"), Display::PinyinOnly);
     EXPECT_EQ(FromKeyword(kLayoutKeywords, "pinyin-hanzi"), Display::PinyinHanzi);
     EXPECT_EQ(FromKeyword(kCaseKeywords, "capital"), Casing::Capital);

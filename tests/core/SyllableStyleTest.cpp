@@ -1,5 +1,5 @@
-// Tone numbers and v for ü: every shape of syllable the tables write, and whole conversions
-// where the source carries other text right up to the syllables.
+// Tone numbers, v for ü and first letters: every shape of syllable the tables write, and whole
+// conversions where the source carries other text right up to the syllables.
 #include <gtest/gtest.h>
 
 #include "engine/ConversionRun.h"
@@ -68,6 +68,24 @@ TEST(SyllableStyle, EveryShapeOfSyllable) {
     }
 }
 
+// Every initial the tables write, zh, ch and sh giving z, c and s, and syllables without an
+// initial, whose first letter carries the mark (ài → a, Ér → E); the case is the syllable's own.
+TEST(SyllableStyle, FirstLetterOfEveryInitial) {
+    const std::pair<std::u16string_view, std::u16string_view> cases[] = {
+        {u"Bā", u"B"},    {u"pó", u"p"},    {u"Mǎ", u"M"},  {u"Fù", u"F"},   {u"Dé", u"D"},
+        {u"tā", u"t"},    {u"Nǚ", u"N"},    {u"Lüè", u"L"}, {u"Gē", u"G"},   {u"kě", u"k"},
+        {u"Hǎo", u"H"},   {u"Jiā", u"J"},   {u"qù", u"q"},  {u"Xiǎo", u"X"}, {u"Zhōng", u"Z"},
+        {u"chī", u"c"},   {u"Shàng", u"S"}, {u"Rén", u"R"}, {u"zài", u"z"},  {u"Cóng", u"C"},
+        {u"sì", u"s"},    {u"Yī", u"Y"},    {u"wǒ", u"w"},  {u"ài", u"a"},   {u"Ōu", u"O"},
+        {u"é", u"e"},     {u"Ér", u"E"},    {u"Ǎi", u"A"},  {u"Ma", u"M"},   {u"M", u"M"},
+        {u"ZHŌNG", u"Z"}, {u"SHI", u"S"},   {u"ér", u"e"},  {u"", u""},
+    };
+    const SyllableStyle first{.firstLetter = true};
+    for (const auto& [syllable, letter] : cases)
+        EXPECT_EQ(Spell(syllable, first), letter)
+            << ::testing::PrintToString(std::u16string(syllable));
+}
+
 TEST(SyllableStyle, OptionsTheStepTakes) {
     ConversionOptions o;
     EXPECT_FALSE(SyllableStyleOf(o).Changes());
@@ -80,6 +98,10 @@ TEST(SyllableStyle, OptionsTheStepTakes) {
     o.ToneStyle = Tone::Number;
     const SyllableStyle all = SyllableStyleOf(o);
     EXPECT_TRUE(all.v && all.toneNumbers && all.neutralFive);
+    o.ToneStyle = Tone::FirstLetter;  // nothing else applies to a first letter
+    const SyllableStyle first = SyllableStyleOf(o);
+    EXPECT_TRUE(first.firstLetter && first.Changes() && !first.v && !first.toneNumbers &&
+                !first.neutralFive);
 }
 
 // The syllables are rewritten, never the text the source carries in around them: Latin with ü
@@ -125,6 +147,11 @@ TEST(SyllableStyle, OnlyTheSyllablesChange) {
     // Upper case comes after the step.
     o.LetterCase = Casing::Upper;
     EXPECT_EQ(FinishConversion(paired, o, u"女儿ü"), u"NV3 ER2 Ü");
+    // First letters, paired with the source and found by their letters.
+    o.ToneStyle = Tone::FirstLetter;
+    o.LetterCase = Casing::Lower;
+    for (const MarkingPasses* passes : {&paired, &byLetters})
+        EXPECT_EQ(FinishConversion(*passes, o, u"über女儿。爱"), u"übern e 。a ");
 }
 
 }  // namespace

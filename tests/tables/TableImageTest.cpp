@@ -12,6 +12,7 @@
 
 #include "dictionary/HanziReadingsTable.h"
 #include "dictionary/LoadTable.h"
+#include "dictionary/SurnameTable.h"
 #include "dictionary/TableChecks.h"
 #include "engine/ConvertText.h"
 #include "engine/MarkingPasses.h"
@@ -239,6 +240,10 @@ TEST(TableImageTool, CompilesTheShippedTablesAndRefusesDamagedOnes) {
     ASSERT_TRUE(FindEmbeddedTable(kReadingsTableName, readings));
     const fs::path readingsFile = dir / (std::string(kReadingsTableName) + ".txt");
     testing::WriteFileBytes(readingsFile, std::string(readings.begin(), readings.end()));
+    std::span<const std::uint8_t> surnames;
+    ASSERT_TRUE(FindEmbeddedTable(kSurnameTableName, surnames));
+    const fs::path surnamesFile = dir / (std::string(kSurnameTableName) + ".txt");
+    testing::WriteFileBytes(surnamesFile, std::string(surnames.begin(), surnames.end()));
     auto run = [&](std::string& err) {
         const std::string cmd = "'" QUILLET_TABLEIMAGE "' '" + dir.string() + "' '" +
                                 (dir / "out.img").string() + "' 2> '" + (dir / "err").string() +
@@ -292,6 +297,18 @@ TEST(TableImageTool, CompilesTheShippedTablesAndRefusesDamagedOnes) {
               "case with its tone mark\n");
     EXPECT_FALSE(fs::exists(dir / "out.img"));
     fs::remove(readingsFile);
+    EXPECT_EQ(run(err), 1);
+    EXPECT_NE(err.find("cannot read"), std::string::npos) << err;
+
+    // A surname table out of order: its message, nothing written.
+    testing::WriteFileBytes(readingsFile, std::string(readings.begin(), readings.end()));
+    testing::WriteFileBytes(surnamesFile, "曾\tzēng\n单\tshàn\n");
+    EXPECT_EQ(run(err), 1);
+    EXPECT_EQ(err,
+              "quillet_tableimage: dictionary: table Surnames item 1 (单 shàn): it does not "
+              "follow the item before it in code point order\n");
+    EXPECT_FALSE(fs::exists(dir / "out.img"));
+    fs::remove(surnamesFile);
     EXPECT_EQ(run(err), 1);
     EXPECT_NE(err.find("cannot read"), std::string::npos) << err;
     fs::remove_all(dir);

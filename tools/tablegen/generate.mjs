@@ -28,6 +28,7 @@ import { loadProse, scoreProse, PROSE_FIXTURE } from "./lib/prose.mjs";
 import { SYLLABLES } from "./lib/syllable.mjs";
 import { OPENCC_FILES, OPENCC_BUILD, openccFilesExist } from "./lib/traditional.mjs";
 import { writeReadingsTable, READINGS_FILE } from "./lib/readings.mjs";
+import { writeSurnamesTable, SURNAMES_FILE } from "./lib/surnames.mjs";
 
 const TABLES = path.resolve(HERE, "..", "..", "tables");
 const SYLLABLE_LIST = path.resolve(HERE, "..", "..", "dictionary", "PinyinSyllables.inc");
@@ -198,6 +199,9 @@ async function main() {
   // Every reading of every hanzi, from the tables just written (readings.mjs alone does the same).
   const readings = await writeReadingsTable(TABLES);
   console.log(`${READINGS_FILE}: ${readings.hanzi} items, ${readings.bytes.length} bytes`);
+  // The surname table of the name mode (surnames.mjs alone does the same).
+  const surnames = await writeSurnamesTable(TABLES);
+  console.log(`${SURNAMES_FILE}: ${surnames.rows} items, ${surnames.bytes} bytes`);
 }
 
 main().catch((e) => {

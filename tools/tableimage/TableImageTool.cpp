@@ -1,5 +1,5 @@
 // quillet_tableimage: compiles the six text tables and the readings table into the image the
-// programs convert with.
+// programs convert with, and checks the surname table, which the programs embed as it is.
 //
 //   quillet_tableimage TABLE_FOLDER OUTPUT
 //
@@ -20,6 +20,7 @@
 
 #include "dictionary/HanziReadingsTable.h"
 #include "dictionary/LoadTable.h"
+#include "dictionary/SurnameTable.h"
 #include "engine/HanziReadings.h"
 #include "engine/MarkingPasses.h"
 #include "engine/TableImage.h"
@@ -67,6 +68,14 @@ int main(int argc, char* argv[]) {
         const auto readingProblems = quillet::LoadHanziReadings(readingsFile, dictionary, rows);
         problems.insert(problems.end(), readingProblems.begin(), readingProblems.end());
     }
+    // The surname table does not go into the image (the programs embed it as it is stored), but
+    // it is checked here with the others, so that a damaged one fails the build.
+    std::vector<std::uint8_t> surnamesFile;
+    const auto surnamesPath = folder / (std::string(quillet::kSurnameTableName) + ".txt");
+    if (!ReadFile(surnamesPath, surnamesFile)) return Fail("cannot read " + surnamesPath.string());
+    std::vector<quillet::SurnameRow> surnames;
+    const auto surnameProblems = quillet::LoadSurnames(surnamesFile, surnames);
+    problems.insert(problems.end(), surnameProblems.begin(), surnameProblems.end());
     if (!problems.empty()) {
         for (const auto& p : problems) Fail("dictionary: " + p);
         return 1;

@@ -6,7 +6,7 @@ import { fileURLToPath, pathToFileURL } from "node:url";
 import { tableSyllable } from "./syllable.mjs";
 
 export const HERE = path.dirname(path.dirname(fileURLToPath(import.meta.url)));
-const NM = path.join(HERE, "node_modules");
+export const NM = path.join(HERE, "node_modules");
 const PP_DATA = path.join(NM, "pinyin-pro", "dist", "esm", "data");
 
 export const FIRST = 0x4e00,
