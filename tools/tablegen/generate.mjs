@@ -28,6 +28,7 @@ import { loadProse, scoreProse, PROSE_FIXTURE } from "./lib/prose.mjs";
 import { SYLLABLES } from "./lib/syllable.mjs";
 import { OPENCC_FILES, OPENCC_BUILD, openccFilesExist } from "./lib/traditional.mjs";
 import { writeReadingsTable, READINGS_FILE } from "./lib/readings.mjs";
+import { writeExtensionTable, EXTENSION_FILE } from "./lib/extension.mjs";
 
 const TABLES = path.resolve(HERE, "..", "..", "tables");
 const SYLLABLE_LIST = path.resolve(HERE, "..", "..", "dictionary", "PinyinSyllables.inc");
@@ -198,6 +199,9 @@ async function main() {
   // Every reading of every hanzi, from the tables just written (readings.mjs alone does the same).
   const readings = await writeReadingsTable(TABLES);
   console.log(`${READINGS_FILE}: ${readings.hanzi} items, ${readings.bytes.length} bytes`);
+  // The hanzi outside U+4E00..U+9FA5 (extension.mjs alone does the same).
+  const extension = writeExtensionTable(TABLES);
+  console.log(`${EXTENSION_FILE}: ${extension.rows.length} items, ${extension.bytes.length} bytes`);
 }
 
 main().catch((e) => {
