@@ -88,11 +88,26 @@ MarkingPasses::MarkingPasses(const PinyinDictionary& d) {
         d.DistinctWordLastIndex < 0 ? 0 : static_cast<std::size_t>(d.DistinctWordLastIndex) + 1;
     constexpr char16_t kMark[] = {kSyllableMark};
     const std::u16string_view mark(kMark, 1);
+    // The hanzi of the extension table follow DistinctWord's in the marking pass and the
+    // character passes; no two rows share a key, as the ranges do not meet.
+    std::vector<std::u16string> extensionKeys;
+    std::vector<const PinyinDictionary::ExtensionRow*> extension;
+    for (const auto& row : d.Extension)
+        if (row.hanzi < 0x10000 && row.hanzi != kSyllableMark) {
+            extensionKeys.emplace_back(1, static_cast<char16_t>(row.hanzi));
+            extension.push_back(&row);
+        }
+    auto addExtension = [&](Rows& rows, bool toned) {
+        for (std::size_t i = 0; i < extension.size(); ++i)
+            rows.push_back({extensionKeys[i], toned ? extension[i]->toned : extension[i]->toneless,
+                            kSpacedMark});
+    };
     if (distinct <= d.DistinctWord.size()) {
         Rows rows;
-        rows.reserve(distinct);
+        rows.reserve(distinct + extensionKeys.size());
         for (std::size_t i = 0; i < distinct; ++i)
             rows.push_back({d.DistinctWord[i], d.DistinctWord[i], mark});
+        for (const auto& key : extensionKeys) rows.push_back({key, key, mark});
         if (std::any_of(d.DistinctWord.begin(), d.DistinctWord.begin() + distinct, HoldsMark))
             problems_.push_back(
                 "hanzi table DistinctWord refused: it holds U+FFFF, which the "
@@ -112,14 +127,18 @@ MarkingPasses::MarkingPasses(const PinyinDictionary& d) {
             CompileOrRefuse(rows, "word table MuchWordPYSD", problems_, keyChars, &wordsPY_);
     rows.clear();
     if (BuildRows(d.DistinctWord, d.DistinctWordLastIndex, d.OnlyWordPY, "OnlyWordPY", kSpacedMark,
-                  rows, compiled, problems_))
+                  rows, compiled, problems_)) {
+        addExtension(rows, false);
         charsPY_ =
             CompileOrRefuse(rows, "character table OnlyWordPY", problems_, keyChars, &markHanzi_);
+    }
     rows.clear();
     if (BuildRows(d.DistinctWord, d.DistinctWordLastIndex, d.OnlyWordPYSD, "OnlyWordPYSD",
-                  kSpacedMark, rows, compiled, problems_))
+                  kSpacedMark, rows, compiled, problems_)) {
+        addExtension(rows, true);
         charsPYSD_ =
             CompileOrRefuse(rows, "character table OnlyWordPYSD", problems_, keyChars, &markHanzi_);
+    }
     oneScan_[0] = wordsPY_.CanRunThen(charsPY_);
     oneScan_[1] = wordsPYSD_.CanRunThen(charsPYSD_);
     keyChars_ = TableArray<std::uint64_t>(std::move(keyChars));

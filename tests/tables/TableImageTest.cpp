@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 
+#include "dictionary/ExtensionTable.h"
 #include "dictionary/HanziReadingsTable.h"
 #include "dictionary/LoadTable.h"
 #include "dictionary/TableChecks.h"
@@ -239,6 +240,10 @@ TEST(TableImageTool, CompilesTheShippedTablesAndRefusesDamagedOnes) {
     ASSERT_TRUE(FindEmbeddedTable(kReadingsTableName, readings));
     const fs::path readingsFile = dir / (std::string(kReadingsTableName) + ".txt");
     testing::WriteFileBytes(readingsFile, std::string(readings.begin(), readings.end()));
+    std::span<const std::uint8_t> extension;
+    ASSERT_TRUE(FindEmbeddedTable(kExtensionTableName, extension));
+    const fs::path extensionFile = dir / (std::string(kExtensionTableName) + ".txt");
+    testing::WriteFileBytes(extensionFile, std::string(extension.begin(), extension.end()));
     auto run = [&](std::string& err) {
         const std::string cmd = "'" QUILLET_TABLEIMAGE "' '" + dir.string() + "' '" +
                                 (dir / "out.img").string() + "' 2> '" + (dir / "err").string() +
@@ -292,6 +297,22 @@ TEST(TableImageTool, CompilesTheShippedTablesAndRefusesDamagedOnes) {
               "case with its tone mark\n");
     EXPECT_FALSE(fs::exists(dir / "out.img"));
     fs::remove(readingsFile);
+    EXPECT_EQ(run(err), 1);
+    EXPECT_NE(err.find("cannot read"), std::string::npos) << err;
+
+    // An extension table whose first two rows changed places: the loader's message.
+    testing::WriteFileBytes(readingsFile, std::string(readings.begin(), readings.end()));
+    std::string swapped(extension.begin(), extension.end());
+    const std::size_t second = swapped.find("\r\n") + 2, third = swapped.find("\r\n", second) + 2;
+    swapped =
+        swapped.substr(second, third - second) + swapped.substr(0, second) + swapped.substr(third);
+    testing::WriteFileBytes(extensionFile, swapped);
+    EXPECT_EQ(run(err), 1);
+    EXPECT_EQ(err,
+              "quillet_tableimage: dictionary: table ExtensionHanzi row 1 (〇 Ling Líng): is not "
+              "after the row before it in code point order\n");
+    EXPECT_FALSE(fs::exists(dir / "out.img"));
+    fs::remove(extensionFile);
     EXPECT_EQ(run(err), 1);
     EXPECT_NE(err.find("cannot read"), std::string::npos) << err;
     fs::remove_all(dir);
