@@ -92,11 +92,18 @@ MarkingPasses::MarkingPasses(const PinyinDictionary& d) {
     // character passes; no two rows share a key, as the ranges do not meet.
     std::vector<std::u16string> extensionKeys;
     std::vector<const PinyinDictionary::ExtensionRow*> extension;
-    for (const auto& row : d.Extension)
-        if (row.hanzi < 0x10000 && row.hanzi != kSyllableMark) {
-            extensionKeys.emplace_back(1, static_cast<char16_t>(row.hanzi));
-            extension.push_back(&row);
+    for (const auto& row : d.Extension) {
+        if (row.hanzi == kSyllableMark || row.hanzi > 0x10FFFF) continue;
+        std::u16string key;
+        if (row.hanzi < 0x10000) {
+            key.push_back(static_cast<char16_t>(row.hanzi));
+        } else {
+            key.push_back(static_cast<char16_t>(0xD7C0 + (row.hanzi >> 10)));
+            key.push_back(static_cast<char16_t>(0xDC00 + (row.hanzi & 0x3FF)));
         }
+        extensionKeys.push_back(std::move(key));
+        extension.push_back(&row);
+    }
     auto addExtension = [&](Rows& rows, bool toned) {
         for (std::size_t i = 0; i < extension.size(); ++i)
             rows.push_back({extensionKeys[i], toned ? extension[i]->toned : extension[i]->toneless,
@@ -151,9 +158,18 @@ void MarkingPasses::FindMarkedChars() {
     // The marking pass's rows are (c, c + kSyllableMark) for each hanzi c.
     const std::int32_t* rows = markHanzi_.SingleUnitRows();
     if (!rows) return;
-    std::vector<std::uint8_t> classes(0x10000);
-    for (std::size_t c = 0; c < classes.size(); ++c) classes[c] = rows[c] >= 0 ? kMarked : 0;
+    // The blocks of marked pairs, found by their leads; at most 255 of them fit the classes.
+    const TableArray<std::int32_t>& pairRows = markHanzi_.PairRows();
+    const std::size_t blocks = pairRows.size() / 1024;
+    if (blocks > 255) return;
+    std::vector<std::uint8_t> classes(0x10000 + 0x400 + blocks * 1024);
+    for (std::size_t c = 0; c < 0x10000; ++c) classes[c] = rows[c] >= 0 ? kMarked : 0;
     if (classes[kSyllableMark] != 0) return;  // an image may hold what no table can
+    for (std::size_t lead = 0xD800; lead < 0xDC00; ++lead)
+        if (rows[lead] < -1)
+            classes[0x10000 + (lead & 0x3FF)] = static_cast<std::uint8_t>(-1 - rows[lead]);
+    for (std::size_t i = 0; i < pairRows.size(); ++i)
+        classes[0x10400 + i] = pairRows[i] >= 0 ? kMarked : 0;
     classes[kSyllableMark] = kSourceMark;
     for (const char16_t c : {u'一', u'不'})
         if (classes[c] != 0) classes[c] = kYiBu;

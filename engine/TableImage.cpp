@@ -18,8 +18,9 @@ namespace {
 // that runs it; kByteOrder tells a mismatch. The size is a multiple of kAlignment; the checksum
 // covers every byte, its own field read as zero.
 constexpr char kMagic[8] = {'Q', 'U', 'I', 'L', 'T', 'A', 'B', 'S'};
-// 2: the checksum, and the readings carry kSyllableMark; 3: the readings of every hanzi
-constexpr std::uint32_t kVersion = 3;
+// 2: the checksum, and the readings carry kSyllableMark; 3: the readings of every hanzi; 4: the
+// rows of the character passes' keys that are surrogate pairs
+constexpr std::uint32_t kVersion = 4;
 constexpr std::uint32_t kByteOrder = 0x01020304;
 constexpr std::int32_t kNone = -1;  // an array or trie index that names nothing
 constexpr std::size_t kPassCount = 5;
@@ -48,6 +49,7 @@ struct TrieRecord {
 struct PassRecord {
     std::int32_t trie, pool, spans, singleUnitRow;
     std::uint64_t maxGrowth;
+    std::int32_t pairRow, reserved;
 };
 // The arrays of HanziReadings, all of them or none.
 struct ReadingsRecord {
@@ -139,6 +141,7 @@ std::vector<std::uint8_t> TableImage::Write(const MarkingPasses& passes,
         record.pool = arrays.Add(pass.pool_);
         record.spans = arrays.Add(pass.spans_);
         record.singleUnitRow = arrays.Add(pass.singleUnitRow_);
+        record.pairRow = arrays.Add(pass.pairRow_);
         record.maxGrowth = pass.maxGrowth_;
     }
     header.keyChars = arrays.Add(passes.keyChars_);
@@ -291,7 +294,8 @@ class Reader {
             } else if (r.trie != kNone && (r.trie < 0 || r.trie >= matchers)) {
                 ok = false;
             }
-            ok = ok && next(r.pool, false) && next(r.spans, false) && next(r.singleUnitRow, true);
+            ok = ok && next(r.pool, false) && next(r.spans, false) && next(r.singleUnitRow, true) &&
+                 next(r.pairRow, true);
         }
         const ReadingsRecord& readings = header.readings;
         ok = ok && next(header.keyChars, false) && next(readings.hanzi, false) &&
@@ -452,7 +456,11 @@ std::optional<MarkingPasses> TableImage::OpenPasses(std::span<const std::uint8_t
     ReplacementPass* all[kPassCount] = {&passes.markHanzi_, &passes.wordsPY_, &passes.wordsPYSD_,
                                         &passes.charsPY_, &passes.charsPYSD_};
     // The largest row each character table names, found once however many passes share it.
-    std::vector<std::pair<const std::int32_t*, std::int32_t>> largestRows;
+    struct Largest {
+        const std::int32_t *table, *pairs;
+        std::int32_t row;
+    };
+    std::vector<Largest> largestRows;
     for (std::size_t p = 0; p < kPassCount; ++p) {
         const PassRecord& r = header.passes[p];
         ReplacementPass& pass = *all[p];
@@ -461,8 +469,11 @@ std::optional<MarkingPasses> TableImage::OpenPasses(std::span<const std::uint8_t
             !reader.Get(r.spans, ("the row table of " + which).c_str(), pass.spans_) ||
             (r.singleUnitRow != kNone &&
              !reader.Get(r.singleUnitRow, ("the character table of " + which).c_str(),
-                         pass.singleUnitRow_, 0x10000)))
+                         pass.singleUnitRow_, 0x10000)) ||
+            !reader.Get(r.pairRow, ("the pair table of " + which).c_str(), pass.pairRow_))
             return std::nullopt;
+        if (pass.pairRow_.size() % 1024 != 0 || (r.pairRow != kNone && r.singleUnitRow == kNone))
+            return Refuse(reader, which + " has a pair table without its character table");
         if (r.trie != kNone &&
             (r.trie < 0 || static_cast<std::uint32_t>(r.trie) >= header.trieCount))
             return Refuse(reader, which + " names no matcher");
@@ -486,26 +497,50 @@ std::optional<MarkingPasses> TableImage::OpenPasses(std::span<const std::uint8_t
             // Every row up to the largest one named lies inside the readings and fits in what
             // the pass reserves for one character.
             const std::int32_t* table = pass.singleUnitRow_.data();
-            auto known = std::find_if(largestRows.begin(), largestRows.end(),
-                                      [&](const auto& e) { return e.first == table; });
+            auto known =
+                std::find_if(largestRows.begin(), largestRows.end(), [&](const Largest& e) {
+                    return e.table == table && e.pairs == pass.pairRow_.data();
+                });
             if (known == largestRows.end()) {
+                // A lead surrogate may name a block of the pair table instead of a row.
+                const auto blocks = static_cast<std::int64_t>(pass.pairRow_.size() / 1024);
                 std::int32_t largest = -1;
-                for (std::size_t c = 0; c < 0x10000; ++c) largest = std::max(largest, table[c]);
-                known = largestRows.insert(largestRows.end(), {table, largest});
+                bool stray = false;
+                for (std::size_t c = 0; c < 0x10000; ++c) {
+                    largest = std::max(largest, table[c]);
+                    stray = stray || (table[c] < -1 && ((c & 0xFC00) != 0xD800 ||
+                                                        -2 - std::int64_t{table[c]} >= blocks));
+                }
+                for (const std::int32_t row : pass.pairRow_) {
+                    largest = std::max(largest, row);
+                    stray = stray || row < -1;
+                }
+                if (stray) return Refuse(reader, which + " names a block its pair table lacks");
+                known =
+                    largestRows.insert(largestRows.end(), {table, pass.pairRow_.data(), largest});
             }
-            const auto named = static_cast<std::size_t>(std::int64_t{known->second} + 1);
+            const auto named = static_cast<std::size_t>(std::int64_t{known->row} + 1);
             if (named > pass.spans_.size())
                 return Refuse(reader, which + " matches a row it does not hold");
             const auto poolSize = static_cast<std::uint32_t>(pass.pool_.size());
             const auto growth = static_cast<std::uint32_t>(r.maxGrowth);
             const ReplacementPass::Span* spans = pass.spans_.data();
+            // A row whose key is a surrogate pair has two characters' room; with such rows,
+            // those of one-unit keys are checked against one character's room one by one.
+            const bool pairs = !pass.pairRow_.empty();
+            const std::uint32_t room = pairs ? 2 * growth : growth;
             std::uint32_t misfit = 0;
             for (std::size_t row = 0; row < named; ++row) {
                 const ReplacementPass::Span span = spans[row];
-                misfit |= static_cast<std::uint32_t>(span.size > growth) |
+                misfit |= static_cast<std::uint32_t>(span.size > room) |
                           static_cast<std::uint32_t>(span.size > poolSize) |
                           static_cast<std::uint32_t>(span.begin > poolSize - span.size);
             }
+            if (pairs)
+                for (std::size_t c = 0; c < 0x10000; ++c)
+                    if (table[c] >= 0)
+                        misfit |= static_cast<std::uint32_t>(
+                            spans[static_cast<std::size_t>(table[c])].size > growth);
             if (misfit != 0) return Refuse(reader, which + " matches a row it does not hold");
         }
     }

@@ -58,7 +58,7 @@ constexpr std::string_view kHead2 = R"(</title>
 <style>
 @page { margin: 20mm 18mm; }
 html { background: #fff; color: #111; }
-body { font-family: "SimSun", "宋体", "Noto Serif CJK SC", serif;
+body { font-family: "SimSun", "宋体", "Noto Serif CJK SC", "HanaMinA", "HanaMinB", serif;
        font-size: 24px; line-height: 2.4; max-width: 40em; margin: 1.5em auto; padding: 0 1em; }
 p { margin: 0 0 1em; white-space: pre-wrap; }
 ruby { ruby-position: over; ruby-align: center; white-space: nowrap; padding: 0 0.12em;

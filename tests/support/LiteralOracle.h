@@ -48,7 +48,7 @@ inline std::u16string Pass(std::u16string_view start, const std::vector<std::u16
 }
 
 // The rows of the marking and the character passes: DistinctWord's, then the extension
-// table's hanzi of the Basic Multilingual Plane (the passes leave the others out).
+// table's.
 struct CharRows {
     std::vector<std::u16string> keys, toneless, toned;
     std::int32_t lastIndex = -1;
@@ -60,8 +60,14 @@ inline CharRows CharacterRows(const PinyinDictionary& d) {
     rows.toneless.assign(d.OnlyWordPY.begin(), d.OnlyWordPY.begin() + count);
     rows.toned.assign(d.OnlyWordPYSD.begin(), d.OnlyWordPYSD.begin() + count);
     for (const auto& row : d.Extension) {
-        if (row.hanzi >= 0x10000) continue;
-        rows.keys.emplace_back(1, static_cast<char16_t>(row.hanzi));
+        std::u16string key;
+        if (row.hanzi < 0x10000) {
+            key.push_back(static_cast<char16_t>(row.hanzi));
+        } else {
+            key.push_back(static_cast<char16_t>(0xD7C0 + (row.hanzi >> 10)));
+            key.push_back(static_cast<char16_t>(0xDC00 + (row.hanzi & 0x3FF)));
+        }
+        rows.keys.push_back(std::move(key));
         rows.toneless.push_back(row.toneless);
         rows.toned.push_back(row.toned);
     }
