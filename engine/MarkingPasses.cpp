@@ -170,6 +170,7 @@ void MarkingPasses::FindMarkedChars() {
             classes[0x10000 + (lead & 0x3FF)] = static_cast<std::uint8_t>(-1 - rows[lead]);
     for (std::size_t i = 0; i < pairRows.size(); ++i)
         classes[0x10400 + i] = pairRows[i] >= 0 ? kMarked : 0;
+    if (blocks > 0) std::fill(classes.begin() + 0xDC00, classes.begin() + 0xE000, kPairTrail);
     classes[kSyllableMark] = kSourceMark;
     for (const char16_t c : {u'一', u'不'})
         if (classes[c] != 0) classes[c] = kYiBu;

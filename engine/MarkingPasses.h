@@ -104,10 +104,11 @@ class MarkingPasses {
     // itself: each of them followed by kSyllableMark, nothing else changed, so that the marked
     // text splits into items where the source holds one of them. A class per code unit
     // (kMarked set for a marked one; kSourceMark for kSyllableMark, which a source may hold
-    // as text; kYiBu for a marked 一 or 不; 0 for surrogates), then the marked surrogate pairs
+    // as text; kYiBu for a marked 一 or 不; kPairTrail for a trail surrogate when some key is a
+    // surrogate pair, 0 for the other surrogates), then the marked surrogate pairs
     // (PairMarked); null when the pass cannot be read so. Marked pairs end at their trail:
     // EndsMarked and StartsMarked tell them.
-    static constexpr std::uint8_t kMarked = 1, kSourceMark = 2, kYiBu = 4 | kMarked;
+    static constexpr std::uint8_t kMarked = 1, kSourceMark = 2, kYiBu = 4 | kMarked, kPairTrail = 8;
     const std::uint8_t* MarkedChars() const {
         return markedFromSource_ ? itemClasses_.data() : nullptr;
     }

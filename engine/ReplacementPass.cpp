@@ -291,15 +291,16 @@ char16_t* ReplacementPass::PutUnmatched(char16_t* to, std::u16string_view stretc
     for (std::size_t i = 0; i < stretch.size(); ++i) {
         const char16_t c = stretch[i];
         std::int32_t row = rowOf[c];
-        if (row < -1 && i + 1 < stretch.size()) {
+        if (row < 0) {
             // A lead surrogate that begins keys of the next pass: the row of its pair.
-            row = next->PairRowOf(row, stretch[i + 1]);
-            if (row >= 0) ++i;
+            if (row != -1 && i + 1 < stretch.size()) row = next->PairRowOf(row, stretch[i + 1]);
+            if (row < 0) {
+                *to++ = c;
+                continue;
+            }
+            ++i;
         }
-        if (row < 0)
-            *to++ = c;
-        else
-            to = TextWriter::Copy(to, next->Reading(row), poolEnd);
+        to = TextWriter::Copy(to, next->Reading(row), poolEnd);
     }
     return to;
 }
@@ -382,22 +383,27 @@ void ReplacementPass::RunTrie(std::u16string_view text, const ReplacementPass* n
     const char16_t* nextPoolEnd = next ? next->PoolEnd() : nullptr;
     const char16_t* data = text.data();
     const std::size_t size = text.size();
-    auto putAlone = [&](std::size_t pos) {
-        if (pos < copied) return;  // the trail of a pair that went out with its lead
+    // A pair that `next` converts goes out with its lead, and pos moves on to its trail.
+    auto putAlone = [&](std::size_t& pos) {
         if (copied < pos) to = PutUnmatched(to, text.substr(copied, pos - copied), next);
         copied = pos + 1;
         const char16_t c = data[pos];
         std::int32_t row = nextRow ? nextRow[c] : -1;
-        if (row < -1) {  // a lead surrogate that begins keys of `next`: the row of its pair
-            row = pos + 1 < size ? next->PairRowOf(row, data[pos + 1]) : -1;
-            if (row >= 0) copied = pos + 2;
-        }
         if (row < 0) {
-            *to++ = c;
-        } else {
-            const Span s = nextSpans[row];
-            to = TextWriter::Copy(to, std::u16string_view(nextPool + s.begin, s.size), nextPoolEnd);
+            if (row == -1 || pos + 1 == size) {
+                *to++ = c;
+                return;
+            }
+            // a lead surrogate that begins keys of `next`: the row of its pair
+            row = next->PairRowOf(row, data[pos + 1]);
+            if (row < 0) {
+                *to++ = c;
+                return;
+            }
+            copied = ++pos + 1;
         }
+        const Span s = nextSpans[row];
+        to = TextWriter::Copy(to, std::u16string_view(nextPool + s.begin, s.size), nextPoolEnd);
     };
     if (trie_ && !trie_->empty()) {
         const KeyTrie::Matcher trie = trie_->Arrays();
@@ -420,9 +426,10 @@ void ReplacementPass::RunTrie(std::u16string_view text, const ReplacementPass* n
                                [&](std::size_t len, std::int32_t row) { own(pos, len, row); });
             }
         };
-        for (std::size_t block = 0; block < size; block += YieldPoint::kInterval) {
+        for (std::size_t pos = 0; pos < size;) {
+            const std::size_t block = pos;
             const std::size_t end = std::min(size, block + YieldPoint::kInterval);
-            for (std::size_t pos = block; pos < end; ++pos) {
+            for (; pos < end; ++pos) {
                 // Without front rows, the trie's own check is all (MatchesAt reads the head).
                 const std::uint8_t head = kFront ? trie.Head(data[pos]) : 1;
                 const std::uint8_t frontHead = kFront ? frontTrie.Head(data[pos]) : 0;
@@ -442,7 +449,7 @@ void ReplacementPass::RunTrie(std::u16string_view text, const ReplacementPass* n
                 if (cluster.empty()) putAlone(pos);
             }
             out.MoveTo(to);  // the writer checks the room in debug builds
-            yieldPoint.Step(end - block);
+            yieldPoint.Step(pos - block);
         }
         resolveCluster();
     }

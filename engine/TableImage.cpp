@@ -458,7 +458,7 @@ std::optional<MarkingPasses> TableImage::OpenPasses(std::span<const std::uint8_t
     // The largest row each character table names, found once however many passes share it.
     struct Largest {
         const std::int32_t *table, *pairs;
-        std::int32_t row;
+        std::int32_t row, unitRow;  // the largest row named, and by a one-unit key
     };
     std::vector<Largest> largestRows;
     for (std::size_t p = 0; p < kPassCount; ++p) {
@@ -502,22 +502,30 @@ std::optional<MarkingPasses> TableImage::OpenPasses(std::span<const std::uint8_t
                     return e.table == table && e.pairs == pass.pairRow_.data();
                 });
             if (known == largestRows.end()) {
-                // A lead surrogate may name a block of the pair table instead of a row.
-                const auto blocks = static_cast<std::int64_t>(pass.pairRow_.size() / 1024);
-                std::int32_t largest = -1;
-                bool stray = false;
-                for (std::size_t c = 0; c < 0x10000; ++c) {
-                    largest = std::max(largest, table[c]);
-                    stray = stray || (table[c] < -1 && ((c & 0xFC00) != 0xD800 ||
-                                                        -2 - std::int64_t{table[c]} >= blocks));
-                }
+                // A lead surrogate may name a block of the pair table instead of a row; the rows
+                // of pairs come after those of one-unit keys. Plain loops, which vectorise.
+                const auto blocks = static_cast<std::int32_t>(pass.pairRow_.size() / 1024);
+                std::int32_t largestUnit = -1, leastOther = -1, leastLead = -1;
+                for (std::size_t c = 0; c < 0x10000; ++c)
+                    largestUnit = std::max(largestUnit, table[c]);
+                for (std::size_t c = 0; c < 0xD800; ++c)
+                    leastOther = std::min(leastOther, table[c]);
+                for (std::size_t c = 0xDC00; c < 0x10000; ++c)
+                    leastOther = std::min(leastOther, table[c]);
+                for (std::size_t c = 0xD800; c < 0xDC00; ++c)
+                    leastLead = std::min(leastLead, table[c]);
+                std::int32_t largest = largestUnit, firstPair = INT32_MAX, leastPair = -1;
                 for (const std::int32_t row : pass.pairRow_) {
                     largest = std::max(largest, row);
-                    stray = stray || row < -1;
+                    leastPair = std::min(leastPair, row);
+                    firstPair = std::min(firstPair, row < 0 ? INT32_MAX : row);
                 }
-                if (stray) return Refuse(reader, which + " names a block its pair table lacks");
-                known =
-                    largestRows.insert(largestRows.end(), {table, pass.pairRow_.data(), largest});
+                if (leastOther < -1 || leastLead < -1 - blocks || leastPair < -1)
+                    return Refuse(reader, which + " names a block its pair table lacks");
+                if (firstPair <= largestUnit)
+                    return Refuse(reader, which + " has rows of pairs before rows of single units");
+                known = largestRows.insert(largestRows.end(),
+                                           {table, pass.pairRow_.data(), largest, largestUnit});
             }
             const auto named = static_cast<std::size_t>(std::int64_t{known->row} + 1);
             if (named > pass.spans_.size())
@@ -525,22 +533,17 @@ std::optional<MarkingPasses> TableImage::OpenPasses(std::span<const std::uint8_t
             const auto poolSize = static_cast<std::uint32_t>(pass.pool_.size());
             const auto growth = static_cast<std::uint32_t>(r.maxGrowth);
             const ReplacementPass::Span* spans = pass.spans_.data();
-            // A row whose key is a surrogate pair has two characters' room; with such rows,
-            // those of one-unit keys are checked against one character's room one by one.
-            const bool pairs = !pass.pairRow_.empty();
-            const std::uint32_t room = pairs ? 2 * growth : growth;
+            // A row whose key is a surrogate pair (after the largest row of a one-unit key) has
+            // two characters' room.
+            const auto unitRows = static_cast<std::size_t>(std::int64_t{known->unitRow} + 1);
             std::uint32_t misfit = 0;
             for (std::size_t row = 0; row < named; ++row) {
                 const ReplacementPass::Span span = spans[row];
+                const std::uint32_t room = row < unitRows ? growth : 2 * growth;
                 misfit |= static_cast<std::uint32_t>(span.size > room) |
                           static_cast<std::uint32_t>(span.size > poolSize) |
                           static_cast<std::uint32_t>(span.begin > poolSize - span.size);
             }
-            if (pairs)
-                for (std::size_t c = 0; c < 0x10000; ++c)
-                    if (table[c] >= 0)
-                        misfit |= static_cast<std::uint32_t>(
-                            spans[static_cast<std::size_t>(table[c])].size > growth);
             if (misfit != 0) return Refuse(reader, which + " matches a row it does not hold");
         }
     }

@@ -174,13 +174,18 @@ void ChangeYiBuTones(const MarkingPasses& passes, std::u16string_view source, ch
     for (std::size_t p = 0; p < source.size(); ++p) {
         const char16_t c = source[p];
         const std::uint8_t cls = classes[c];
-        if (cls != MarkingPasses::kYiBu) {
-            // a marked character (one unit, or the trail of a pair) or a mark of the source
-            dollars += cls != 0 || MarkingPasses::EndsMarked(classes, src, p);
+        if (cls <= MarkingPasses::kSourceMark) {
+            dollars += cls != 0;  // a marked character or a mark of the source
+            continue;
+        }
+        if (cls == MarkingPasses::kPairTrail) {  // a marked pair has its mark after the trail
+            dollars += MarkingPasses::EndsMarked(classes, src, p);
             continue;
         }
         std::size_t lastDollarEnd = p;  // just past the source character of the last mark
-        while (lastDollarEnd > 0 && classes[source[lastDollarEnd - 1]] == 0 &&
+        while (lastDollarEnd > 0 &&
+               (classes[source[lastDollarEnd - 1]] &
+                (MarkingPasses::kMarked | MarkingPasses::kSourceMark)) == 0 &&
                !MarkingPasses::EndsMarked(classes, src, lastDollarEnd - 1))
             --lastDollarEnd;
         at = PastMarks(converted, at, convertedSize, dollars);
