@@ -472,8 +472,8 @@ std::optional<MarkingPasses> TableImage::OpenPasses(std::span<const std::uint8_t
                          pass.singleUnitRow_, 0x10000)) ||
             !reader.Get(r.pairRow, ("the pair table of " + which).c_str(), pass.pairRow_))
             return std::nullopt;
-        if (pass.pairRow_.size() % 1024 != 0 || (r.pairRow != kNone && r.singleUnitRow == kNone))
-            return Refuse(reader, which + " has a pair table without its character table");
+        if (pass.pairRow_.size() % 1024 != 0)
+            return Refuse(reader, which + " has a pair table of part of a block");
         if (r.trie != kNone &&
             (r.trie < 0 || static_cast<std::uint32_t>(r.trie) >= header.trieCount))
             return Refuse(reader, which + " names no matcher");
@@ -482,6 +482,8 @@ std::optional<MarkingPasses> TableImage::OpenPasses(std::span<const std::uint8_t
         // Only a pass that was refused when it was compiled has no matcher, and no rows.
         if (r.trie == kNone && r.singleUnitRow == kNone && (r.pool != kNone || r.spans != kNone))
             return Refuse(reader, which + " has readings but no keys");
+        if (r.pairRow != kNone && r.singleUnitRow == kNone)
+            return Refuse(reader, which + " has a pair table without its character table");
         if (pass.pool_.size() > UINT32_MAX) return Refuse(reader, which + " is too large");
         // The room reserved per character of a key is the longest reading per character of
         // its key, rounded up: 1 or more, and no more than some reading is long (a reading that
