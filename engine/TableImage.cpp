@@ -473,7 +473,7 @@ std::optional<MarkingPasses> TableImage::OpenPasses(std::span<const std::uint8_t
             !reader.Get(r.pairRow, ("the pair table of " + which).c_str(), pass.pairRow_))
             return std::nullopt;
         if (pass.pairRow_.size() % 1024 != 0)
-            return Refuse(reader, which + " has a pair table of part of a block");
+            return Refuse(reader, which + " has a pair table that is no whole number of blocks");
         if (r.trie != kNone &&
             (r.trie < 0 || static_cast<std::uint32_t>(r.trie) >= header.trieCount))
             return Refuse(reader, which + " names no matcher");
