@@ -10,7 +10,9 @@ QFont SongFont(double points, bool bold, bool italic) {
                       QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Source Han Serif SC"),
                       QStringLiteral("AR PL UMing CN"), QStringLiteral("Noto Sans CJK SC"),
                       QStringLiteral("Source Han Sans SC"), QStringLiteral("WenQuanYi Zen Hei"),
-                      QStringLiteral("WenQuanYi Micro Hei")});
+                      QStringLiteral("WenQuanYi Micro Hei"),
+                      // the extension blocks (Debian's fonts-hanazono): A and B, C to F
+                      QStringLiteral("HanaMinA"), QStringLiteral("HanaMinB")});
     font.setStyleHint(QFont::Serif);
     font.setPointSizeF(points);
     font.setBold(bold);

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "dictionary/ExtensionTable.h"
 #include "dictionary/TableChecks.h"
 #include "resources/EmbeddedResources.h"
 #include "text/Codepages.h"
@@ -69,7 +70,10 @@ std::vector<std::string> LoadPinyinDictionary(PinyinDictionary& dictionary) {
     std::span<const std::uint8_t> stored[6];
     bool found[6];
     for (int i = 0; i < 6; ++i) found[i] = FindEmbeddedTable(kTableNames[i], stored[i]);
-    return FillDictionary(dictionary, stored, found);
+    dictionary.Extension.clear();
+    auto problems = FillDictionary(dictionary, stored, found);
+    if (problems.empty()) problems = LoadExtensionTable(dictionary.Extension);
+    return problems;
 }
 
 std::vector<std::string> LoadPinyinDictionary(PinyinDictionary& dictionary,

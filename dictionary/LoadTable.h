@@ -23,10 +23,12 @@ std::vector<std::u16string> DecodeTable(std::span<const std::uint8_t> stored, st
 // MuchWord, MuchWordPY, MuchWordPYSD, OnlyWordPY, OnlyWordPYSD, then sets both bounds. A table
 // that cannot be found or decoded comes out empty; it never carries over the data of another
 // table. Returns one message per table that could not be loaded; when all six decode, the messages
-// of CheckPinyinDictionary instead (damaged rows). Empty when all is well.
+// of CheckPinyinDictionary instead (damaged rows), and when those pass too, the extension table
+// (ExtensionTable.h) into dictionary.Extension. Empty when all is well.
 std::vector<std::string> LoadPinyinDictionary(PinyinDictionary& dictionary);
 
-// The same from tables held in memory (tests and tools); `stored` is indexed like kTableNames.
+// The six tables from tables held in memory (tests and tools; dictionary.Extension is left as
+// it is); `stored` is indexed like kTableNames.
 std::vector<std::string> LoadPinyinDictionary(PinyinDictionary& dictionary,
                                               const std::span<const std::uint8_t> (&stored)[6]);
 

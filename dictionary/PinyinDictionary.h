@@ -21,6 +21,14 @@ struct PinyinDictionary {
     // Highest index of DistinctWord / MuchWord; -1 for an empty table.
     std::int32_t DistinctWordLastIndex = -1;
     std::int32_t MuchWordLastIndex = -1;
+    // The hanzi outside DistinctWord's range (ExtensionHanzi.txt, dictionary/ExtensionTable.h):
+    // 〇, Extension A, U+9FA6..U+9FFF, the compatibility ideographs and the supplementary
+    // planes' ideographs, by code point. Empty when that table is not loaded.
+    struct ExtensionRow {
+        char32_t hanzi = 0;
+        std::u16string toneless, toned;  // as OnlyWordPY / OnlyWordPYSD write a syllable
+    };
+    std::vector<ExtensionRow> Extension;
 };
 
 // The names of the six tables, in the order in which they are loaded.

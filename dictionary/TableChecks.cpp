@@ -337,6 +337,14 @@ std::string Describe(const PairFault& f, std::u16string_view toned, std::u16stri
     return "";
 }
 
+}  // namespace
+
+std::string SyllablePairFault(std::u16string_view toned, std::u16string_view toneless) {
+    return Describe(CheckPair(toned, toneless), toned, toneless);
+}
+
+namespace {
+
 // Collects the messages; after kShown faulty rows of one table the rest are only counted.
 class Report {
   public:

@@ -32,4 +32,9 @@ bool IsPinyinSyllable(std::u16string_view syllable);
 // the code page 936 pinyin row) on the vowel that carries the tone: "xíng", "lüè", "de".
 bool IsLowerTonedSyllable(std::u16string_view syllable);
 
+// What is wrong with a single-character reading (toned and toneless syllable, as OnlyWordPYSD
+// and OnlyWordPY write them), in the words of CheckPinyinDictionary's messages; empty when the
+// pair is right.
+std::string SyllablePairFault(std::u16string_view toned, std::u16string_view toneless);
+
 }  // namespace quillet

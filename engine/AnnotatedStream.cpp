@@ -79,8 +79,11 @@ void AnnotatedStream::Annotate(std::u16string_view source, std::u16string_view c
         const std::size_t at = i;
         bool hanzi;
         if (classes) {
-            // Every hanzi is one code unit, marked in the table.
-            hanzi = (classes[source[i++]] & MarkingPasses::kMarked) != 0;
+            // A hanzi is a marked code unit or a marked surrogate pair.
+            const std::size_t length =
+                MarkingPasses::StartsMarked(classes, source.data(), i, source.size());
+            hanzi = length != 0;
+            i += hanzi ? length : 1;
         } else {
             UChar32 c;
             U16_NEXT(source.data(), i, source.size(), c);

@@ -11,6 +11,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "engine/MarkingPasses.h"
 #include "engine/SyllableMark.h"
 #include "engine/TextWriter.h"
 
@@ -223,7 +224,7 @@ bool LineLayout::PutHanzi(TextWriter& out, std::int64_t count, bool last, std::s
             }
             if (count == 0) break;
             std::size_t end = pos;  // the item is data[pos, end)
-            while (end < n && !(marks[data[end]] & 1u)) ++end;
+            while (end < n && !MarkingPasses::EndsMarked(marks, data, end)) ++end;
             if (end < n) {
                 ++end;
             } else {
@@ -270,7 +271,7 @@ bool LineLayout::PutHanziInPieces(TextWriter& out, std::int64_t count, bool last
         std::int64_t found = 0;
         if (marks) {
             for (std::size_t i = 0; i < marked.size() && found < count; ++i)
-                if (marks[marked[i]] & 1u) ++found;
+                if (MarkingPasses::EndsMarked(marks, marked.data(), i)) ++found;
         } else {
             ItemCursor<false> probe(marked, markedSourceMarks_, markedPos_);
             std::u16string_view item;
@@ -297,7 +298,8 @@ bool LineLayout::PutHanziInPieces(TextWriter& out, std::int64_t count, bool last
     auto nextItem = [&](std::size_t& end, std::size_t& next) {
         if (marks) {
             end = pos;
-            while (end < marked.size() && !(marks[marked[end]] & 1u)) ++end;
+            while (end < marked.size() && !MarkingPasses::EndsMarked(marks, marked.data(), end))
+                ++end;
             if (end == marked.size()) return false;
             next = ++end;
             return true;
@@ -464,7 +466,7 @@ void LineLayout::LayByLine(TextWriter& out, YieldPoint& yield, bool last) {
         std::size_t mNext = m;
         if (marks) {
             std::size_t i = m;
-            while (i < marked.size() && !(marks[marked[i]] & 1u)) ++i;
+            while (i < marked.size() && !MarkingPasses::EndsMarked(marks, marked.data(), i)) ++i;
             if (i < marked.size()) {
                 haveHanzi = true;
                 mNext = i + 1;

@@ -88,11 +88,33 @@ MarkingPasses::MarkingPasses(const PinyinDictionary& d) {
         d.DistinctWordLastIndex < 0 ? 0 : static_cast<std::size_t>(d.DistinctWordLastIndex) + 1;
     constexpr char16_t kMark[] = {kSyllableMark};
     const std::u16string_view mark(kMark, 1);
+    // The hanzi of the extension table follow DistinctWord's in the marking pass and the
+    // character passes; no two rows share a key, as the ranges do not meet.
+    std::vector<std::u16string> extensionKeys;
+    std::vector<const PinyinDictionary::ExtensionRow*> extension;
+    for (const auto& row : d.Extension) {
+        if (row.hanzi == kSyllableMark || row.hanzi > 0x10FFFF) continue;
+        std::u16string key;
+        if (row.hanzi < 0x10000) {
+            key.push_back(static_cast<char16_t>(row.hanzi));
+        } else {
+            key.push_back(static_cast<char16_t>(0xD7C0 + (row.hanzi >> 10)));
+            key.push_back(static_cast<char16_t>(0xDC00 + (row.hanzi & 0x3FF)));
+        }
+        extensionKeys.push_back(std::move(key));
+        extension.push_back(&row);
+    }
+    auto addExtension = [&](Rows& rows, bool toned) {
+        for (std::size_t i = 0; i < extension.size(); ++i)
+            rows.push_back({extensionKeys[i], toned ? extension[i]->toned : extension[i]->toneless,
+                            kSpacedMark});
+    };
     if (distinct <= d.DistinctWord.size()) {
         Rows rows;
-        rows.reserve(distinct);
+        rows.reserve(distinct + extensionKeys.size());
         for (std::size_t i = 0; i < distinct; ++i)
             rows.push_back({d.DistinctWord[i], d.DistinctWord[i], mark});
+        for (const auto& key : extensionKeys) rows.push_back({key, key, mark});
         if (std::any_of(d.DistinctWord.begin(), d.DistinctWord.begin() + distinct, HoldsMark))
             problems_.push_back(
                 "hanzi table DistinctWord refused: it holds U+FFFF, which the "
@@ -112,14 +134,18 @@ MarkingPasses::MarkingPasses(const PinyinDictionary& d) {
             CompileOrRefuse(rows, "word table MuchWordPYSD", problems_, keyChars, &wordsPY_);
     rows.clear();
     if (BuildRows(d.DistinctWord, d.DistinctWordLastIndex, d.OnlyWordPY, "OnlyWordPY", kSpacedMark,
-                  rows, compiled, problems_))
+                  rows, compiled, problems_)) {
+        addExtension(rows, false);
         charsPY_ =
             CompileOrRefuse(rows, "character table OnlyWordPY", problems_, keyChars, &markHanzi_);
+    }
     rows.clear();
     if (BuildRows(d.DistinctWord, d.DistinctWordLastIndex, d.OnlyWordPYSD, "OnlyWordPYSD",
-                  kSpacedMark, rows, compiled, problems_))
+                  kSpacedMark, rows, compiled, problems_)) {
+        addExtension(rows, true);
         charsPYSD_ =
             CompileOrRefuse(rows, "character table OnlyWordPYSD", problems_, keyChars, &markHanzi_);
+    }
     oneScan_[0] = wordsPY_.CanRunThen(charsPY_);
     oneScan_[1] = wordsPYSD_.CanRunThen(charsPYSD_);
     keyChars_ = TableArray<std::uint64_t>(std::move(keyChars));
@@ -132,9 +158,19 @@ void MarkingPasses::FindMarkedChars() {
     // The marking pass's rows are (c, c + kSyllableMark) for each hanzi c.
     const std::int32_t* rows = markHanzi_.SingleUnitRows();
     if (!rows) return;
-    std::vector<std::uint8_t> classes(0x10000);
-    for (std::size_t c = 0; c < classes.size(); ++c) classes[c] = rows[c] >= 0 ? kMarked : 0;
+    // The blocks of marked pairs, found by their leads; at most 255 of them fit the classes.
+    const TableArray<std::int32_t>& pairRows = markHanzi_.PairRows();
+    const std::size_t blocks = pairRows.size() / 1024;
+    if (blocks > 255) return;
+    std::vector<std::uint8_t> classes(0x10000 + 0x400 + blocks * 1024);
+    for (std::size_t c = 0; c < 0x10000; ++c) classes[c] = rows[c] >= 0 ? kMarked : 0;
     if (classes[kSyllableMark] != 0) return;  // an image may hold what no table can
+    for (std::size_t lead = 0xD800; lead < 0xDC00; ++lead)
+        if (rows[lead] < -1)
+            classes[0x10000 + (lead & 0x3FF)] = static_cast<std::uint8_t>(-1 - rows[lead]);
+    for (std::size_t i = 0; i < pairRows.size(); ++i)
+        classes[0x10400 + i] = pairRows[i] >= 0 ? kMarked : 0;
+    if (blocks > 0) std::fill(classes.begin() + 0xDC00, classes.begin() + 0xE000, kPairTrail);
     classes[kSyllableMark] = kSourceMark;
     for (const char16_t c : {u'一', u'不'})
         if (classes[c] != 0) classes[c] = kYiBu;

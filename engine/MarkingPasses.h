@@ -102,12 +102,36 @@ class MarkingPasses {
 
     // The characters the marking pass marks, when its result can be read off the source
     // itself: each of them followed by kSyllableMark, nothing else changed, so that the marked
-    // text splits into items where the source holds one of them. A class per character
+    // text splits into items where the source holds one of them. A class per code unit
     // (kMarked set for a marked one; kSourceMark for kSyllableMark, which a source may hold
-    // as text; kYiBu for a marked 一 or 不); null when the pass cannot be read so.
-    static constexpr std::uint8_t kMarked = 1, kSourceMark = 2, kYiBu = 4 | kMarked;
+    // as text; kYiBu for a marked 一 or 不; kPairTrail for a trail surrogate when some key is a
+    // surrogate pair, 0 for the other surrogates), then the marked surrogate pairs
+    // (PairMarked); null when the pass cannot be read so. Marked pairs end at their trail:
+    // EndsMarked and StartsMarked tell them.
+    static constexpr std::uint8_t kMarked = 1, kSourceMark = 2, kYiBu = 4 | kMarked, kPairTrail = 8;
     const std::uint8_t* MarkedChars() const {
         return markedFromSource_ ? itemClasses_.data() : nullptr;
+    }
+    // With the classes of MarkedChars: whether the surrogate pair (lead, trail) is marked. After
+    // the 64K classes come, per lead surrogate, 1 + its block of trail classes (0: none), then
+    // the blocks of 1024, one entry per trail.
+    static bool PairMarked(const std::uint8_t* classes, char16_t lead, char16_t trail) {
+        if ((lead & 0xFC00) != 0xD800 || (trail & 0xFC00) != 0xDC00) return false;
+        const std::uint8_t block = classes[0x10000 + (lead & 0x3FFu)];
+        return block != 0 &&
+               classes[0x10400 + (static_cast<std::size_t>(block - 1) << 10) + (trail & 0x3FFu)];
+    }
+    // Whether text[i] ends a marked character: is one, or is the trail of a marked pair.
+    static bool EndsMarked(const std::uint8_t* classes, const char16_t* text, std::size_t i) {
+        return (classes[text[i]] & kMarked) != 0 ||
+               ((text[i] & 0xFC00) == 0xDC00 && i > 0 && PairMarked(classes, text[i - 1], text[i]));
+    }
+    // The length in units of the marked character at text[i] (of n units): 1, 2 for a marked
+    // pair, 0 when none starts there.
+    static std::size_t StartsMarked(const std::uint8_t* classes, const char16_t* text,
+                                    std::size_t i, std::size_t n) {
+        if (classes[text[i]] & kMarked) return 1;
+        return i + 1 < n && PairMarked(classes, text[i], text[i + 1]) ? 2 : 0;
     }
 
     // The compiled passes themselves, for callers that chain them without copies.

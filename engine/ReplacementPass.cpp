@@ -75,8 +75,20 @@ std::optional<ReplacementPass> ReplacementPass::Compile(const std::vector<Row>& 
                                                         std::string& error,
                                                         const ReplacementPass* sameKeys) {
     error.clear();
-    const bool singleUnit =
-        std::all_of(rows.begin(), rows.end(), [](const Row& r) { return r.key.size() <= 1; });
+    // Keys of one code point: one unit, or a surrogate pair as long as no key is a lone
+    // surrogate (which could overlap a pair).
+    auto isLead = [](char16_t c) { return (c & 0xFC00) == 0xD800; };
+    auto isTrail = [](char16_t c) { return (c & 0xFC00) == 0xDC00; };
+    bool pairs = false, loneSurrogates = false, longer = false;
+    for (const Row& r : rows) {
+        if (r.key.size() == 1)
+            loneSurrogates = loneSurrogates || isLead(r.key[0]) || isTrail(r.key[0]);
+        else if (r.key.size() == 2 && isLead(r.key[0]) && isTrail(r.key[1]))
+            pairs = true;
+        else if (r.key.size() >= 2)
+            longer = true;
+    }
+    const bool singleUnit = !longer && !(pairs && loneSurrogates);
     auto trie = std::make_shared<KeyTrie>();
     const bool buildTrie = !singleUnit && !(sameKeys && sameKeys->trie_);
 
@@ -99,11 +111,23 @@ std::optional<ReplacementPass> ReplacementPass::Compile(const std::vector<Row>& 
     // units some replacement holds (readings seldom share a unit with a key).
     std::vector<std::uint64_t> inReplacements(0x10000 / 64, 0);
     for (const char16_t c : pool) inReplacements[c >> 6] |= std::uint64_t{1} << (c & 63);
+    // With keys of one code point, a pair key can only match a whole pair: lastRowWithPair
+    // holds those instead, by code point.
     std::unordered_map<char16_t, std::int32_t> lastRowWith;
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        for (const char16_t c : rows[i].key)
-            if ((inReplacements[c >> 6] >> (c & 63)) & 1u)
-                lastRowWith[c] = static_cast<std::int32_t>(i);
+    std::unordered_map<char32_t, std::int32_t> lastRowWithPair;
+    auto inReplacement = [&](char16_t c) {
+        return ((inReplacements[c >> 6] >> (c & 63)) & 1u) != 0;
+    };
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::u16string_view key = rows[i].key;
+        if (singleUnit && key.size() == 2) {
+            if (inReplacement(key[0]) && inReplacement(key[1]))
+                lastRowWithPair[(char32_t{key[0]} << 16) | key[1]] = static_cast<std::int32_t>(i);
+            continue;
+        }
+        for (const char16_t c : key)
+            if (inReplacement(c)) lastRowWith[c] = static_cast<std::int32_t>(i);
+    }
 
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const Row& r = rows[i];
@@ -124,6 +148,17 @@ std::optional<ReplacementPass> ReplacementPass::Compile(const std::vector<Row>& 
                 }
             }
         }
+        if (!lastRowWithPair.empty()) {
+            for (std::size_t k = 0; k + 1 < replacement.size(); ++k) {
+                const auto last =
+                    lastRowWithPair.find((char32_t{replacement[k]} << 16) | replacement[k + 1]);
+                if (last != lastRowWithPair.end() && last->second > static_cast<std::int32_t>(i)) {
+                    error = RowError(i, "has a reading that contains the key of row ") +
+                            std::to_string(last->second);
+                    return std::nullopt;
+                }
+            }
+        }
         if (buildTrie) trie->Add(r.key, static_cast<std::int32_t>(i));
         pass.maxGrowth_ =
             std::max(pass.maxGrowth_, (replacement.size() + r.key.size() - 1) / r.key.size());
@@ -138,11 +173,25 @@ std::optional<ReplacementPass> ReplacementPass::Compile(const std::vector<Row>& 
     }
     if (singleUnit && sameKeys && !sameKeys->singleUnitRow_.empty()) {
         pass.singleUnitRow_ = sameKeys->singleUnitRow_;
+        pass.pairRow_ = sameKeys->pairRow_;
     } else if (singleUnit) {
         std::vector<std::int32_t> rowOf(0x10000, -1);
-        for (std::size_t i = rows.size(); i-- > 0;)  // the lowest row wins
-            if (!rows[i].key.empty()) rowOf[rows[i].key[0]] = static_cast<std::int32_t>(i);
+        std::vector<std::int32_t> pairRow;
+        for (const Row& r : rows)  // a block of pair rows for each lead that begins a key
+            if (r.key.size() == 2 && rowOf[r.key[0]] == -1) {
+                rowOf[r.key[0]] = -2 - static_cast<std::int32_t>(pairRow.size() >> 10);
+                pairRow.resize(pairRow.size() + 1024, -1);
+            }
+        for (std::size_t i = rows.size(); i-- > 0;) {  // the lowest row wins
+            const std::u16string_view key = rows[i].key;
+            if (key.size() == 1)
+                rowOf[key[0]] = static_cast<std::int32_t>(i);
+            else if (key.size() == 2)
+                pairRow[(static_cast<std::size_t>(-2 - rowOf[key[0]]) << 10) | (key[1] & 0x3FFu)] =
+                    static_cast<std::int32_t>(i);
+        }
         pass.singleUnitRow_ = TableArray<std::int32_t>(std::move(rowOf));
+        pass.pairRow_ = TableArray<std::int32_t>(std::move(pairRow));
     }
     return pass;
 }
@@ -158,11 +207,19 @@ void ReplacementPass::RunSingleUnitKeys(std::u16string_view text, TextWriter& ou
     for (std::size_t block = 0; block < text.size(); block += YieldPoint::kInterval) {
         const std::size_t end = std::min(text.size(), block + YieldPoint::kInterval);
         for (std::size_t i = block; i < end; ++i) {
-            const std::int32_t row = rowOf[data[i]];
-            if (row < 0) continue;
+            std::int32_t row = rowOf[data[i]];
+            std::size_t length = 1;
+            if (row < 0) {
+                // A lead surrogate that begins keys: the row of its pair, if any.
+                if (row == -1 || i + 1 == text.size()) continue;
+                row = PairRowOf(row, data[i + 1]);
+                if (row < 0) continue;
+                length = 2;
+            }
             out.Put(std::u16string_view(data + copied, i - copied), textEnd);
             out.Put(Reading(row), poolEnd);
-            copied = i + 1;
+            copied = i + length;
+            i += length - 1;
         }
         yieldPoint.Step(end - block);
     }
@@ -231,12 +288,19 @@ char16_t* ReplacementPass::PutUnmatched(char16_t* to, std::u16string_view stretc
         return TextWriter::Copy(to, stretch, stretch.data() + stretch.size());
     const std::int32_t* rowOf = next->singleUnitRow_.data();
     const char16_t* poolEnd = next->PoolEnd();
-    for (char16_t c : stretch) {
-        const std::int32_t row = rowOf[c];
-        if (row < 0)
-            *to++ = c;
-        else
-            to = TextWriter::Copy(to, next->Reading(row), poolEnd);
+    for (std::size_t i = 0; i < stretch.size(); ++i) {
+        const char16_t c = stretch[i];
+        std::int32_t row = rowOf[c];
+        if (row < 0) {
+            // A lead surrogate that begins keys of the next pass: the row of its pair.
+            if (row != -1 && i + 1 < stretch.size()) row = next->PairRowOf(row, stretch[i + 1]);
+            if (row < 0) {
+                *to++ = c;
+                continue;
+            }
+            ++i;
+        }
+        to = TextWriter::Copy(to, next->Reading(row), poolEnd);
     }
     return to;
 }
@@ -319,17 +383,27 @@ void ReplacementPass::RunTrie(std::u16string_view text, const ReplacementPass* n
     const char16_t* nextPoolEnd = next ? next->PoolEnd() : nullptr;
     const char16_t* data = text.data();
     const std::size_t size = text.size();
-    auto putAlone = [&](std::size_t pos) {
+    // A pair that `next` converts goes out with its lead, and pos moves on to its trail.
+    auto putAlone = [&](std::size_t& pos) {
         if (copied < pos) to = PutUnmatched(to, text.substr(copied, pos - copied), next);
         copied = pos + 1;
         const char16_t c = data[pos];
-        const std::int32_t row = nextRow ? nextRow[c] : -1;
+        std::int32_t row = nextRow ? nextRow[c] : -1;
         if (row < 0) {
-            *to++ = c;
-        } else {
-            const Span s = nextSpans[row];
-            to = TextWriter::Copy(to, std::u16string_view(nextPool + s.begin, s.size), nextPoolEnd);
+            if (row == -1 || pos + 1 == size) {
+                *to++ = c;
+                return;
+            }
+            // a lead surrogate that begins keys of `next`: the row of its pair
+            row = next->PairRowOf(row, data[pos + 1]);
+            if (row < 0) {
+                *to++ = c;
+                return;
+            }
+            copied = ++pos + 1;
         }
+        const Span s = nextSpans[row];
+        to = TextWriter::Copy(to, std::u16string_view(nextPool + s.begin, s.size), nextPoolEnd);
     };
     if (trie_ && !trie_->empty()) {
         const KeyTrie::Matcher trie = trie_->Arrays();
@@ -352,9 +426,10 @@ void ReplacementPass::RunTrie(std::u16string_view text, const ReplacementPass* n
                                [&](std::size_t len, std::int32_t row) { own(pos, len, row); });
             }
         };
-        for (std::size_t block = 0; block < size; block += YieldPoint::kInterval) {
+        for (std::size_t pos = 0; pos < size;) {
+            const std::size_t block = pos;
             const std::size_t end = std::min(size, block + YieldPoint::kInterval);
-            for (std::size_t pos = block; pos < end; ++pos) {
+            for (; pos < end; ++pos) {
                 // Without front rows, the trie's own check is all (MatchesAt reads the head).
                 const std::uint8_t head = kFront ? trie.Head(data[pos]) : 1;
                 const std::uint8_t frontHead = kFront ? frontTrie.Head(data[pos]) : 0;
@@ -374,7 +449,7 @@ void ReplacementPass::RunTrie(std::u16string_view text, const ReplacementPass* n
                 if (cluster.empty()) putAlone(pos);
             }
             out.MoveTo(to);  // the writer checks the room in debug builds
-            yieldPoint.Step(end - block);
+            yieldPoint.Step(pos - block);
         }
         resolveCluster();
     }
@@ -386,8 +461,15 @@ void ReplacementPass::ForEachTaken(
     std::u16string_view text,
     const std::function<void(std::size_t, std::size_t, std::int32_t)>& takenFn) const {
     if (!singleUnitRow_.empty()) {
-        for (std::size_t i = 0; i < text.size(); ++i)
-            if (const std::int32_t row = singleUnitRow_[text[i]]; row >= 0) takenFn(i, 1, row);
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            std::size_t length = 0;
+            CodePointReading(text, i, length);
+            if (length == 0) continue;
+            takenFn(i, length,
+                    length == 1 ? singleUnitRow_[text[i]]
+                                : PairRowOf(singleUnitRow_[text[i]], text[i + 1]));
+            i += length - 1;
+        }
         return;
     }
     if (!trie_ || trie_->empty()) return;

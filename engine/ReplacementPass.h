@@ -122,8 +122,9 @@ class ReplacementPass {
         return text.size();
     }
 
-    // The row whose one-unit key is c (the lowest), or -1; -1 for every c when the pass has
-    // longer keys (KeysAreSingleUnits is false).
+    // The row whose one-unit key is c (the lowest), or a negative value: -1, or, for a lead
+    // surrogate that begins keys of a surrogate pair, -2 - its block of PairRow; -1 for every c
+    // when the pass has longer keys (KeysAreSingleUnits is false).
     std::int32_t SingleUnitRow(char16_t c) const {
         return singleUnitRow_.empty() ? -1 : singleUnitRow_[c];
     }
@@ -132,12 +133,41 @@ class ReplacementPass {
         const std::int32_t row = SingleUnitRow(c);
         return row < 0 ? std::u16string_view() : Reading(row);
     }
-    // The row of every code unit (64K entries, -1 where no row has it), or null when the pass
-    // has longer keys.
+    // The row whose key is the surrogate pair (lead, trail) (the lowest), or -1.
+    std::int32_t PairRow(char16_t lead, char16_t trail) const {
+        return PairRowOf(SingleUnitRow(lead), trail);
+    }
+    // The same from SingleUnitRow(lead).
+    std::int32_t PairRowOf(std::int32_t leadRow, char16_t trail) const {
+        if (leadRow > -2 || (trail & 0xFC00) != 0xDC00) return -1;
+        return pairRow_[(static_cast<std::size_t>(-2 - leadRow) << 10) | (trail & 0x3FFu)];
+    }
+    // The replacement of the key that is the code point at text[i] (one unit, or a pair), and
+    // its length in units; length 0 when no row has it.
+    std::u16string_view CodePointReading(std::u16string_view text, std::size_t i,
+                                         std::size_t& length) const {
+        const std::int32_t row = SingleUnitRow(text[i]);
+        length = 0;
+        if (row >= 0) {
+            length = 1;
+            return Reading(row);
+        }
+        if (i + 1 >= text.size()) return {};
+        const std::int32_t pair = PairRowOf(row, text[i + 1]);
+        if (pair < 0) return {};
+        length = 2;
+        return Reading(pair);
+    }
+    // The row of every code unit (64K entries, -1 where no row has it, below -1 for a lead
+    // surrogate that begins keys of a surrogate pair), or null when the pass has longer keys.
     const std::int32_t* SingleUnitRows() const {
         return singleUnitRow_.size() == 0x10000 ? singleUnitRow_.data() : nullptr;
     }
-    // Every key is one code unit, or the pass has no key at all.
+    // The blocks of 1024 rows, one per trail surrogate, of the lead surrogates that begin keys
+    // (SingleUnitRow(lead) == -2 - block); empty when no key is a surrogate pair.
+    const TableArray<std::int32_t>& PairRows() const { return pairRow_; }
+    // Every key is one code point (one unit, or a surrogate pair while no key is a lone
+    // surrogate), or the pass has no key at all: no two occurrences of keys can overlap.
     bool KeysAreSingleUnits() const { return !singleUnitRow_.empty() || !trie_; }
 
   private:
@@ -161,9 +191,11 @@ class ReplacementPass {
     // The most a row can grow the text, per character of its key (rounded up); used to
     // reserve the result once instead of growing it step by step.
     std::size_t maxGrowth_ = 1;
-    // When every key is a single code unit no two candidates can overlap, and the row of a
-    // character is a direct lookup (the character passes and the marking pass).
+    // When every key is a single code point no two candidates can overlap, and the row of a
+    // character is a direct lookup (the character passes and the marking pass): by its unit,
+    // and for a surrogate pair by the block its lead names and its trail.
     TableArray<std::int32_t> singleUnitRow_;
+    TableArray<std::int32_t> pairRow_;
 
     void RunSingleUnitKeys(std::u16string_view text, TextWriter& out, YieldPoint& yield) const;
     // Writes a stretch of text that no row of this pass matched to `to`, in room made for it,

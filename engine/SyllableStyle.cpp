@@ -86,13 +86,17 @@ void RewriteByLetters(std::u16string_view t, const SyllableStyle& style, TextWri
 bool RewriteBySource(std::u16string_view source, std::u16string_view t, const std::uint8_t* classes,
                      const SyllableStyle& style, TextWriter& out) {
     std::size_t q = 0, copied = 0;
-    for (const char16_t c : source) {
-        if ((classes[c] & MarkingPasses::kMarked) == 0) {
+    for (std::size_t i = 0; i < source.size(); ++i) {
+        const char16_t c = source[i];
+        const std::size_t length =
+            MarkingPasses::StartsMarked(classes, source.data(), i, source.size());
+        if (length == 0) {
             // The source's own text, as it was.
             if (q >= t.size() || t[q] != c) return false;
             ++q;
             continue;
         }
+        i += length - 1;
         const std::size_t e = t.find(kSeparator, q);
         if (e == std::u16string_view::npos) return false;
         const std::u16string_view syllable = t.substr(q, e - q);

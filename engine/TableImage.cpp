@@ -18,8 +18,9 @@ namespace {
 // that runs it; kByteOrder tells a mismatch. The size is a multiple of kAlignment; the checksum
 // covers every byte, its own field read as zero.
 constexpr char kMagic[8] = {'Q', 'U', 'I', 'L', 'T', 'A', 'B', 'S'};
-// 2: the checksum, and the readings carry kSyllableMark; 3: the readings of every hanzi
-constexpr std::uint32_t kVersion = 3;
+// 2: the checksum, and the readings carry kSyllableMark; 3: the readings of every hanzi; 4: the
+// rows of the character passes' keys that are surrogate pairs
+constexpr std::uint32_t kVersion = 4;
 constexpr std::uint32_t kByteOrder = 0x01020304;
 constexpr std::int32_t kNone = -1;  // an array or trie index that names nothing
 constexpr std::size_t kPassCount = 5;
@@ -48,6 +49,7 @@ struct TrieRecord {
 struct PassRecord {
     std::int32_t trie, pool, spans, singleUnitRow;
     std::uint64_t maxGrowth;
+    std::int32_t pairRow, reserved;
 };
 // The arrays of HanziReadings, all of them or none.
 struct ReadingsRecord {
@@ -139,6 +141,7 @@ std::vector<std::uint8_t> TableImage::Write(const MarkingPasses& passes,
         record.pool = arrays.Add(pass.pool_);
         record.spans = arrays.Add(pass.spans_);
         record.singleUnitRow = arrays.Add(pass.singleUnitRow_);
+        record.pairRow = arrays.Add(pass.pairRow_);
         record.maxGrowth = pass.maxGrowth_;
     }
     header.keyChars = arrays.Add(passes.keyChars_);
@@ -291,7 +294,8 @@ class Reader {
             } else if (r.trie != kNone && (r.trie < 0 || r.trie >= matchers)) {
                 ok = false;
             }
-            ok = ok && next(r.pool, false) && next(r.spans, false) && next(r.singleUnitRow, true);
+            ok = ok && next(r.pool, false) && next(r.spans, false) && next(r.singleUnitRow, true) &&
+                 next(r.pairRow, true);
         }
         const ReadingsRecord& readings = header.readings;
         ok = ok && next(header.keyChars, false) && next(readings.hanzi, false) &&
@@ -452,7 +456,11 @@ std::optional<MarkingPasses> TableImage::OpenPasses(std::span<const std::uint8_t
     ReplacementPass* all[kPassCount] = {&passes.markHanzi_, &passes.wordsPY_, &passes.wordsPYSD_,
                                         &passes.charsPY_, &passes.charsPYSD_};
     // The largest row each character table names, found once however many passes share it.
-    std::vector<std::pair<const std::int32_t*, std::int32_t>> largestRows;
+    struct Largest {
+        const std::int32_t *table, *pairs;
+        std::int32_t row, unitRow;  // the largest row named, and by a one-unit key
+    };
+    std::vector<Largest> largestRows;
     for (std::size_t p = 0; p < kPassCount; ++p) {
         const PassRecord& r = header.passes[p];
         ReplacementPass& pass = *all[p];
@@ -461,8 +469,11 @@ std::optional<MarkingPasses> TableImage::OpenPasses(std::span<const std::uint8_t
             !reader.Get(r.spans, ("the row table of " + which).c_str(), pass.spans_) ||
             (r.singleUnitRow != kNone &&
              !reader.Get(r.singleUnitRow, ("the character table of " + which).c_str(),
-                         pass.singleUnitRow_, 0x10000)))
+                         pass.singleUnitRow_, 0x10000)) ||
+            !reader.Get(r.pairRow, ("the pair table of " + which).c_str(), pass.pairRow_))
             return std::nullopt;
+        if (pass.pairRow_.size() % 1024 != 0)
+            return Refuse(reader, which + " has a pair table that is no whole number of blocks");
         if (r.trie != kNone &&
             (r.trie < 0 || static_cast<std::uint32_t>(r.trie) >= header.trieCount))
             return Refuse(reader, which + " names no matcher");
@@ -471,6 +482,8 @@ std::optional<MarkingPasses> TableImage::OpenPasses(std::span<const std::uint8_t
         // Only a pass that was refused when it was compiled has no matcher, and no rows.
         if (r.trie == kNone && r.singleUnitRow == kNone && (r.pool != kNone || r.spans != kNone))
             return Refuse(reader, which + " has readings but no keys");
+        if (r.pairRow != kNone && r.singleUnitRow == kNone)
+            return Refuse(reader, which + " has a pair table without its character table");
         if (pass.pool_.size() > UINT32_MAX) return Refuse(reader, which + " is too large");
         // The room reserved per character of a key is the longest reading per character of
         // its key, rounded up: 1 or more, and no more than some reading is long (a reading that
@@ -486,23 +499,50 @@ std::optional<MarkingPasses> TableImage::OpenPasses(std::span<const std::uint8_t
             // Every row up to the largest one named lies inside the readings and fits in what
             // the pass reserves for one character.
             const std::int32_t* table = pass.singleUnitRow_.data();
-            auto known = std::find_if(largestRows.begin(), largestRows.end(),
-                                      [&](const auto& e) { return e.first == table; });
+            auto known =
+                std::find_if(largestRows.begin(), largestRows.end(), [&](const Largest& e) {
+                    return e.table == table && e.pairs == pass.pairRow_.data();
+                });
             if (known == largestRows.end()) {
-                std::int32_t largest = -1;
-                for (std::size_t c = 0; c < 0x10000; ++c) largest = std::max(largest, table[c]);
-                known = largestRows.insert(largestRows.end(), {table, largest});
+                // A lead surrogate may name a block of the pair table instead of a row; the rows
+                // of pairs come after those of one-unit keys. Plain loops, which vectorise.
+                const auto blocks = static_cast<std::int32_t>(pass.pairRow_.size() / 1024);
+                std::int32_t largestUnit = -1, leastOther = -1, leastLead = -1;
+                for (std::size_t c = 0; c < 0x10000; ++c)
+                    largestUnit = std::max(largestUnit, table[c]);
+                for (std::size_t c = 0; c < 0xD800; ++c)
+                    leastOther = std::min(leastOther, table[c]);
+                for (std::size_t c = 0xDC00; c < 0x10000; ++c)
+                    leastOther = std::min(leastOther, table[c]);
+                for (std::size_t c = 0xD800; c < 0xDC00; ++c)
+                    leastLead = std::min(leastLead, table[c]);
+                std::int32_t largest = largestUnit, firstPair = INT32_MAX, leastPair = -1;
+                for (const std::int32_t row : pass.pairRow_) {
+                    largest = std::max(largest, row);
+                    leastPair = std::min(leastPair, row);
+                    firstPair = std::min(firstPair, row < 0 ? INT32_MAX : row);
+                }
+                if (leastOther < -1 || leastLead < -1 - blocks || leastPair < -1)
+                    return Refuse(reader, which + " names a block its pair table lacks");
+                if (firstPair <= largestUnit)
+                    return Refuse(reader, which + " has rows of pairs before rows of single units");
+                known = largestRows.insert(largestRows.end(),
+                                           {table, pass.pairRow_.data(), largest, largestUnit});
             }
-            const auto named = static_cast<std::size_t>(std::int64_t{known->second} + 1);
+            const auto named = static_cast<std::size_t>(std::int64_t{known->row} + 1);
             if (named > pass.spans_.size())
                 return Refuse(reader, which + " matches a row it does not hold");
             const auto poolSize = static_cast<std::uint32_t>(pass.pool_.size());
             const auto growth = static_cast<std::uint32_t>(r.maxGrowth);
             const ReplacementPass::Span* spans = pass.spans_.data();
+            // A row whose key is a surrogate pair (after the largest row of a one-unit key) has
+            // two characters' room.
+            const auto unitRows = static_cast<std::size_t>(std::int64_t{known->unitRow} + 1);
             std::uint32_t misfit = 0;
             for (std::size_t row = 0; row < named; ++row) {
                 const ReplacementPass::Span span = spans[row];
-                misfit |= static_cast<std::uint32_t>(span.size > growth) |
+                const std::uint32_t room = row < unitRows ? growth : 2 * growth;
+                misfit |= static_cast<std::uint32_t>(span.size > room) |
                           static_cast<std::uint32_t>(span.size > poolSize) |
                           static_cast<std::uint32_t>(span.begin > poolSize - span.size);
             }

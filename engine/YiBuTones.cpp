@@ -160,7 +160,7 @@ void ChangeYiBuTones(const MarkingPasses& passes, std::u16string_view source, ch
                      std::size_t convertedSize, const UserYiBu* userRead) {
     const std::uint8_t* classes = passes.MarkedChars();
     if (!classes) return;
-    auto isHanzi = [classes](char16_t c) { return (classes[c] & MarkingPasses::kMarked) != 0; };
+    const char16_t* src = source.data();
     const std::u16string_view text(converted, convertedSize);
     const ReplacementPass& chars = passes.CharPass(true);
     constexpr std::size_t npos = std::u16string_view::npos;
@@ -174,12 +174,20 @@ void ChangeYiBuTones(const MarkingPasses& passes, std::u16string_view source, ch
     for (std::size_t p = 0; p < source.size(); ++p) {
         const char16_t c = source[p];
         const std::uint8_t cls = classes[c];
-        if (cls != MarkingPasses::kYiBu) {
+        if (cls <= MarkingPasses::kSourceMark) {
             dollars += cls != 0;  // a marked character or a mark of the source
             continue;
         }
+        if (cls == MarkingPasses::kPairTrail) {  // a marked pair has its mark after the trail
+            dollars += MarkingPasses::EndsMarked(classes, src, p);
+            continue;
+        }
         std::size_t lastDollarEnd = p;  // just past the source character of the last mark
-        while (lastDollarEnd > 0 && classes[source[lastDollarEnd - 1]] == 0) --lastDollarEnd;
+        while (lastDollarEnd > 0 &&
+               (classes[source[lastDollarEnd - 1]] &
+                (MarkingPasses::kMarked | MarkingPasses::kSourceMark)) == 0 &&
+               !MarkingPasses::EndsMarked(classes, src, lastDollarEnd - 1))
+            --lastDollarEnd;
         at = PastMarks(converted, at, convertedSize, dollars);
         dollars = 0;
         if (at == npos) return;
@@ -187,7 +195,7 @@ void ChangeYiBuTones(const MarkingPasses& passes, std::u16string_view source, ch
         const std::size_t syllableStart = at + (p - lastDollarEnd);
         const std::size_t itemEnd = PastMarks(converted, at, convertedSize, 1);
         if (itemEnd == npos) return;
-        const bool prevIsHanzi = p > 0 && isHanzi(source[p - 1]);
+        const bool prevIsHanzi = p > 0 && MarkingPasses::EndsMarked(classes, src, p - 1);
         at = itemEnd;
         if (userRead &&
             ReadByUser(*userRead, c, static_cast<std::uint32_t>(p), userWordAt, tableWordAt))
@@ -204,7 +212,8 @@ void ChangeYiBuTones(const MarkingPasses& passes, std::u16string_view source, ch
 
         // The tone of the next item when it is a hanzi; 0 when there is none.
         int next = 0;
-        if (p + 1 < source.size() && isHanzi(source[p + 1])) {
+        if (p + 1 < source.size() &&
+            MarkingPasses::StartsMarked(classes, src, p + 1, source.size()) != 0) {
             const char16_t n = source[p + 1];
             if (n == u'一') {
                 next = 1;
@@ -214,7 +223,8 @@ void ChangeYiBuTones(const MarkingPasses& passes, std::u16string_view source, ch
                 const std::size_t nextEnd = PastMarks(converted, itemEnd, convertedSize, 1);
                 if (nextEnd == npos) return;
                 next = ToneOf(text.substr(itemEnd, nextEnd - itemEnd));
-                if (next == 5) next = ToneOf(chars.SingleUnitReading(n));
+                std::size_t length = 0;
+                if (next == 5) next = ToneOf(chars.CodePointReading(source, p + 1, length));
             }
         }
         int wanted;

@@ -103,7 +103,7 @@ body { font-family: )";
     }
     const double hanzi = settings.hanziSize;
     const double rtEm = settings.pinyinSize / hanzi;
-    out += R"("SimSun", "宋体", "Noto Serif CJK SC", serif;
+    out += R"("SimSun", "宋体", "Noto Serif CJK SC", "HanaMinA", "HanaMinB", serif;
        font-size: )" +
            CssNumber(hanzi) + "px; line-height: " + CssNumber(settings.lineSpacing / 100.0) +
            R"(; max-width: 40em; margin: 1.5em auto; padding: 0 1em; }

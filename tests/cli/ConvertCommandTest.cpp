@@ -452,6 +452,41 @@ TEST_F(ConvertCommand, TinyReadsAndChunksGiveTheSameBytes) {
     }
 }
 
+// The hanzi beyond U+4E00..U+9FA5 in every format: 〇, Extension A, a compatibility ideograph
+// and one of the supplementary planes, that one cut by the 64 KB read (its four UTF-8 bytes
+// start two bytes before it ends).
+TEST_F(ConvertCommand, ExtensionHanziInEveryFormatAcrossAReadBoundary) {
+    const std::string before(65536 - 2, 'a');
+    const std::string input = before + "𠀀〇㐀豈";
+    struct Case {
+        std::vector<std::string> args;
+        std::string expected;  // what follows the other text
+    };
+    const Case cases[] = {
+        {{}, "Hē Líng Qiū Qǐ "},
+        {{"--layout", "pinyin-hanzi", "--per-line", "4"},
+         "Hē\tLíng\tQiū\tQǐ\n" + before + "𠀀\t〇\t㐀\t豈\t"},
+        {{"--format", "tsv"}, "\t\n𠀀\tHē\n〇\tLíng\n㐀\tQiū\n豈\tQǐ\n"},
+        {{"--format", "json"},
+         "\", \"pinyin\": \"\"},\n{\"text\": \"𠀀\", \"pinyin\": \"Hē\"},\n"
+         "{\"text\": \"〇\", \"pinyin\": \"Líng\"},\n{\"text\": \"㐀\", \"pinyin\": "
+         "\"Qiū\"},\n{\"text\": \"豈\", \"pinyin\": \"Qǐ\"}\n]\n"},
+        {{"--format", "html"},
+         "<ruby>𠀀<rt>Hē</rt></ruby><ruby>〇<rt>Líng</rt></ruby><ruby>㐀<rt>Qiū</rt></ruby>"
+         "<ruby>豈<rt>Qǐ</rt></ruby></p>"},
+    };
+    for (const Case& c : cases) {
+        const Outcome r = Run(c.args, input);
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_NE(r.out.find(c.expected), std::string::npos)
+            << ::testing::PrintToString(c.args) << ": " << r.out.substr(r.out.size() - 300);
+        quillet::cli::StreamSizes sizes;
+        sizes.readBytes = 3;
+        sizes.chunkUnits = 5;
+        EXPECT_EQ(Run(c.args, input, sizes).out, r.out) << ::testing::PrintToString(c.args);
+    }
+}
+
 // The formats of annotated runs on a fixture with a poem, a dialogue with quotes, Latin
 // letters and digits, empty lines and characters outside the tables. With
 // QUILLET_UPDATE_GOLDEN=1 in the environment the test writes the files anew instead (check

@@ -116,12 +116,24 @@ TEST(ConversionStream, FedInPiecesEqualsTheWholeTextOnSmallTables) {
     d.MuchWordLastIndex += 1;
     ExpectStreamedEqualsWhole(d, 2000, false);  // the hanzi items read off the source
 
-    // A key beyond the Basic Multilingual Plane, so that a pair is a key of its own and the
-    // hanzi items come from the marked text.
+    // A key beyond the Basic Multilingual Plane: a surrogate pair is a key of its own, one
+    // hanzi read off the source.
     d.DistinctWord.push_back(u"𠀀");
     d.OnlyWordPY.push_back(u"Qiu");
     d.OnlyWordPYSD.push_back(u"Qiū");
     d.DistinctWordLastIndex += 1;
+    ASSERT_NE(MarkingPasses(d).MarkedChars(), nullptr);
+    ExpectStreamedEqualsWhole(d, 2000, false);
+
+    // Keys beyond the Basic Multilingual Plane under more lead surrogates than the classes of
+    // MarkedChars hold (255): the hanzi items come from the marked text.
+    for (char32_t c = 0x10000; c < 0x10000 + 256 * 0x400; c += 0x400) {
+        d.DistinctWord.push_back({static_cast<char16_t>(0xD7C0 + (c >> 10)), u'\xDC01'});
+        d.OnlyWordPY.push_back(u"Ba");
+        d.OnlyWordPYSD.push_back(u"Bā");
+    }
+    d.DistinctWordLastIndex = static_cast<std::int32_t>(d.DistinctWord.size()) - 1;
+    ASSERT_EQ(MarkingPasses(d).MarkedChars(), nullptr);
     ExpectStreamedEqualsWhole(d, 2000, false);
 }
 

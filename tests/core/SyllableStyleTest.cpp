@@ -137,6 +137,14 @@ TEST(SyllableStyle, OnlyTheSyllablesChange) {
     d.OnlyWordPY.push_back(u"Qiu");
     d.OnlyWordPYSD.push_back(u"Qiū");
     d.DistinctWordLastIndex += 1;
+    // Keys beyond the Basic Multilingual Plane under more lead surrogates than the classes of
+    // MarkedChars hold (255): the hanzi items come from the marked text.
+    for (char32_t c = 0x10000; c < 0x10000 + 256 * 0x400; c += 0x400) {
+        d.DistinctWord.push_back({static_cast<char16_t>(0xD7C0 + (c >> 10)), u'\xDC01'});
+        d.OnlyWordPY.push_back(u"Ba");
+        d.OnlyWordPYSD.push_back(u"Bā");
+    }
+    d.DistinctWordLastIndex = static_cast<std::int32_t>(d.DistinctWord.size()) - 1;
     const MarkingPasses byLetters(d);
     ASSERT_EQ(byLetters.MarkedChars(), nullptr);
     for (const Case& c : cases) {

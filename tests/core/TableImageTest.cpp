@@ -29,8 +29,18 @@ HanziReadings SmallReadings() {
                           {U'𠀀', {u"hē"}}});
 }
 
+// The small dictionary with a hanzi beyond the Basic Multilingual Plane, whose key is a pair.
+PinyinDictionary SmallDictionaryWithPair() {
+    PinyinDictionary d = testing::SmallDictionary();
+    d.DistinctWord.push_back(u"𠀀");
+    d.OnlyWordPY.push_back(u"He");
+    d.OnlyWordPYSD.push_back(u"Hē");
+    d.DistinctWordLastIndex += 1;
+    return d;
+}
+
 std::vector<std::uint8_t> SmallImage() {
-    const MarkingPasses passes(testing::SmallDictionary());
+    const MarkingPasses passes(SmallDictionaryWithPair());
     EXPECT_TRUE(passes.Problems().empty());
     return TableImage::Write(passes, SmallReadings());
 }
@@ -61,7 +71,8 @@ TEST(TableImage, CarriesTheReadingsOfEveryHanzi) {
 
 // Every key of the small dictionary and what surrounds keys.
 const std::u16string kProbe =
-    u"中华人民共和国你好世界再见朋友爱国主义女儿仿佛行暴略 a@$\r\n中华人民共和国爱国 共和";
+    u"中华人民共和国你好世界再见朋友爱国主义女儿仿佛行暴略 a@$\r\n中华人民共和国爱国 共和𠀀\xD840"
+    u"𠀀";
 
 TEST(TableImage, HeaderDamageIsRefusedWithItsMessage) {
     const std::vector<std::uint8_t> good = SmallImage();
@@ -160,6 +171,14 @@ std::size_t ReadingsArray(const ImageCopy& image, std::size_t field) {
         image.Get<std::uint64_t>(L::Array(image, static_cast<std::size_t>(index))));
 }
 
+// Where the array that the field at byte `field` of the record of pass p names lies.
+std::size_t PassArray(const ImageCopy& image, std::size_t p, std::size_t field) {
+    using L = testing::ImageLayout;
+    const auto index = image.Get<std::int32_t>(L::Pass(p) + field);
+    return static_cast<std::size_t>(
+        image.Get<std::uint64_t>(L::Array(image, static_cast<std::size_t>(index))));
+}
+
 // Fields that disagree with each other or with the arrays they name, each of which a run or a
 // lookup of readings would otherwise use: refused by the checks of the structure alone.
 TEST(TableImage, InconsistentFieldsAreRefusedWithoutTheChecksum) {
@@ -226,6 +245,15 @@ TEST(TableImage, InconsistentFieldsAreRefusedWithoutTheChecksum) {
          "a syllable of the readings holds a character no syllable has"},
         {"an unknown flag", [](ImageCopy& i) { i.Put<std::uint32_t>(L::kOneScan, 4 | 3); },
          "an unknown flag"},
+        {"a lead surrogate naming a block the pair table lacks",
+         [](ImageCopy& i) { i.Put<std::int32_t>(PassArray(i, 0, L::kTable) + 4 * 0xD840, -3); },
+         "the marking pass names a block its pair table lacks"},
+        {"a character naming a block",
+         [](ImageCopy& i) { i.Put<std::int32_t>(PassArray(i, 0, L::kTable) + 4 * u'a', -2); },
+         "the marking pass names a block its pair table lacks"},
+        {"a pair row before the rows of single units",
+         [](ImageCopy& i) { i.Put<std::int32_t>(PassArray(i, 3, L::kPairs), 0); },
+         "the marking pass has rows of pairs before rows of single units"},  // shared
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

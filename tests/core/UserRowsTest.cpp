@@ -69,13 +69,14 @@ TablesWithRows WriteRowsInFront(const PinyinDictionary& d, const std::vector<Use
         (row->key.size() > 1 ? t.wordsPYSD : t.charsPYSD).push_back(toned);
     }
     const auto words = static_cast<std::size_t>(d.MuchWordLastIndex + 1);
-    const auto chars = static_cast<std::size_t>(d.DistinctWordLastIndex + 1);
     t.words.insert(t.words.end(), d.MuchWord.begin(), d.MuchWord.begin() + words);
     t.wordsPY.insert(t.wordsPY.end(), d.MuchWordPY.begin(), d.MuchWordPY.begin() + words);
     t.wordsPYSD.insert(t.wordsPYSD.end(), d.MuchWordPYSD.begin(), d.MuchWordPYSD.begin() + words);
-    t.chars.insert(t.chars.end(), d.DistinctWord.begin(), d.DistinctWord.begin() + chars);
-    t.charsPY.insert(t.charsPY.end(), d.OnlyWordPY.begin(), d.OnlyWordPY.begin() + chars);
-    t.charsPYSD.insert(t.charsPYSD.end(), d.OnlyWordPYSD.begin(), d.OnlyWordPYSD.begin() + chars);
+    // The character rows: DistinctWord's, then the extension table's.
+    const oracle::CharRows tableChars = oracle::CharacterRows(d);
+    t.chars.insert(t.chars.end(), tableChars.keys.begin(), tableChars.keys.end());
+    t.charsPY.insert(t.charsPY.end(), tableChars.toneless.begin(), tableChars.toneless.end());
+    t.charsPYSD.insert(t.charsPYSD.end(), tableChars.toned.begin(), tableChars.toned.end());
     return t;
 }
 
@@ -96,10 +97,9 @@ std::u16string ReferenceWithoutMarks(const MarkingPasses& passes, const TablesWi
     if (toned && o.YiBuTones == YiBu::Teaching) {
         converted = oracle::ChangeYiBuTones(
             passes, text, converted,
-            [&](char16_t c) { return passes.MarkHanzi(std::u16string(1, c)).size() == 2; },
-            [&](char16_t c) {
-                return WithoutTags(oracle::Pass(std::u16string(1, c), t.chars, lastChar,
-                                                &t.charsPYSD, kSpacedMark));
+            [&](std::u16string_view c) { return passes.MarkHanzi(c).size() == c.size() + 1; },
+            [&](std::u16string_view c) {
+                return WithoutTags(oracle::Pass(c, t.chars, lastChar, &t.charsPYSD, kSpacedMark));
             });
     }
     converted = WithoutTags(converted);

@@ -33,15 +33,24 @@ inline std::vector<std::u16string> Split(std::u16string_view text, std::u16strin
 }
 
 // The hanzi (`isHanzi`) of a source that holds no kSyllableMark: the items of its converted text
-// end with them. at[k] is where hanzi k stands in the source.
+// end with them. Hanzi k stands in the source from at[k] to end[k] (one unit, or a surrogate
+// pair); `isHanzi` is asked about each code point, as a view of one or two units.
 struct SourceItems {
-    std::vector<std::size_t> at;
+    std::vector<std::size_t> at, end;
 };
 template <typename IsHanzi>
 SourceItems FindSourceItems(std::u16string_view source, IsHanzi isHanzi) {
     SourceItems items;
-    for (std::size_t p = 0; p < source.size(); ++p)
-        if (isHanzi(source[p])) items.at.push_back(p);
+    for (std::size_t p = 0; p < source.size();) {
+        const bool pair = p + 1 < source.size() && (source[p] & 0xFC00) == 0xD800 &&
+                          (source[p + 1] & 0xFC00) == 0xDC00;
+        const std::size_t n = pair ? 2 : 1;
+        if (isHanzi(source.substr(p, n))) {
+            items.at.push_back(p);
+            items.end.push_back(p + n);
+        }
+        p += n;
+    }
     return items;
 }
 

@@ -47,9 +47,37 @@ inline std::u16string Pass(std::u16string_view start, const std::vector<std::u16
     return result;
 }
 
+// The rows of the marking and the character passes: DistinctWord's, then the extension
+// table's.
+struct CharRows {
+    std::vector<std::u16string> keys, toneless, toned;
+    std::int32_t lastIndex = -1;
+};
+inline CharRows CharacterRows(const PinyinDictionary& d) {
+    CharRows rows;
+    const auto count = static_cast<std::size_t>(d.DistinctWordLastIndex + 1);
+    rows.keys.assign(d.DistinctWord.begin(), d.DistinctWord.begin() + count);
+    rows.toneless.assign(d.OnlyWordPY.begin(), d.OnlyWordPY.begin() + count);
+    rows.toned.assign(d.OnlyWordPYSD.begin(), d.OnlyWordPYSD.begin() + count);
+    for (const auto& row : d.Extension) {
+        std::u16string key;
+        if (row.hanzi < 0x10000) {
+            key.push_back(static_cast<char16_t>(row.hanzi));
+        } else {
+            key.push_back(static_cast<char16_t>(0xD7C0 + (row.hanzi >> 10)));
+            key.push_back(static_cast<char16_t>(0xDC00 + (row.hanzi & 0x3FF)));
+        }
+        rows.keys.push_back(std::move(key));
+        rows.toneless.push_back(row.toneless);
+        rows.toned.push_back(row.toned);
+    }
+    rows.lastIndex = static_cast<std::int32_t>(rows.keys.size()) - 1;
+    return rows;
+}
+
 inline std::u16string MarkHanzi(const PinyinDictionary& d, std::u16string_view t) {
-    return Pass(t, d.DistinctWord, d.DistinctWordLastIndex, nullptr,
-                std::u16string(1, kSyllableMark));
+    const CharRows rows = CharacterRows(d);
+    return Pass(t, rows.keys, rows.lastIndex, nullptr, std::u16string(1, kSyllableMark));
 }
 inline std::u16string ConvertWordsPY(const PinyinDictionary& d, std::u16string_view t) {
     return Pass(t, d.MuchWord, d.MuchWordLastIndex, &d.MuchWordPY, u"");
@@ -58,10 +86,12 @@ inline std::u16string ConvertWordsPYSD(const PinyinDictionary& d, std::u16string
     return Pass(t, d.MuchWord, d.MuchWordLastIndex, &d.MuchWordPYSD, u"");
 }
 inline std::u16string ConvertCharsPY(const PinyinDictionary& d, std::u16string_view t) {
-    return Pass(t, d.DistinctWord, d.DistinctWordLastIndex, &d.OnlyWordPY, kSpacedMark);
+    const CharRows rows = CharacterRows(d);
+    return Pass(t, rows.keys, rows.lastIndex, &rows.toneless, kSpacedMark);
 }
 inline std::u16string ConvertCharsPYSD(const PinyinDictionary& d, std::u16string_view t) {
-    return Pass(t, d.DistinctWord, d.DistinctWordLastIndex, &d.OnlyWordPYSD, kSpacedMark);
+    const CharRows rows = CharacterRows(d);
+    return Pass(t, rows.keys, rows.lastIndex, &rows.toned, kSpacedMark);
 }
 
 }  // namespace quillet::oracle

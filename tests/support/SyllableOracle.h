@@ -55,8 +55,10 @@ inline std::optional<std::u16string> RewriteSyllables(const MarkingPasses& passe
                                                       const ConversionOptions& o) {
     const std::uint8_t* classes = passes.MarkedChars();
     if (!classes) return std::nullopt;
-    const SourceItems found = FindSourceItems(
-        source, [classes](char16_t c) { return (classes[c] & MarkingPasses::kMarked) != 0; });
+    const SourceItems found = FindSourceItems(source, [classes](std::u16string_view c) {
+        return c.size() == 1 ? (classes[c[0]] & MarkingPasses::kMarked) != 0
+                             : MarkingPasses::PairMarked(classes, c[0], c[1]);
+    });
     const std::vector<std::size_t>& at = found.at;
     const std::vector<std::u16string> items = Split(converted, kSpacedMark);
     if (items.size() != at.size() + 1) return std::nullopt;
@@ -68,7 +70,7 @@ inline std::optional<std::u16string> RewriteSyllables(const MarkingPasses& passe
             continue;
         }
         // The other text before the hanzi, as the source has it, then the syllable.
-        const std::size_t lead = at[k] - (k == 0 ? 0 : at[k - 1] + 1);
+        const std::size_t lead = at[k] - (k == 0 ? 0 : found.end[k - 1]);
         if (items[k].size() < lead || items[k].compare(0, lead, source.substr(at[k] - lead, lead)))
             return std::nullopt;
         out += items[k].substr(0, lead) + SpellSyllable(items[k].substr(lead), o);

@@ -58,14 +58,16 @@ struct ImageLayout {
     static constexpr std::size_t kArrayCount = 24, kTrieCount = 28, kOneScan = 32, kKeyChars = 36;
     // The record of pass p (0 marking, 1 toneless words, 2 toned words, 3 toneless characters,
     // 4 toned characters): the index of its matcher, its readings, its rows, its character
-    // table (int32 each), then the room it reserves per character (uint64).
-    static constexpr std::size_t Pass(std::size_t p) { return 40 + 24 * p; }
-    static constexpr std::size_t kTrie = 0, kPool = 4, kSpans = 8, kTable = 12, kMaxGrowth = 16;
-    static constexpr std::size_t kChecksum = 160;  // uint64
+    // table (int32 each), the room it reserves per character (uint64), its pair table and a
+    // reserved field (int32 each).
+    static constexpr std::size_t Pass(std::size_t p) { return 40 + 32 * p; }
+    static constexpr std::size_t kTrie = 0, kPool = 4, kSpans = 8, kTable = 12, kMaxGrowth = 16,
+                                 kPairs = 24;
+    static constexpr std::size_t kChecksum = 200;  // uint64
     // The record of the readings: the indexes of its hanzi, reading table, readings, syllable
     // table and syllables, then a reserved field (int32 each).
-    static constexpr std::size_t kReadings = 168;
-    static constexpr std::size_t kHeaderSize = 192;
+    static constexpr std::size_t kReadings = 208;
+    static constexpr std::size_t kHeaderSize = 232;
     static constexpr std::size_t kTrieRecordSize = 24, kArrayRecordSize = 24;
     // The record of array i (offset and count as uint64, element size and a reserved uint32).
     static std::size_t Array(const ImageCopy& image, std::size_t i) {

@@ -38,11 +38,13 @@ std::u16string ChangeYiBuTones(const MarkingPasses& passes, std::u16string_view 
     // syllable k: item k without the other text that stands before it in the source.
     std::vector<std::u16string> syllables;
     for (std::size_t k = 0; k < at.size(); ++k) {
-        const std::size_t lead = at[k] - (k == 0 ? 0 : at[k - 1] + 1);
+        const std::size_t lead = at[k] - (k == 0 ? 0 : found.end[k - 1]);
         syllables.push_back(items[k].substr(std::min(lead, items[k].size())));
     }
     auto hanzi = [&](std::size_t k) { return source[at[k]]; };
-    auto adjacent = [&](std::size_t k, std::size_t j) { return at[j] == at[k] + 1; };
+    // A hanzi beyond the Basic Multilingual Plane is its lead surrogate here: no set below holds
+    // one.
+    auto adjacent = [&](std::size_t k, std::size_t j) { return at[j] == found.end[k]; };
     auto followedBy = [&](std::size_t k, std::u16string_view word) {
         for (std::size_t i = 0; i < word.size(); ++i)
             if (k + 1 + i >= at.size() || !adjacent(k + i, k + 1 + i) ||
@@ -73,7 +75,8 @@ std::u16string ChangeYiBuTones(const MarkingPasses& passes, std::u16string_view 
             const char16_t n = hanzi(k + 1);
             next = n == u'一' ? 1 : n == u'不' ? 4 : SyllableTone(syllables[k + 1]);
             if (next == 5) {
-                const std::u16string own = charReading(n);
+                const std::u16string own =
+                    charReading(source.substr(at[k + 1], found.end[k + 1] - at[k + 1]));
                 next = SyllableTone(own.substr(0, own.find(u' ')));
             }
         }
@@ -115,18 +118,18 @@ std::u16string ChangeYiBuTones(const MarkingPasses& passes, std::u16string_view 
 template <typename IsHanzi>
 std::u16string ChangeYiBuTones(const MarkingPasses& passes, std::u16string_view source,
                                std::u16string_view converted, IsHanzi isHanzi) {
-    return ChangeYiBuTones(passes, source, converted, isHanzi, [&](char16_t n) {
-        return passes.ConvertCharsPYSD(std::u16string(1, n));
-    });
+    return ChangeYiBuTones(passes, source, converted, isHanzi,
+                           [&](std::u16string_view n) { return passes.ConvertCharsPYSD(n); });
 }
 
 // The same with the hanzi the marking pass marks, asked of the pass one character at a time.
 inline std::u16string ChangeYiBuTones(const MarkingPasses& passes, std::u16string_view source,
                                       std::u16string_view converted) {
     std::vector<signed char> known(0x10000, -1);
-    return ChangeYiBuTones(passes, source, converted, [&](char16_t c) {
-        if (known[c] < 0) known[c] = passes.MarkHanzi(std::u16string(1, c)).size() == 2 ? 1 : 0;
-        return known[c] == 1;
+    return ChangeYiBuTones(passes, source, converted, [&](std::u16string_view c) {
+        if (c.size() == 2) return passes.MarkHanzi(c).size() == 3;
+        if (known[c[0]] < 0) known[c[0]] = passes.MarkHanzi(c).size() == 2 ? 1 : 0;
+        return known[c[0]] == 1;
     });
 }
 

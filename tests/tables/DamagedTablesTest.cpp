@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "dictionary/ExtensionTable.h"
 #include "dictionary/LoadTable.h"
 #include "dictionary/TableChecks.h"
 #include "resources/EmbeddedResources.h"
@@ -275,6 +276,55 @@ TEST(DamagedTables, SyllableInventory) {
     for (std::u16string_view s :
          {u"", u"r", u"zh", u"ng", u"hm", u"lve", u"jü", u"Zhong", u"zhōng", u"zhuangg", u"biang"})
         EXPECT_FALSE(IsPinyinSyllable(s)) << Utf8(s);
+}
+
+// The extension table (UTF-8 rows: hanzi TAB toneless TAB toned CR LF), damaged: each fault
+// named with its row, as the six tables name theirs, and nothing loaded.
+TEST(DamagedTables, ExtensionTableDamageIsNamed) {
+    std::span<const std::uint8_t> stored;
+    ASSERT_TRUE(FindEmbeddedTable(kExtensionTableName, stored));
+    const std::string shipped(stored.begin(), stored.end());
+    std::vector<PinyinDictionary::ExtensionRow> rows;
+    ASSERT_EQ(Joined(LoadExtensionTable(stored, rows)), "");
+    ASSERT_GT(rows.size(), 20000u);
+    EXPECT_EQ(rows[0].hanzi, U'〇');
+    EXPECT_EQ(rows[0].toned, u"Líng");
+
+    const std::string first = "〇\tLing\tLíng\r\n", second = "㐀\tQiu\tQiū\r\n";
+    ASSERT_EQ(shipped.rfind(first + second, 0), 0u);
+    const std::string rest = shipped.substr(first.size() + second.size());
+    const struct {
+        std::string stored, message;
+    } cases[] = {
+        {second + first + rest,
+         "table ExtensionHanzi row 1 (〇 Ling Líng): is not after the row before it in code "
+         "point order"},
+        {first + first + rest,
+         "table ExtensionHanzi row 1 (〇 Ling Líng): is not after the row before it"},
+        {"中\tZhong\tZhōng\r\n" + second + rest,
+         "table ExtensionHanzi row 0 (中 Zhong Zhōng): does not start with one hanzi of U+3007"},
+        {"〇〇\tLing\tLíng\r\n" + second + rest, "row 0 (〇〇 Ling Líng): does not start with"},
+        {"〇\tLing\tLǐng\tx\r\n" + second + rest,
+         "row 0 (〇 Ling Lǐng x): is not a hanzi, a TAB, a toneless syllable, a TAB, a toned one"},
+        {"〇\tLing Líng\r\n" + second + rest, "row 0 (〇 Ling Líng): is not a hanzi, a TAB"},
+        {"〇\tLing\tLíng\r\n㐀\tQiu\tQiu\xC5\r\n" + rest,
+         "table ExtensionHanzi is not UTF-8 text (byte 27)"},
+        {first + "㐀\tQiu\tQíū\r\n" + rest,
+         "table ExtensionHanzi row 1 (㐀 Qiu Qíū): toned syllable \"Qíū\" carries more than one "
+         "tone mark"},
+        {first + "㐀\tQiuu\tQiūu\r\n" + rest, "row 1 (㐀 Qiuu Qiūu): \"Qiuu\" is no Hanyu Pinyin"},
+        {first + second + rest.substr(0, rest.size() - 2), "is not ended by CR LF"},
+        {"", "table ExtensionHanzi is empty"},
+    };
+    for (const auto& c : cases) {
+        const std::span<const std::uint8_t> bytes(
+            reinterpret_cast<const std::uint8_t*>(c.stored.data()), c.stored.size());
+        const std::string problems = Joined(LoadExtensionTable(bytes, rows));
+        EXPECT_NE(problems.find(c.message), std::string::npos)
+            << "expected \"" << c.message << "\" in:\n"
+            << problems;
+        EXPECT_TRUE(rows.empty()) << c.message;
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 
+#include "dictionary/ExtensionTable.h"
 #include "dictionary/HanziReadingsTable.h"
 #include "dictionary/LoadTable.h"
 #include "dictionary/SurnameTable.h"
@@ -244,6 +245,10 @@ TEST(TableImageTool, CompilesTheShippedTablesAndRefusesDamagedOnes) {
     ASSERT_TRUE(FindEmbeddedTable(kSurnameTableName, surnames));
     const fs::path surnamesFile = dir / (std::string(kSurnameTableName) + ".txt");
     testing::WriteFileBytes(surnamesFile, std::string(surnames.begin(), surnames.end()));
+    std::span<const std::uint8_t> extension;
+    ASSERT_TRUE(FindEmbeddedTable(kExtensionTableName, extension));
+    const fs::path extensionFile = dir / (std::string(kExtensionTableName) + ".txt");
+    testing::WriteFileBytes(extensionFile, std::string(extension.begin(), extension.end()));
     auto run = [&](std::string& err) {
         const std::string cmd = "'" QUILLET_TABLEIMAGE "' '" + dir.string() + "' '" +
                                 (dir / "out.img").string() + "' 2> '" + (dir / "err").string() +
@@ -309,6 +314,22 @@ TEST(TableImageTool, CompilesTheShippedTablesAndRefusesDamagedOnes) {
               "follow the item before it in code point order\n");
     EXPECT_FALSE(fs::exists(dir / "out.img"));
     fs::remove(surnamesFile);
+    EXPECT_EQ(run(err), 1);
+    EXPECT_NE(err.find("cannot read"), std::string::npos) << err;
+
+    testing::WriteFileBytes(surnamesFile, std::string(surnames.begin(), surnames.end()));
+    // An extension table whose first two rows changed places: the loader's message.
+    std::string swapped(extension.begin(), extension.end());
+    const std::size_t second = swapped.find("\r\n") + 2, third = swapped.find("\r\n", second) + 2;
+    swapped =
+        swapped.substr(second, third - second) + swapped.substr(0, second) + swapped.substr(third);
+    testing::WriteFileBytes(extensionFile, swapped);
+    EXPECT_EQ(run(err), 1);
+    EXPECT_EQ(err,
+              "quillet_tableimage: dictionary: table ExtensionHanzi row 1 (〇 Ling Líng): is not "
+              "after the row before it in code point order\n");
+    EXPECT_FALSE(fs::exists(dir / "out.img"));
+    fs::remove(extensionFile);
     EXPECT_EQ(run(err), 1);
     EXPECT_NE(err.find("cannot read"), std::string::npos) << err;
     fs::remove_all(dir);

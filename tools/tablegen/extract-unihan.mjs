@@ -3,13 +3,16 @@
 // pinyin-pro's character dictionary has no reading for, and the kHanyuPinlu lines (how often
 // each reading occurs in a frequency dictionary of modern Chinese) of every hanzi of the block; and
 // data/unihan/Unihan_Readings-mandarin.txt: the kMandarin and kHanyuPinyin lines of every hanzi of
-// the block, which the readings table (readings.mjs) lists. Run it again only after changing the
+// the block, which the readings table (readings.mjs) lists; and data/unihan/Unihan_Readings-extension.txt:
+// the kMandarin and kHanyuPinyin lines of the hanzi outside the block that the extension table
+// (lib/extension.mjs) reads. Run it again only after changing the
 // pinned pinyin-pro version; the generator itself reads the committed files.
 //   node extract-unihan.mjs [/usr/share/unicode/Unihan_Readings.txt.bz2]
 import fs from "node:fs";
 import path from "node:path";
 import { execFileSync } from "node:child_process";
 import { loadPinyinProChars, UNIHAN_EXCERPT, UNIHAN_MANDARIN, FIRST, LAST } from "./lib/sources.mjs";
+import { UNIHAN_EXTENSION, inExtension } from "./lib/extension.mjs";
 
 const src = process.argv[2] || "/usr/share/unicode/Unihan_Readings.txt.bz2";
 const text = execFileSync("bzcat", [src], { maxBuffer: 1 << 30 }).toString("utf8");
@@ -50,3 +53,16 @@ for (const line of text.split("\n")) {
 }
 fs.writeFileSync(UNIHAN_MANDARIN, mandarin.join("\n") + "\n");
 console.log(`wrote ${mandarin.length} lines to ${UNIHAN_MANDARIN}`);
+
+const extension = [
+  ...header,
+  "# Excerpt made by tools/tablegen/extract-unihan.mjs: the kMandarin and kHanyuPinyin lines of",
+  "# U+3007, U+3400..U+4DBF, U+9FA6..U+9FFF, U+F900..U+FAFF and U+20000..U+323AF.",
+  "#",
+];
+for (const line of text.split("\n")) {
+  const m = /^U\+([0-9A-F]+)\t(kMandarin|kHanyuPinyin)\t/.exec(line);
+  if (m && inExtension(parseInt(m[1], 16))) extension.push(line);
+}
+fs.writeFileSync(UNIHAN_EXTENSION, extension.join("\n") + "\n");
+console.log(`wrote ${extension.length} lines to ${UNIHAN_EXTENSION}`);

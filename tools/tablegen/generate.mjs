@@ -29,6 +29,7 @@ import { SYLLABLES } from "./lib/syllable.mjs";
 import { OPENCC_FILES, OPENCC_BUILD, openccFilesExist } from "./lib/traditional.mjs";
 import { writeReadingsTable, READINGS_FILE } from "./lib/readings.mjs";
 import { writeSurnamesTable, SURNAMES_FILE } from "./lib/surnames.mjs";
+import { writeExtensionTable, EXTENSION_FILE } from "./lib/extension.mjs";
 
 const TABLES = path.resolve(HERE, "..", "..", "tables");
 const SYLLABLE_LIST = path.resolve(HERE, "..", "..", "dictionary", "PinyinSyllables.inc");
@@ -202,6 +203,9 @@ async function main() {
   // The surname table of the name mode (surnames.mjs alone does the same).
   const surnames = await writeSurnamesTable(TABLES);
   console.log(`${SURNAMES_FILE}: ${surnames.rows} items, ${surnames.bytes} bytes`);
+  // The hanzi outside U+4E00..U+9FA5 (extension.mjs alone does the same).
+  const extension = writeExtensionTable(TABLES);
+  console.log(`${EXTENSION_FILE}: ${extension.rows.length} items, ${extension.bytes.length} bytes`);
 }
 
 main().catch((e) => {

@@ -1,13 +1,14 @@
-// quillet_tableimage: compiles the six text tables and the readings table into the image the
-// programs convert with, and checks the surname table, which the programs embed as it is.
+// quillet_tableimage: compiles the six text tables, the extension table and the readings table
+// into the image the programs convert with, and checks the surname table, which the programs
+// embed as it is.
 //
 //   quillet_tableimage TABLE_FOLDER OUTPUT
 //
-// Reads TABLE_FOLDER/<name>.txt for the six tables and HanziReadings.txt, loads them with the
-// programs' loaders and their checks, compiles the passes, writes the image to OUTPUT (through a
-// temporary beside it, renamed into place) and opens the written image once as the programs will.
-// On any problem it prints the messages the programs would show, one per line, writes nothing and
-// exits 1.
+// Reads TABLE_FOLDER/<name>.txt for the six tables, ExtensionHanzi.txt and HanziReadings.txt, loads
+// them with the programs' loaders and their checks, compiles the passes, writes the image to OUTPUT
+// (through a temporary beside it, renamed into place) and opens the written image once as the
+// programs will. On any problem it prints the messages the programs would show, one per line,
+// writes nothing and exits 1.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include <system_error>
 #include <vector>
 
+#include "dictionary/ExtensionTable.h"
 #include "dictionary/HanziReadingsTable.h"
 #include "dictionary/LoadTable.h"
 #include "dictionary/SurnameTable.h"
@@ -58,6 +60,12 @@ int main(int argc, char* argv[]) {
     }
     quillet::PinyinDictionary dictionary;
     auto problems = quillet::LoadPinyinDictionary(dictionary, stored);
+    std::vector<std::uint8_t> extensionFile;
+    const auto extensionPath = folder / (std::string(quillet::kExtensionTableName) + ".txt");
+    if (!ReadFile(extensionPath, extensionFile))
+        return Fail("cannot read " + extensionPath.string());
+    const auto extensionProblems = quillet::LoadExtensionTable(extensionFile, dictionary.Extension);
+    problems.insert(problems.end(), extensionProblems.begin(), extensionProblems.end());
     const quillet::MarkingPasses passes(dictionary);
     problems.insert(problems.end(), passes.Problems().begin(), passes.Problems().end());
     std::vector<std::uint8_t> readingsFile;
