@@ -3,7 +3,7 @@
 # Only packages that are missing are installed; nothing happens when all are present.
 set -eu
 PACKAGES="cmake g++ make pkg-config libicu-dev qt6-base-dev libgl-dev libgtest-dev libgmock-dev
-libbenchmark-dev fonts-noto-cjk qt6-translations-l10n xvfb xauth xdotool clang-format
+libbenchmark-dev fonts-noto-cjk fonts-arphic-ukai qt6-translations-l10n xvfb xauth xdotool clang-format
 python3 chromium poppler-utils"
 missing=""
 for p in $PACKAGES; do
