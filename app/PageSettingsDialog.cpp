@@ -94,7 +94,7 @@ PageSettingsDialog::PageSettingsDialog(const PageChoice& choice, QWidget* parent
     toneColours_ = flag("toneColours", tr("声调颜色(&T)"), s.toneColours);
     auto* toneNote =
         new QLabel(tr("拼音按声调着色（一声红、二声绿、三声蓝、四声紫、轻声灰），页首有图例。"
-                      "需要转换时选带声调符号或数字声调的拼音。"),
+                      "拼音须带声调符号或数字（转换时选“拼音带声调”），无声调的拼音都是灰色。"),
                    this);
     toneNote->setObjectName(QStringLiteral("toneColoursNote"));
     toneNote->setWordWrap(true);
