@@ -53,10 +53,10 @@ PageChoice PageSettingsFile::Read() const {
     if (!QFileInfo::exists(path_)) return choice;
     const QSettings file(path_, QSettings::IniFormat);
     PageSettings& s = choice.settings;
-    s.hanziSize =
-        ReadNumber(file, kKeyHanziSize, PageSettings::kMinSize, PageSettings::kMaxSize, s.hanziSize);
-    s.pinyinSize =
-        ReadNumber(file, kKeyPinyinSize, PageSettings::kMinSize, PageSettings::kMaxSize, s.pinyinSize);
+    s.hanziSize = ReadNumber(file, kKeyHanziSize, PageSettings::kMinSize, PageSettings::kMaxSize,
+                             s.hanziSize);
+    s.pinyinSize = ReadNumber(file, kKeyPinyinSize, PageSettings::kMinSize, PageSettings::kMaxSize,
+                              s.pinyinSize);
     s.lineSpacing = ReadNumber(file, kKeyLineSpacing, PageSettings::kMinSpacing,
                                PageSettings::kMaxSpacing, s.lineSpacing);
     s.hanziFont = file.value(QLatin1String(kKeyHanziFont)).toString().toStdString();
