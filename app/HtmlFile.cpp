@@ -9,13 +9,14 @@
 #include "engine/AnnotatedStream.h"
 #include "engine/Yield.h"
 #include "export/RubyHtml.h"
+#include "export/TitleLine.h"
 
 namespace quillet {
 
 std::optional<QString> WriteRubyHtmlFile(const QString& path, const MarkingPasses& passes,
                                          const ConversionOptions& options,
                                          std::u16string_view source, std::u16string_view title,
-                                         const Corrections* corrections) {
+                                         const Corrections* corrections, const PageChoice& page) {
     if (QFileInfo(path).isDir())
         return QCoreApplication::translate("quillet::HtmlFile", "这是一个文件夹。");
     QSaveFile file(path);
@@ -23,6 +24,7 @@ std::optional<QString> WriteRubyHtmlFile(const QString& path, const MarkingPasse
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly)) return ExplainFileError(file.errorString());
     std::optional<QString> problem;
+    const PageSettings settings = SettingsForSource(page, source);
     try {
         RubyHtmlWriter writer(
             [&file, &problem](std::string_view utf8) {
@@ -32,13 +34,14 @@ std::optional<QString> WriteRubyHtmlFile(const QString& path, const MarkingPasse
                     problem = ExplainFileError(file.errorString());
                 }
             },
-            title);
+            settings.titleLine.empty() ? title : std::u16string_view(settings.titleLine), settings);
+        AnnotatedStream::Sink put = [&writer](std::span<const AnnotatedRun> runs) {
+            writer.Put(runs);
+        };
+        if (page.titleFromFirstLine) put = WithoutFirstLine(std::move(put));
         // A failed write stops the conversion at its next yield.
-        AnnotatedStream stream(
-            passes, options,
-            WithCorrections(corrections,
-                            [&writer](std::span<const AnnotatedRun> runs) { writer.Put(runs); }),
-            [&problem] { return !problem; });
+        AnnotatedStream stream(passes, options, WithCorrections(corrections, std::move(put)),
+                               [&problem] { return !problem; });
         stream.Feed(source);
         stream.Finish();
         writer.Finish();

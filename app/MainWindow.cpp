@@ -59,6 +59,7 @@ MainWindow::Environment MainWindow::DefaultEnvironment() {
     environment.clipboard = SystemClipboard();
     environment.print = &ShowPrintPreview;
     environment.userDictionaryPath = &UserDictionaryFile::DefaultPath;
+    environment.pageSettingsPath = &PageSettingsFile::DefaultPath;
     return environment;
 }
 
@@ -78,6 +79,7 @@ MainWindow::MainWindow(Environment environment, QWidget* parent)
     if (!environment_.userDictionaryPath) {
         environment_.userDictionaryPath = defaults.userDictionaryPath;
     }
+    if (!environment_.pageSettingsPath) environment_.pageSettingsPath = defaults.pageSettingsPath;
 
     CreateWindow();
     CreateOptionRow();
@@ -311,6 +313,7 @@ void MainWindow::Beep() {
 
 void MainWindow::StartUp() {
     LoadDictionary();
+    page_ = PageSettingsFile(environment_.pageSettingsPath()).Read();
     WriteAssets();
 
     // The animation and the skin are read from the files just written; where those could

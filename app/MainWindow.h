@@ -15,6 +15,7 @@
 #include "app/Clipboard.h"
 #include "app/ConversionWorker.h"
 #include "app/FileDialog.h"
+#include "app/PageSettingsFile.h"
 #include "app/ResultMap.h"
 #include "app/SkinComponent.h"
 #include "dictionary/PinyinDictionary.h"
@@ -46,10 +47,11 @@ class MainWindow : public QWidget {
     Q_OBJECT
   public:
     // Where the window finds its program folder, its dictionary, its converter, its file
-    // dialog, its clipboard, its printer and its user dictionary. The defaults are the folder
-    // of the running program, the tables compiled into it when it was built (opened in place),
-    // the engine's FinishConversion, ShowFileDialog, the system clipboard, ShowPrintPreview and
-    // UserDictionaryFile::DefaultPath; tests put other pieces in their place. A loadDictionary,
+    // dialog, its clipboard, its printer, its user dictionary and its page settings file. The
+    // defaults are the folder of the running program, the tables compiled into it when it was
+    // built (opened in place), the engine's FinishConversion, ShowFileDialog, the system
+    // clipboard, ShowPrintPreview, UserDictionaryFile::DefaultPath and
+    // PageSettingsFile::DefaultPath; tests put other pieces in their place. A loadDictionary,
     // when given, fills the tables instead, and the window compiles them.
     using ConvertFn = ConversionWorker::ConvertFn;
     // Lets the user print `document` (the default opens the print preview, which proposes PDF
@@ -66,6 +68,7 @@ class MainWindow : public QWidget {
         ClipboardAccess clipboard;
         PrintFn print;
         std::function<QString()> userDictionaryPath;
+        std::function<QString()> pageSettingsPath;
     };
     static Environment DefaultEnvironment();
 
@@ -108,6 +111,10 @@ class MainWindow : public QWidget {
     // The user dictionary file (its path is known from the start; it is read at the first
     // 转换 or 改读音).
     QString UserDictionaryPath() const;
+    // The page settings of the web page and the printout: read from their file at start-up,
+    // changed with 页面设置… (in the menu or the print preview), which writes the file.
+    const PageChoice& Page() const { return page_; }
+    QString PageSettingsPath() const { return environment_.pageSettingsPath(); }
 
   signals:
     // The conversion started by the convert button has ended (done, failed or abandoned).
@@ -139,6 +146,7 @@ class MainWindow : public QWidget {
     // rows.
     void changeReading();
     void editUserDictionary();
+    void editPageSettings();
 
   private:
     // Creation, in this order.
@@ -182,6 +190,9 @@ class MainWindow : public QWidget {
     void UserRowsMade(std::shared_ptr<const MarkingPasses> passes);
     // Forgets what the window knew of the last result's readings (a new result is in).
     void NewResult();
+    // Keeps `page` as the page settings and writes them to their file (a message when it
+    // cannot be written).
+    void RememberPage(const PageChoice& page);
 
     // --- Controls -------------------------------------------------------------------------
     SkinLabel* toneLabel_ = nullptr;
@@ -215,6 +226,7 @@ class MainWindow : public QWidget {
     QAction* changeReadingAction_ = nullptr;   // offered by the result box only
     QAction* userDictionaryAction_ = nullptr;  // offered by the result box only
     QAction* convertNamesAction_ = nullptr;    // offered by the source box only
+    QAction* pageSettingsAction_ = nullptr;    // offered by the result box only
     TextBox* menuBox_ = nullptr;
 
     Environment environment_;
@@ -231,6 +243,7 @@ class MainWindow : public QWidget {
     bool shownOnce_ = false;
     ConversionWorker worker_;
     std::shared_ptr<const LastConversion> last_;
+    PageChoice page_;
     std::unique_ptr<class UserDictionaryFile> userDictionary_;
     std::shared_ptr<const MarkingPasses> userPasses_;  // with the rows; null before the first
     bool userRowsChanged_ = false;                     // the rows changed since userPasses_

@@ -5,6 +5,7 @@
 #include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QPointer>
 #include <QTextDocument>
 #include <QtConcurrent/QtConcurrentRun>
 #include <climits>
@@ -13,6 +14,7 @@
 #include "app/Fonts.h"
 #include "app/HtmlFile.h"
 #include "app/MainWindow.h"
+#include "app/PageSettingsDialog.h"
 #include "app/ResultView.h"
 #include "app/RichTextBox.h"
 #include "app/RubyPrinter.h"
@@ -90,6 +92,8 @@ void MainWindow::CreateMenu() {
     userDictionaryAction_ =
         item("userDictionaryAction", tr("用户词典…"), &MainWindow::editUserDictionary);
     convertNamesAction_ = item("convertNamesAction", tr("按姓名转换"), &MainWindow::convertNames);
+    pageSettingsAction_ =
+        item("pageSettingsAction", tr("页面设置…"), &MainWindow::editPageSettings);
 }
 
 // A right-click opens the box's context menu with its top-left corner at the pointer. The
@@ -107,6 +111,7 @@ void MainWindow::BoxMouseUp(TextBox* box, Qt::MouseButton button, QPoint at) {
     printAction_->setVisible(fromResult);
     changeReadingAction_->setVisible(fromResult);
     userDictionaryAction_->setVisible(fromResult);
+    pageSettingsAction_->setVisible(fromResult);
     importTextAction_->setVisible(!fromResult);
     convertNamesAction_->setVisible(!fromResult);
     contextMenu_->popup(box->Widget()->mapToGlobal(at));
@@ -269,9 +274,9 @@ void MainWindow::exportWebPage() {
     std::shared_ptr<const LastConversion> last = last_;
     const std::u16string title = QFileInfo(path).completeBaseName().toStdU16String();
     std::shared_ptr<const Corrections> corrections = CorrectionsNow();
-    auto write = [last, corrections, path, title] {
+    auto write = [last, corrections, path, title, page = page_] {
         return WriteRubyHtmlFile(path, *last->passes, last->options, last->source, title,
-                                 corrections.get());
+                                 corrections.get(), page);
     };
     if (last->source.size() < static_cast<std::size_t>(kExportInBackgroundChars)) {
         if (const std::optional<QString> problem = write()) {
@@ -298,11 +303,34 @@ void MainWindow::print() {
     }
     // The job shares the source with the last conversion, whatever runs meanwhile; the source
     // keeps the conversion, and with it its passes, alive as long as the job.
-    RubyDocument document{last_->passes.get(), last_->options,
+    RubyDocument document{last_->passes.get(),
+                          last_->options,
                           std::shared_ptr<const std::u16string>(last_, &last_->source),
-                          CorrectionsNow()};
+                          CorrectionsNow(),
+                          page_,
+                          [window = QPointer<MainWindow>(this)](const PageChoice& page) {
+                              if (window) window->RememberPage(page);
+                          }};
     if (const std::optional<QString> problem = environment_.print(this, document, folders_)) {
         ShowMessage(PrintProblem(*problem));
+    }
+}
+
+void MainWindow::editPageSettings() {
+    auto* dialog = new PageSettingsDialog(page_, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    connect(dialog, &QDialog::accepted, this, [this, dialog] { RememberPage(dialog->Choice()); });
+    dialog->open();
+}
+
+void MainWindow::RememberPage(const PageChoice& page) {
+    // The file is written only when a setting changed.
+    if (page == page_) return;
+    page_ = page;
+    if (const std::optional<QString> problem =
+            PageSettingsFile(environment_.pageSettingsPath()).Write(page)) {
+        ShowMessage(tr("页面设置已用于这次运行，但没能保存。\n\n%1").arg(*problem));
     }
 }
 

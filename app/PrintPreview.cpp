@@ -26,6 +26,7 @@
 #include <utility>
 
 #include "app/Fonts.h"
+#include "app/PageSettingsDialog.h"
 
 namespace quillet {
 
@@ -129,6 +130,7 @@ class PrintPreviewDialog::PageView : public QWidget {
         painter.scale(zoom, zoom);
         painter.translate(dialog_.pageOffset_);
         painter.setPen(Qt::black);
+        if (current == 1) PaintRubyHeading(painter, dialog_.fonts_, dialog_.page_.width());
         dialog_.pages_[static_cast<std::size_t>(current - 1)].Paint(painter, dialog_.fonts_);
     }
 
@@ -144,6 +146,7 @@ PrintPreviewDialog::PrintPreviewDialog(RubyDocument document, std::shared_ptr<Fo
     : QDialog(parent),
       document_(std::move(document)),
       folders_(folders ? std::move(folders) : std::make_shared<FolderMemory>()),
+      fonts_(document_.Settings()),
       printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)),
       choosePrinter_(&ChooseWithPrintDialog) {
     setObjectName(QStringLiteral("printPreview"));
@@ -173,6 +176,7 @@ PrintPreviewDialog::PrintPreviewDialog(RubyDocument document, std::shared_ptr<Fo
     pageCount_ = new QLabel(this);
     pageCount_->setObjectName(QStringLiteral("pageCount"));
     printButton_ = button("printButton", Tr("打印…"));
+    pageSettingsButton_ = button("pageSettingsButton", Tr("页面设置…"));
     closeButton_ = button("closeButton", Tr("关闭"));
     view_ = new PageView(*this);
     status_ = new QLabel(this);
@@ -189,6 +193,7 @@ PrintPreviewDialog::PrintPreviewDialog(RubyDocument document, std::shared_ptr<Fo
     top->addWidget(pageCount_);
     top->addWidget(nextButton_);
     top->addStretch();
+    top->addWidget(pageSettingsButton_);
     top->addWidget(printButton_);
     top->addWidget(closeButton_);
     auto* bottom = new QHBoxLayout;
@@ -209,6 +214,8 @@ PrintPreviewDialog::PrintPreviewDialog(RubyDocument document, std::shared_ptr<Fo
     connect(nextButton_, &QPushButton::clicked, this, [this] { ShowPage(current_ + 1); });
     connect(pageNumber_, &QSpinBox::valueChanged, this, [this](int page) { ShowPage(page); });
     connect(printButton_, &QPushButton::clicked, this, &PrintPreviewDialog::PrintDocument);
+    connect(pageSettingsButton_, &QPushButton::clicked, this,
+            &PrintPreviewDialog::EditPageSettings);
     connect(closeButton_, &QPushButton::clicked, this, &QDialog::reject);
     connect(cancelButton_, &QPushButton::clicked, this, &PrintPreviewDialog::CancelJobs);
 
@@ -252,13 +259,18 @@ void PrintPreviewDialog::reject() {
 void PrintPreviewDialog::StartLayout() {
     auto control = std::make_shared<PrintJobControl>();
     layoutControl_ = control;
-    control->progress = Throttled([this](int, double done) {
+    const int number = ++layoutNumber_;
+    control->progress = Throttled([this, number](int, double done) {
         QMetaObject::invokeMethod(
-            this, [this, done] { ShowProgress(done); }, Qt::QueuedConnection);
+            this,
+            [this, number, done] {
+                if (number == layoutNumber_) ShowProgress(done);
+            },
+            Qt::QueuedConnection);
     });
     // The dialog waits for the thread before it goes, so `this` outlives the job; calls posted
     // to it are dropped when it is deleted.
-    layoutThread_.reset(QThread::create([this, control] {
+    layoutThread_.reset(QThread::create([this, control, number, settings = document_.Settings()] {
         std::vector<RubyPreviewPage> batch;
         RubyPreviewPage current;
         int currentNumber = 1;
@@ -269,7 +281,11 @@ void PrintPreviewDialog::StartLayout() {
             auto pages = std::make_shared<std::vector<RubyPreviewPage>>(std::move(batch));
             batch.clear();
             QMetaObject::invokeMethod(
-                this, [this, pages] { AddPages(std::move(*pages)); }, Qt::QueuedConnection);
+                this,
+                [this, number, pages] {
+                    if (number == layoutNumber_) AddPages(std::move(*pages));
+                },
+                Qt::QueuedConnection);
             sinceHandOver.start();
             handedOver = true;
         };
@@ -285,7 +301,7 @@ void PrintPreviewDialog::StartLayout() {
         std::optional<QString> problem;
         try {
             // Fonts of the thread's own: Qt's font objects are not shared between threads.
-            const RubyFonts fonts;
+            const RubyFonts fonts(settings);
             problem = LayOutRuby(document_, fonts, page_, sink, control.get());
         } catch (const std::bad_alloc&) {
             problem = Tr("内存不足，无法排版。");
@@ -294,10 +310,45 @@ void PrintPreviewDialog::StartLayout() {
         if (complete) batch.push_back(std::move(current));
         handOver();
         QMetaObject::invokeMethod(
-            this, [this, complete, problem] { LayoutDone(complete, problem); },
+            this,
+            [this, number, complete, problem] {
+                if (number == layoutNumber_) LayoutDone(complete, problem);
+            },
             Qt::QueuedConnection);
     }));
     layoutThread_->start();
+}
+
+void PrintPreviewDialog::EditPageSettings() {
+    if (printing_) return;
+    auto* dialog = new PageSettingsDialog(document_.page, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    connect(dialog, &QDialog::accepted, this, [this, dialog] {
+        const PageChoice page = dialog->Choice();
+        if (page == document_.page || printing_) return;
+        SetPageChoice(page);
+        if (document_.pageChanged) document_.pageChanged(page);
+    });
+    dialog->open();
+}
+
+void PrintPreviewDialog::SetPageChoice(const PageChoice& page) {
+    if (printing_) return;
+    if (layoutThread_) {
+        if (layoutControl_) layoutControl_->stop = true;
+        layoutThread_->wait();
+    }
+    document_.page = page;
+    fonts_ = RubyFonts(document_.Settings());
+    pages_.clear();
+    current_ = 0;
+    layoutEnded_ = false;
+    layoutComplete_ = false;
+    progress_->setValue(0);
+    StartLayout();
+    UpdateControls();
+    view_->update();
 }
 
 void PrintPreviewDialog::AddPages(std::vector<RubyPreviewPage> pages) {
@@ -362,6 +413,7 @@ void PrintPreviewDialog::UpdateControls() {
         progress_->setValue(progress_->maximum());
     }
     printButton_->setEnabled(!printing_);
+    pageSettingsButton_->setEnabled(!printing_);
     cancelButton_->setEnabled(printing_ || !layoutEnded_);
 }
 

@@ -47,7 +47,8 @@ class RubyPreviewPage {
 // dialogs use) and prints the chosen pages on another worker thread, page by page, with
 // progress and cancel; a page range can be chosen before all pages are laid out. Closing the
 // preview (or deleting it) ends its jobs at once; a PDF file whose printing was cancelled is
-// removed.
+// removed. 页面设置… changes the page settings (not while printing): the pages are laid out
+// again with them, and the document's pageChanged is told.
 class PrintPreviewDialog : public QDialog {
     Q_OBJECT
   public:
@@ -66,6 +67,10 @@ class PrintPreviewDialog : public QDialog {
     bool IsPrinting() const { return printing_; }
     int CurrentPage() const { return current_; }  // from 1; 0 while there is none
     void ShowPage(int page);
+    // Lays the pages out again with `page` (what 页面设置… does once its dialog is accepted
+    // with a change); nothing while printing.
+    void SetPageChoice(const PageChoice& page);
+    const PageChoice& Page() const { return document_.page; }
 
   public slots:
     // Prints (after the printer is chosen) unless a print job is running.
@@ -91,6 +96,7 @@ class PrintPreviewDialog : public QDialog {
     void StartLayout();
     void AddPages(std::vector<RubyPreviewPage> pages);
     void LayoutDone(bool complete, const std::optional<QString>& problem);
+    void EditPageSettings();
     void ShowProgress(double done);
     void PrintDone(bool complete, const std::optional<QString>& problem);
     void UpdateControls();
@@ -111,6 +117,7 @@ class PrintPreviewDialog : public QDialog {
     bool printing_ = false;
     std::shared_ptr<PrintJobControl> layoutControl_, printControl_;
     std::unique_ptr<QThread> layoutThread_, printThread_;
+    int layoutNumber_ = 0;  // counts the layouts started: calls from an earlier one are dropped
 
     PageView* view_ = nullptr;
     QPushButton* previousButton_ = nullptr;
@@ -118,6 +125,7 @@ class PrintPreviewDialog : public QDialog {
     QSpinBox* pageNumber_ = nullptr;
     QLabel* pageCount_ = nullptr;
     QPushButton* printButton_ = nullptr;
+    QPushButton* pageSettingsButton_ = nullptr;
     QPushButton* closeButton_ = nullptr;
     QLabel* status_ = nullptr;
     QProgressBar* progress_ = nullptr;

@@ -12,6 +12,7 @@
 #include "app/Fonts.h"
 #include "engine/AnnotatedStream.h"
 #include "engine/Yield.h"
+#include "export/TitleLine.h"
 
 namespace quillet {
 
@@ -54,31 +55,113 @@ const QPaintDevice* MetricsDevice() {
 
 }  // namespace
 
-RubyFonts::RubyFonts(double hanziPoints)
-    : hanzi(SongFont(hanziPoints)),
-      pinyin(SongFont(hanziPoints * 0.55)),
+namespace {
+
+// The hanzi font of the settings, in `points`: their family first, then the Song faces.
+QFont HanziFont(const PageSettings& settings, qreal points, bool bold = false) {
+    QFont font = SongFont(points, bold);
+    if (!settings.hanziFont.empty())
+        font.setFamilies(QStringList{QString::fromStdString(settings.hanziFont)} + font.families());
+    return font;
+}
+
+// The legend of the tone colours: a sample syllable of each tone, its colour from kToneColours.
+struct LegendItem {
+    const char16_t* text;
+    int tone;
+};
+constexpr LegendItem kLegend[] = {
+    {u"一声 ā", 1}, {u"二声 á", 2}, {u"三声 ǎ", 3}, {u"四声 à", 4}, {u"轻声 a", 0}};
+constexpr char16_t kLegendGap[] = u"\u3000";
+
+QColor ToneColour(int tone) {
+    const std::string_view css = kToneColours[static_cast<std::size_t>(tone)];
+    return QColor(QLatin1String(css.data(), static_cast<qsizetype>(css.size())));
+}
+
+// Fonts sized in points of the layout, made to paint at the same size on the painter's device.
+QFont ForDevice(const QPainter& painter, QFont font) {
+    const int dpi = painter.device() ? painter.device()->logicalDpiY() : RubyFonts::kDotsPerInch;
+    if (dpi > 0 && dpi != RubyFonts::kDotsPerInch)
+        font.setPointSizeF(font.pointSizeF() * RubyFonts::kDotsPerInch / dpi);
+    return font;
+}
+
+constexpr int kTitleFlags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;
+
+}  // namespace
+
+RubyFonts::RubyFonts(const PageSettings& settings)
+    : hanzi(HanziFont(settings, settings.hanziSize * 0.75)),
+      pinyin(SongFont(settings.pinyinSize * 0.75)),
+      title(HanziFont(settings, settings.hanziSize * 0.75 * 1.25, true)),
+      legend(HanziFont(settings, settings.hanziSize * 0.75 * 0.6)),
       hanziMetrics(hanzi, MetricsDevice()),
-      pinyinMetrics(pinyin, MetricsDevice()) {
+      pinyinMetrics(pinyin, MetricsDevice()),
+      centred(settings.centred),
+      toneColours(settings.toneColours),
+      titleLine(QString::fromStdU16String(settings.titleLine)) {
     cellGap = pinyinMetrics.horizontalAdvance(QLatin1Char(' '));
-    // The syllables sit close above the hanzi, whose font leaves room above its glyphs;
-    // the lines are set well apart, so that each line of pinyin goes with the hanzi below.
+    // As on the web page: wide enough for the hanzi and a gap, and for most syllables.
+    if (settings.evenColumns)
+        evenCell = std::max(1.3 * settings.hanziSize, 3.6 * settings.pinyinSize) * kUnitsPerPixel;
+    // The syllables sit close above the hanzi, whose font leaves room above its glyphs; the
+    // lines are set apart by the line spacing (never so close that a line's syllables touch
+    // the hanzi above), so that each line of pinyin goes with the hanzi below.
     const qreal hanziTop = -hanziMetrics.tightBoundingRect(QStringLiteral("国")).top();
     pinyinBase = pinyinMetrics.ascent();
     hanziBase = pinyinBase + pinyinMetrics.descent() * 1.3 + hanziTop;
-    lineHeight = hanziBase + hanziMetrics.descent() + hanziMetrics.height() * 0.45;
+    lineHeight = std::max(hanziBase + hanziMetrics.descent() * 1.5,
+                          settings.lineSpacing / 100.0 * settings.hanziSize * kUnitsPerPixel);
+}
+
+qreal RubyFonts::HeadingHeight(qreal width) const {
+    qreal height = 0;
+    if (!titleLine.isEmpty()) {
+        const QFontMetricsF metrics(title, MetricsDevice());
+        height += metrics.boundingRect(QRectF(0, 0, width, 1e9), kTitleFlags, titleLine).height() +
+                  hanziMetrics.height() * 0.6;
+    }
+    if (toneColours) height += QFontMetricsF(legend, MetricsDevice()).height() * 1.6;
+    return height;
+}
+
+void PaintRubyHeading(QPainter& painter, const RubyFonts& fonts, qreal width) {
+    qreal y = 0;
+    if (!fonts.titleLine.isEmpty()) {
+        painter.setFont(ForDevice(painter, fonts.title));
+        const QFontMetricsF metrics(fonts.title, MetricsDevice());
+        const QRectF box =
+            metrics.boundingRect(QRectF(0, 0, width, 1e9), kTitleFlags, fonts.titleLine);
+        painter.drawText(QRectF(0, 0, width, box.height()), kTitleFlags, fonts.titleLine);
+        y += box.height() + fonts.hanziMetrics.height() * 0.6;
+    }
+    if (!fonts.toneColours) return;
+    const QFontMetricsF metrics(fonts.legend, MetricsDevice());
+    const QString gap = QString::fromUtf16(kLegendGap);
+    qreal total = 0;
+    for (const LegendItem& item : kLegend)
+        total += metrics.horizontalAdvance(QString::fromUtf16(item.text));
+    total += metrics.horizontalAdvance(gap) * (std::size(kLegend) - 1);
+    const QPen pen = painter.pen();
+    painter.setFont(ForDevice(painter, fonts.legend));
+    qreal x = (width - total) / 2;
+    const qreal base = y + metrics.height() * 0.3 + metrics.ascent();
+    for (const LegendItem& item : kLegend) {
+        const QString text = QString::fromUtf16(item.text);
+        painter.setPen(ToneColour(item.tone));
+        painter.drawText(QPointF(x, base), text);
+        x += metrics.horizontalAdvance(text) + metrics.horizontalAdvance(gap);
+    }
+    painter.setPen(pen);
 }
 
 void PaintRubyLine(QPainter& painter, const RubyFonts& fonts, qreal y,
                    std::span<const RubyAtom> line) {
     // The painter's transform maps layout units onto the device; the fonts are sized in
     // points of the device, so on a device of another resolution they are sized to match.
-    QFont hanzi = fonts.hanzi, pinyin = fonts.pinyin;
-    const int dpi = painter.device() ? painter.device()->logicalDpiY() : RubyFonts::kDotsPerInch;
-    if (dpi > 0 && dpi != RubyFonts::kDotsPerInch) {
-        const qreal factor = qreal(RubyFonts::kDotsPerInch) / dpi;
-        hanzi.setPointSizeF(hanzi.pointSizeF() * factor);
-        pinyin.setPointSizeF(pinyin.pointSizeF() * factor);
-    }
+    const QFont hanzi = ForDevice(painter, fonts.hanzi), pinyin = ForDevice(painter, fonts.pinyin);
+    const QPen pen = painter.pen();
     for (const RubyAtom& atom : line) {
         if (atom.pinyin.isEmpty()) {
             painter.setFont(hanzi);
@@ -87,9 +170,16 @@ void PaintRubyLine(QPainter& painter, const RubyFonts& fonts, qreal y,
         }
         const qreal middle = atom.x + atom.width / 2;
         painter.setFont(pinyin);
+        if (fonts.toneColours) {
+            const std::u16string_view syllable(
+                reinterpret_cast<const char16_t*>(atom.pinyin.utf16()),
+                static_cast<std::size_t>(atom.pinyin.size()));
+            painter.setPen(ToneColour(ToneOfSyllable(syllable)));
+        }
         painter.drawText(QPointF(middle - fonts.pinyinMetrics.horizontalAdvance(atom.pinyin) / 2,
                                  y + fonts.pinyinBase),
                          atom.pinyin);
+        if (fonts.toneColours) painter.setPen(pen);
         painter.setFont(hanzi);
         painter.drawText(QPointF(middle - fonts.hanziMetrics.horizontalAdvance(atom.text) / 2,
                                  y + fonts.hanziBase),
@@ -98,7 +188,11 @@ void PaintRubyLine(QPainter& painter, const RubyFonts& fonts, qreal y,
 }
 
 RubyLayout::RubyLayout(const RubyFonts& fonts, QSizeF page, LineSink sink)
-    : fonts_(fonts), pageWidth_(page.width()), pageHeight_(page.height()), sink_(std::move(sink)) {}
+    : fonts_(fonts),
+      pageWidth_(page.width()),
+      pageHeight_(page.height()),
+      sink_(std::move(sink)),
+      y_(std::min(fonts.HeadingHeight(page.width()), page.height() / 2)) {}
 
 void RubyLayout::Put(std::span<const AnnotatedRun> runs) {
     for (const AnnotatedRun& run : runs) {
@@ -109,9 +203,11 @@ void RubyLayout::Put(std::span<const AnnotatedRun> runs) {
         afterCr_ = false;
         RubyAtom cell{QString::fromStdU16String(std::u16string(run.text)),
                       QString::fromStdU16String(std::u16string(run.pinyin))};
-        cell.width = std::max(fonts_.hanziMetrics.horizontalAdvance(cell.text),
-                              fonts_.pinyinMetrics.horizontalAdvance(cell.pinyin)) +
-                     fonts_.cellGap;
+        cell.width = fonts_.evenCell > 0
+                         ? fonts_.evenCell
+                         : std::max(fonts_.hanziMetrics.horizontalAdvance(cell.text),
+                                    fonts_.pinyinMetrics.horizontalAdvance(cell.pinyin)) +
+                               fonts_.cellGap;
         AddAtom(std::move(cell), !afterOpening_);
         afterOpening_ = false;
     }
@@ -214,6 +310,11 @@ void RubyLayout::EmitLine() {
         ++page_;
         y_ = 0;
     }
+    if (fonts_.centred && !line_.empty()) {
+        const qreal shift = (pageWidth_ - (line_.back().x + line_.back().width)) / 2;
+        if (shift > 0)
+            for (RubyAtom& atom : line_) atom.x += shift;
+    }
     sink_(page_, y_, line_);
     y_ += fonts_.lineHeight;
     line_.clear();
@@ -225,14 +326,15 @@ void RubyLayout::Finish() {
     if (!line_.empty()) EmitLine();
 }
 
-RubyPagePainter::RubyPagePainter(QPagedPaintDevice& device, double hanziPoints, int firstPage,
-                                 int lastPage)
-    : device_(device), fonts_(hanziPoints), firstPage_(firstPage), lastPage_(lastPage) {
+RubyPagePainter::RubyPagePainter(QPagedPaintDevice& device, const PageSettings& settings,
+                                 int firstPage, int lastPage)
+    : device_(device), fonts_(settings), firstPage_(firstPage), lastPage_(lastPage) {
     if (!painter_.begin(&device_)) return;
     scale_ = qreal(device_.logicalDpiX()) / RubyFonts::kDotsPerInch;
     painter_.scale(scale_, qreal(device_.logicalDpiY()) / RubyFonts::kDotsPerInch);
     const QSizeF page(device_.width() / scale_,
                       device_.height() * RubyFonts::kDotsPerInch / qreal(device_.logicalDpiY()));
+    pageWidth_ = page.width();
     layout_ = std::make_unique<RubyLayout>(
         fonts_, page, [this](int number, qreal y, std::span<const RubyAtom> line) {
             PaintLine(number, y, line);
@@ -241,17 +343,22 @@ RubyPagePainter::RubyPagePainter(QPagedPaintDevice& device, double hanziPoints, 
 
 void RubyPagePainter::PaintLine(int page, qreal y, std::span<const RubyAtom> line) {
     if (page < firstPage_ || page > lastPage_) return;
-    if (page != devicePage_) {
-        if (devicePage_ != 0) device_.newPage();
-        devicePage_ = page;
-        ++painted_;
-    }
+    if (page != devicePage_) StartPage(page);
     PaintRubyLine(painter_, fonts_, y, line);
+}
+
+void RubyPagePainter::StartPage(int page) {
+    if (devicePage_ != 0) device_.newPage();
+    devicePage_ = page;
+    ++painted_;
+    if (page == 1) PaintRubyHeading(painter_, fonts_, pageWidth_);
 }
 
 void RubyPagePainter::Finish() {
     if (!IsActive()) return;
     layout_->Finish();
+    // A text with no lines still has its title.
+    if (devicePage_ == 0 && firstPage_ <= 1) StartPage(1);
     painter_.end();
 }
 
@@ -305,11 +412,11 @@ std::optional<QString> LayOutRuby(const RubyDocument& document, const RubyFonts&
         stopped = control->stop.load();
         return !stopped;
     };
-    if (auto problem = Annotate(
-            *document.passes, document.options, *document.source,
-            WithCorrections(document.corrections.get(),
-                            [&layout](std::span<const AnnotatedRun> runs) { layout.Put(runs); }),
-            keepGoing)) {
+    AnnotatedStream::Sink put = [&layout](std::span<const AnnotatedRun> runs) { layout.Put(runs); };
+    if (document.page.titleFromFirstLine) put = WithoutFirstLine(std::move(put));
+    if (auto problem =
+            Annotate(*document.passes, document.options, *document.source,
+                     WithCorrections(document.corrections.get(), std::move(put)), keepGoing)) {
         return problem;
     }
     if (stopped) return std::nullopt;
@@ -325,9 +432,9 @@ namespace {
 
 std::optional<QString> PaintRuby(QPagedPaintDevice& device, const MarkingPasses& passes,
                                  const ConversionOptions& options, std::u16string_view source,
-                                 const Corrections* corrections, int firstPage, int lastPage,
-                                 PrintJobControl* control) {
-    RubyPagePainter painter(device, 16, firstPage, lastPage);
+                                 const Corrections* corrections, const PageChoice& page,
+                                 int firstPage, int lastPage, PrintJobControl* control) {
+    RubyPagePainter painter(device, SettingsForSource(page, source), firstPage, lastPage);
     if (!painter.IsActive())
         return QCoreApplication::translate("quillet::RubyPrinter",
                                            "无法开始打印（打印机或 PDF 文件不可用）。");
@@ -341,11 +448,12 @@ std::optional<QString> PaintRuby(QPagedPaintDevice& device, const MarkingPasses&
         // The pages after the range need not be laid out.
         return painter.Pages() <= lastPage;
     };
-    std::optional<QString> problem = Annotate(
-        passes, options, source,
-        WithCorrections(corrections,
-                        [&painter](std::span<const AnnotatedRun> runs) { painter.Put(runs); }),
-        keepGoing);
+    AnnotatedStream::Sink put = [&painter](std::span<const AnnotatedRun> runs) {
+        painter.Put(runs);
+    };
+    if (page.titleFromFirstLine) put = WithoutFirstLine(std::move(put));
+    std::optional<QString> problem =
+        Annotate(passes, options, source, WithCorrections(corrections, std::move(put)), keepGoing);
     if (problem || stopped) {
         painter.Abort();
         return problem;
@@ -364,13 +472,14 @@ std::optional<QString> PaintRuby(QPagedPaintDevice& device, const MarkingPasses&
 std::optional<QString> PrintRuby(QPagedPaintDevice& device, const RubyDocument& document,
                                  int firstPage, int lastPage, PrintJobControl* control) {
     return PaintRuby(device, *document.passes, document.options, *document.source,
-                     document.corrections.get(), firstPage, lastPage, control);
+                     document.corrections.get(), document.page, firstPage, lastPage, control);
 }
 
 std::optional<QString> PrintRuby(QPagedPaintDevice& device, const MarkingPasses& passes,
                                  const ConversionOptions& options, std::u16string_view source,
                                  int firstPage, int lastPage, PrintJobControl* control) {
-    return PaintRuby(device, passes, options, source, nullptr, firstPage, lastPage, control);
+    return PaintRuby(device, passes, options, source, nullptr, PageChoice{}, firstPage, lastPage,
+                     control);
 }
 
 }  // namespace quillet

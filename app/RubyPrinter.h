@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/PageSettingsFile.h"
 #include "app/ResultMap.h"
 #include "engine/AnnotatedRun.h"
 #include "engine/ConversionOptions.h"
@@ -26,19 +27,29 @@ class QWidget;
 
 namespace quillet {
 
-// The printout's fonts and measures. The printout is laid out in units of 1/kDotsPerInch
-// inch whatever the device, so that the preview and the printer break lines and pages at
-// the same places; a painter on a device of another resolution is scaled to match.
+// The printout's fonts and measures, from the page settings (a CSS pixel is 0.75 pt on paper,
+// as on the web page). The printout is laid out in units of 1/kDotsPerInch inch whatever the
+// device, so that the preview and the printer break lines and pages at the same places; a
+// painter on a device of another resolution is scaled to match.
 struct RubyFonts {
     static constexpr int kDotsPerInch = 1200;
-    explicit RubyFonts(double hanziPoints = 16);
+    static constexpr qreal kUnitsPerPixel = 0.75 / 72 * kDotsPerInch;
+    explicit RubyFonts(const PageSettings& settings = {});
 
-    QFont hanzi, pinyin;
+    QFont hanzi, pinyin, title, legend;
     QFontMetricsF hanziMetrics, pinyinMetrics;
     qreal cellGap = 0;     // space added to each hanzi cell, so that syllables never touch
+    qreal evenCell = 0;    // the width of every hanzi cell with even columns (0: without)
     qreal pinyinBase = 0;  // baselines from the top of a line
     qreal hanziBase = 0;
     qreal lineHeight = 0;  // from one line's top to the next
+    bool centred = false;
+    bool toneColours = false;  // each syllable in its tone's colour (kToneColours), a legend
+    QString titleLine;         // above the first page's text; empty: none
+
+    // The height of the title line and the legend on the first page, `width` wide (0 when the
+    // page has neither).
+    qreal HeadingHeight(qreal width) const;
 };
 
 // A hanzi cell (with its syllable) or a piece of other text that is painted whole.
@@ -49,20 +60,28 @@ struct RubyAtom {
     qreal x = 0;  // on the line, once placed
 };
 
-// Paints a laid-out line whose top is at `y` (layout units; see RubyFonts).
+// Paints a laid-out line whose top is at `y` (layout units; see RubyFonts): the hanzi and other
+// text in the painter's pen, the syllables in it too or in their tones' colours.
 void PaintRubyLine(QPainter& painter, const RubyFonts& fonts, qreal y,
                    std::span<const RubyAtom> line);
 
+// Paints the first page's title line (centred, wrapped to `width`) and, with tone colours, the
+// legend of the colours under it, from the top of the page.
+void PaintRubyHeading(QPainter& painter, const RubyFonts& fonts, qreal width);
+
 // Lays annotated runs out on pages with the pinyin above each hanzi.
 //
-// Each hanzi is a cell as wide as the wider of the hanzi and its syllable, the syllable
-// centred above it; other text is painted in the hanzi's font on the hanzi's baseline. Lines
+// Each hanzi is a cell as wide as the wider of the hanzi and its syllable (with even columns,
+// RubyFonts::evenCell, a long syllable overhanging into the gaps), the syllable centred above
+// it; other text is painted in the hanzi's font on the hanzi's baseline. Lines
 // break between cells, at spaces, and between other pieces of text where a line may break
 // in Chinese: never inside a Latin word or number (unless it is wider than the line), never
 // before closing punctuation (，。」) and never after opening punctuation (“《). The source's
 // line breaks end a line, and an empty source line leaves an empty line. Pages break between
-// lines. The runs are taken as they come, so that a long text never has to be held in
-// memory: each line goes to the sink as soon as it is full.
+// lines; the first page's text starts under the title line and legend (RubyFonts::HeadingHeight),
+// and with centred lines each line is moved to the middle. The runs are taken as they come, so
+// that a long text never has to be held in memory: each line goes to the sink as soon as it is
+// full.
 class RubyLayout {
   public:
     // A finished line: its page (from 1), its top on the page and its atoms.
@@ -113,10 +132,10 @@ class RubyLayout {
 // device: the first page of the range goes on the device's first page.
 class RubyPagePainter {
   public:
-    // Paints onto `device`, which must stay alive until Finish. The page area is the device's
-    // paintable area (inside its margins).
-    explicit RubyPagePainter(QPagedPaintDevice& device, double hanziPoints = 16, int firstPage = 1,
-                             int lastPage = INT_MAX);
+    // Paints onto `device`, which must stay alive until Finish, as `settings` say. The page
+    // area is the device's paintable area (inside its margins).
+    explicit RubyPagePainter(QPagedPaintDevice& device, const PageSettings& settings = {},
+                             int firstPage = 1, int lastPage = INT_MAX);
     RubyPagePainter(const RubyPagePainter&) = delete;
     RubyPagePainter& operator=(const RubyPagePainter&) = delete;
 
@@ -139,6 +158,8 @@ class RubyPagePainter {
 
   private:
     void PaintLine(int page, qreal y, std::span<const RubyAtom> line);
+    // Moves the device onto the layout's page `page`.
+    void StartPage(int page);
 
     QPagedPaintDevice& device_;
     QPainter painter_;
@@ -147,18 +168,29 @@ class RubyPagePainter {
     int painted_ = 0;
     int devicePage_ = 0;  // the layout's page now on the device
     qreal scale_ = 1;
+    qreal pageWidth_ = 0;
     std::unique_ptr<RubyLayout> layout_;
 };
 
 // What a print job prints: a conversion's source, its options, the passes and the readings
-// changed in its result (null for none), whose syllables replace the converted ones. The source
-// and the changes are shared, so that a job on a worker thread can go on with them whatever the
-// window does.
+// changed in its result (null for none), whose syllables replace the converted ones, with the
+// page settings. The source and the changes are shared, so that a job on a worker thread can
+// go on with them whatever the window does.
 struct RubyDocument {
     const MarkingPasses* passes = nullptr;  // must outlive every job
     ConversionOptions options;
     std::shared_ptr<const std::u16string> source;
     std::shared_ptr<const Corrections> corrections;
+    PageChoice page;
+    // Told (on the window's thread) when the page settings are changed in the print preview,
+    // so that the window keeps them; may be empty.
+    std::function<void(const PageChoice&)> pageChanged;
+
+    // The page settings with the title line filled in.
+    PageSettings Settings() const {
+        return SettingsForSource(page,
+                                 source ? std::u16string_view(*source) : std::u16string_view());
+    }
 };
 
 // How a print job on a worker thread is stopped and how it tells its progress.
@@ -169,8 +201,9 @@ struct PrintJobControl {
     std::function<void(int pages, double done)> progress;
 };
 
-// Converts `document` into annotated runs and lays them out with the fonts given, handing
-// each line to `sink`. Stops early when `control` asks it to or when `stopAfterPage` pages
+// Converts `document` into annotated runs and lays them out with the fonts given (made from
+// document.Settings()), handing each line to `sink`; the source's first line is left out when
+// it is the title line. Stops early when `control` asks it to or when `stopAfterPage` pages
 // are done. Returns the reason when it failed (nothing when it was stopped).
 std::optional<QString> LayOutRuby(const RubyDocument& document, const RubyFonts& fonts, QSizeF page,
                                   const RubyLayout::LineSink& sink,

@@ -3,8 +3,8 @@
 # Only packages that are missing are installed; nothing happens when all are present.
 set -eu
 PACKAGES="cmake g++ make pkg-config libicu-dev qt6-base-dev libgl-dev libgtest-dev libgmock-dev
-libbenchmark-dev fonts-noto-cjk fonts-hanazono qt6-translations-l10n xvfb xauth xdotool clang-format
-python3 chromium poppler-utils"
+libbenchmark-dev fonts-noto-cjk fonts-hanazono fonts-arphic-ukai qt6-translations-l10n xvfb xauth
+xdotool clang-format python3 chromium poppler-utils"
 missing=""
 for p in $PACKAGES; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

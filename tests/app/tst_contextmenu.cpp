@@ -24,10 +24,11 @@ class ContextMenuTest : public QObject {
 
         const QStringList common{QStringLiteral("全选"), QStringLiteral("复制"),
                                  QStringLiteral("剪切"), QStringLiteral("粘贴")};
-        // The result box adds its two annotated outputs and the corrections at the end, the
-        // source box the conversion of a list of names.
+        // The result box adds its two annotated outputs, the corrections and the page settings
+        // at the end, the source box the conversion of a list of names.
         const QStringList annotated{QStringLiteral("导出网页"), QStringLiteral("打印…"),
-                                    QStringLiteral("改读音…"), QStringLiteral("用户词典…")};
+                                    QStringLiteral("改读音…"), QStringLiteral("用户词典…"),
+                                    QStringLiteral("页面设置…")};
         const struct {
             TextBox* box;
             QString fileItem;

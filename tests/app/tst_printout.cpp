@@ -473,9 +473,12 @@ class PrintoutTest : public QObject {
         QVERIFY(ConvertInWindow(f, kPoem));
         // A long document, as the window would hand it on after a long conversion.
         const quillet::RubyDocument document{
-            f.Passes(), ConversionOptions{},
+            f.Passes(),
+            ConversionOptions{},
             std::make_shared<const std::u16string>(kPoem.repeated(60000).toStdU16String()),
-            nullptr};
+            nullptr,
+            {},
+            {}};
         auto* opened = new quillet::PrintPreviewDialog(document, nullptr, &f);
         QPointer<quillet::PrintPreviewDialog> preview(opened);
         preview->setAttribute(Qt::WA_DeleteOnClose);

@@ -6,6 +6,8 @@
 //   quillet_window_bench screenshot-busy OUT.png
 //   quillet_window_bench screenshot-preview OUT.png   (the print preview of a long text)
 //   quillet_window_bench screenshot-focus OUT.png     (the focus in the result box)
+//   quillet_window_bench screenshot-page-settings OUT.png [page-settings.ini]
+//                                                      (页面设置…, showing the file's settings)
 //   quillet_window_bench measure SENTENCES.txt [CHARS]
 //   quillet_window_bench convert IN.txt OUT.txt
 //
@@ -21,6 +23,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
@@ -96,6 +99,31 @@ int Screenshot(const QString& out, bool busy, const QString& in = {}, int displa
     }
     QPixmap shot = form->screen()->grabWindow(form->winId());
     if (shot.isNull()) shot = form->grab();
+    return shot.save(out) ? 0 : 1;
+}
+
+// The 页面设置 dialog opened from the result box's menu, with the settings of `settings` (a
+// copy of it: the file itself is never written).
+int ScreenshotPageSettings(const QString& out, const QString& settings) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("page-settings.ini"));
+    if (!settings.isEmpty() && !QFile::copy(settings, path)) return 1;
+    MainWindow::Environment environment;
+    environment.programFolder = [folder = dir.path()] { return folder; };
+    environment.pageSettingsPath = [path] { return path; };
+    auto form = std::make_unique<MainWindow>(environment);
+    form->show();
+    Settle(300);
+    Control<QAction>(*form, "pageSettingsAction")->trigger();
+    auto* dialog = form->findChild<QDialog*>(QStringLiteral("pageSettingsDialog"));
+    if (!dialog) return 1;
+    Settle(500);
+    // With the window manager's frame and title bar.
+    const QRect frame = dialog->frameGeometry();
+    QPixmap shot =
+        dialog->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+    if (shot.isNull()) shot = dialog->grab();
+    dialog->reject();
     return shot.save(out) ? 0 : 1;
 }
 
@@ -215,8 +243,10 @@ int Measure(const QString& sentences, qsizetype chars) {
     return 0;
 }
 
-const char* const kCommands[] = {"screenshot",       "screenshot-busy", "screenshot-preview",
-                                 "screenshot-focus", "measure",         "convert"};
+const char* const kCommands[] = {
+    "screenshot",       "screenshot-busy",          "screenshot-preview",
+    "screenshot-focus", "screenshot-page-settings", "measure",
+    "convert"};
 
 }  // namespace
 
@@ -231,9 +261,10 @@ void PrintWindowCommandsUsage(const char* program) {
     std::fprintf(stderr,
                  "       %s screenshot OUT.png [IN.txt [DISPLAY]]\n"
                  "       %s screenshot-busy|screenshot-preview|screenshot-focus OUT.png\n"
+                 "       %s screenshot-page-settings OUT.png [page-settings.ini]\n"
                  "       %s measure SENTENCES.txt [CHARS]\n"
                  "       %s convert IN.txt OUT.txt\n",
-                 program, program, program, program);
+                 program, program, program, program, program);
 }
 
 int RunWindowCommand(int argc, char* argv[]) {
@@ -247,6 +278,8 @@ int RunWindowCommand(int argc, char* argv[]) {
     if (args.size() >= 3 && args[1] == "screenshot-preview")
         return ScreenshotPreview(args[2], false);
     if (args.size() >= 3 && args[1] == "screenshot-focus") return ScreenshotPreview(args[2], true);
+    if (args.size() >= 3 && args[1] == "screenshot-page-settings")
+        return ScreenshotPageSettings(args[2], args.size() >= 4 ? args[3] : QString());
     if (args.size() >= 4 && args[1] == "convert") return Convert(args[2], args[3]);
     if (args.size() >= 3 && args[1] == "measure") {
         return Measure(args[2], args.size() >= 4 ? args[3].toLongLong() : 1000000);
