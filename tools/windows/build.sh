@@ -118,8 +118,8 @@ if [ ! -f "$ICU_PREFIX/.complete" ]; then
 fi
 # --- Qt for Windows --------------------------------------------------------------------------
 if [ "$WINDOW" = 1 ]; then
-    QT_VERSION="$(dpkg-query -W -f='${Version}' qt6-base-dev-tools)" # e.g. 6.4.2+dfsg-10
-    QT_PREFIX="$CACHE/qt-$(echo "$QT_VERSION" | sed 's/[+-].*//')"
+    # shellcheck source=tools/windows/qt-config.sh
+    . "$ROOT/tools/windows/qt-config.sh"
     if [ ! -f "$QT_PREFIX/.complete" ]; then
         log "cross-building Qt $QT_VERSION into $QT_PREFIX"
         started=$(date +%s)
@@ -133,19 +133,11 @@ if [ "$WINDOW" = 1 ]; then
             "$ROOT/tools/windows/qt-patches.sh" "$work/src"
             touch "$work/src/.unpacked"
         fi
-        # Only what the window uses. Qt's own copies of zlib, libpng, FreeType, HarfBuzz and
-        # PCRE2 are built in (Debian ships none of them for Windows). No OpenGL: the window
-        # paints with the raster engine. GIF stays on: the progress animation is one.
+        # shellcheck disable=SC2086 # one setting a word
         cmake -S "$work/src" -B "$work/build" -G Ninja \
             -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" \
             -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-            -DCMAKE_INSTALL_PREFIX="$QT_PREFIX" -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON \
-            -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
-            -DFEATURE_opengl=OFF -DFEATURE_vulkan=OFF -DFEATURE_sql=OFF -DFEATURE_network=OFF \
-            -DFEATURE_dbus=OFF -DFEATURE_xml=OFF -DFEATURE_jpeg=OFF -DFEATURE_direct2d=OFF \
-            -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_pcre2=OFF \
-            -DFEATURE_system_freetype=OFF -DFEATURE_system_harfbuzz=OFF \
-            -DFEATURE_system_doubleconversion=OFF >"$work/configure.log" 2>&1 ||
+            -DCMAKE_INSTALL_PREFIX="$QT_PREFIX" $QT_SETTINGS >"$work/configure.log" 2>&1 ||
             { tail -40 "$work/configure.log" >&2; exit 1; }
         cmake --build "$work/build" --parallel "$JOBS"
         cmake --install "$work/build" >/dev/null
