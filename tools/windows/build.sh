@@ -5,6 +5,8 @@
 # its source package is cross-built once into ~/.cache/quillet-windows/icu-<version> (static,
 # with only the data the programs use) and reused from there; GoogleTest is built from
 # /usr/src/googletest by the project build itself.
+#   --with-window also the window: Qt for Windows is cross-built once into
+#                 ~/.cache/quillet-windows/qt-<version>-<hash of its settings>, see qt-config.sh
 #   --deps-only   install the packages and build the third-party pieces, nothing else
 set -eu
 cd "$(dirname "$0")/../.."
@@ -63,6 +65,7 @@ ICU_VERSION="$(dpkg-query -W -f='${Version}' libicu-dev | sed 's/-.*//')"
 ICU_PREFIX="$CACHE/icu-$ICU_VERSION"
 if [ ! -f "$ICU_PREFIX/.complete" ]; then
     log "cross-building ICU $ICU_VERSION into $ICU_PREFIX"
+    started=$(date +%s)
     # The unpacked source stays until the end, so a rerun after a failure reuses it.
     work="$CACHE/icu-$ICU_VERSION-build"
     mkdir -p "$work"
@@ -114,7 +117,7 @@ if [ ! -f "$ICU_PREFIX/.complete" ]; then
     cp "$work/src/LICENSE" "$ICU_PREFIX/LICENSE"
     touch "$ICU_PREFIX/.complete"
     rm -rf "$work"
-    log "ICU for Windows done"
+    log "ICU for Windows done in $(($(date +%s) - started)) s"
 fi
 # --- Qt for Windows --------------------------------------------------------------------------
 if [ "$WINDOW" = 1 ]; then
