@@ -4,7 +4,8 @@
 # compiler warning is an error and the whole test suite, then the same under AddressSanitizer
 # and UBSan. Installs missing Debian packages first.
 # QUILLET_SKIP_SANITIZE=1 skips the second build, QUILLET_SKIP_WINDOWS=1 the Windows build
-# and its checks under Wine (quicker while developing).
+# and its checks under Wine, the window's among them where Qt for Windows is built (quicker
+# while developing).
 set -eu
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
@@ -37,7 +38,22 @@ fi
 
 # The Windows programs, cross-built with mingw-w64 and checked under Wine (the first run
 # cross-builds ICU into ~/.cache/quillet-windows). QUILLET_SKIP_WINDOWS=1 skips them.
+# The window joins them on a machine that has built Qt for Windows with the current settings
+# (tools/windows/build.sh --with-window, 30 to 50 minutes once); Qt is never built here.
 if [ "${QUILLET_SKIP_WINDOWS:-0}" != "1" ]; then
-    tools/windows/build.sh
-    tools/windows/check.sh
+    ROOT="$(pwd)"
+    CACHE="${QUILLET_WINDOWS_CACHE:-$HOME/.cache/quillet-windows}"
+    # shellcheck source=tools/windows/qt-config.sh
+    . tools/windows/qt-config.sh
+    if [ -n "$QT_VERSION" ] && [ -f "$QT_PREFIX/.complete" ]; then
+        tools/windows/build.sh --with-window
+        tools/windows/check.sh
+        tools/windows/check-window.sh
+    else
+        echo "test.sh: skipping the window's Windows build and tools/windows/check-window.sh:" \
+            "no Qt for Windows with the current settings in $QT_PREFIX" \
+            "(tools/windows/build.sh --with-window builds it)"
+        tools/windows/build.sh
+        tools/windows/check.sh
+    fi
 fi

@@ -5,6 +5,8 @@
 # its source package is cross-built once into ~/.cache/quillet-windows/icu-<version> (static,
 # with only the data the programs use) and reused from there; GoogleTest is built from
 # /usr/src/googletest by the project build itself.
+#   --with-window also the window: Qt for Windows is cross-built once into
+#                 ~/.cache/quillet-windows/qt-<version>-<hash of its settings>, see qt-config.sh
 #   --deps-only   install the packages and build the third-party pieces, nothing else
 set -eu
 cd "$(dirname "$0")/../.."
@@ -63,6 +65,7 @@ ICU_VERSION="$(dpkg-query -W -f='${Version}' libicu-dev | sed 's/-.*//')"
 ICU_PREFIX="$CACHE/icu-$ICU_VERSION"
 if [ ! -f "$ICU_PREFIX/.complete" ]; then
     log "cross-building ICU $ICU_VERSION into $ICU_PREFIX"
+    started=$(date +%s)
     # The unpacked source stays until the end, so a rerun after a failure reuses it.
     work="$CACHE/icu-$ICU_VERSION-build"
     mkdir -p "$work"
@@ -114,12 +117,12 @@ if [ ! -f "$ICU_PREFIX/.complete" ]; then
     cp "$work/src/LICENSE" "$ICU_PREFIX/LICENSE"
     touch "$ICU_PREFIX/.complete"
     rm -rf "$work"
-    log "ICU for Windows done"
+    log "ICU for Windows done in $(($(date +%s) - started)) s"
 fi
 # --- Qt for Windows --------------------------------------------------------------------------
 if [ "$WINDOW" = 1 ]; then
-    QT_VERSION="$(dpkg-query -W -f='${Version}' qt6-base-dev-tools)" # e.g. 6.4.2+dfsg-10
-    QT_PREFIX="$CACHE/qt-$(echo "$QT_VERSION" | sed 's/[+-].*//')"
+    # shellcheck source=tools/windows/qt-config.sh
+    . "$ROOT/tools/windows/qt-config.sh"
     if [ ! -f "$QT_PREFIX/.complete" ]; then
         log "cross-building Qt $QT_VERSION into $QT_PREFIX"
         started=$(date +%s)
@@ -133,19 +136,11 @@ if [ "$WINDOW" = 1 ]; then
             "$ROOT/tools/windows/qt-patches.sh" "$work/src"
             touch "$work/src/.unpacked"
         fi
-        # Only what the window uses. Qt's own copies of zlib, libpng, FreeType, HarfBuzz and
-        # PCRE2 are built in (Debian ships none of them for Windows). No OpenGL: the window
-        # paints with the raster engine. GIF stays on: the progress animation is one.
+        # shellcheck disable=SC2086 # one setting a word
         cmake -S "$work/src" -B "$work/build" -G Ninja \
             -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" \
             -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-            -DCMAKE_INSTALL_PREFIX="$QT_PREFIX" -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON \
-            -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
-            -DFEATURE_opengl=OFF -DFEATURE_vulkan=OFF -DFEATURE_sql=OFF -DFEATURE_network=OFF \
-            -DFEATURE_dbus=OFF -DFEATURE_xml=OFF -DFEATURE_jpeg=OFF -DFEATURE_direct2d=OFF \
-            -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_pcre2=OFF \
-            -DFEATURE_system_freetype=OFF -DFEATURE_system_harfbuzz=OFF \
-            -DFEATURE_system_doubleconversion=OFF >"$work/configure.log" 2>&1 ||
+            -DCMAKE_INSTALL_PREFIX="$QT_PREFIX" $QT_SETTINGS >"$work/configure.log" 2>&1 ||
             { tail -40 "$work/configure.log" >&2; exit 1; }
         cmake --build "$work/build" --parallel "$JOBS"
         cmake --install "$work/build" >/dev/null
