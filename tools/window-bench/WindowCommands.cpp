@@ -35,6 +35,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/AnimatedImage.h"
 #include "app/MainWindow.h"
 #include "app/PrintPreview.h"
 #include "app/RichTextBox.h"
@@ -173,6 +174,13 @@ int Convert(const QString& in, const QString& out) {
     auto form = MakeWindow(dir.path());
     form->show();
     Settle(300);
+    // The progress animation is a GIF, which Qt reads through its image format plugin: a
+    // program folder without that plugin converts, but shows no animation.
+    const auto* animation = Control<quillet::AnimatedImage>(*form, "progressAnimationLeft");
+    if (!animation || !animation->Movie() || !animation->Movie()->isValid()) {
+        std::fprintf(stderr, "convert: the progress animation cannot be played\n");
+        return 1;
+    }
     Box(*form, "sourceBox")->SetText(QString::fromUtf8(input.readAll()));
     QSignalSpy ended(form.get(), &MainWindow::ConversionEnded);
     Control<QPushButton>(*form, "convertButton")->click();

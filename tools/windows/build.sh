@@ -202,16 +202,18 @@ Both programs need nothing but Windows itself. licenses\ holds the licences of t
 libraries linked into them: ICU, and the GCC and mingw-w64 runtimes.
 TXT
 if [ "$WINDOW" = 1 ]; then
-    # The window with Qt's DLLs beside it, the platform and style plugins in the folders Qt
-    # looks for them in, and qt.conf pointing Qt at the translations folder (its default
+    # The window with Qt's DLLs beside it, the platform, style and GIF plugins in the folders
+    # Qt looks for them in (the progress animation is a GIF), and qt.conf pointing Qt at the translations folder (its default
     # would be the folder above). Qt's DLLs use the GCC runtime DLLs.
     cp build-windows/app/quillet.exe "$stage/"
     x86_64-w64-mingw32-strip "$stage/quillet.exe"
     for lib in Core Gui Widgets Concurrent PrintSupport; do
         cp "$QT_PREFIX/bin/Qt6$lib.dll" "$stage/"
     done
-    mkdir -p "$stage/platforms" "$stage/styles" "$stage/translations" "$stage/licenses/Qt"
+    mkdir -p "$stage/platforms" "$stage/styles" "$stage/imageformats" "$stage/translations" \
+        "$stage/licenses/Qt"
     cp "$QT_PREFIX/plugins/platforms/qwindows.dll" "$stage/platforms/"
+    cp "$QT_PREFIX/plugins/imageformats/qgif.dll" "$stage/imageformats/"
     cp "$QT_PREFIX/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
     cp /usr/lib/gcc/x86_64-w64-mingw32/*-posix/libstdc++-6.dll \
         /usr/lib/gcc/x86_64-w64-mingw32/*-posix/libgcc_s_seh-1.dll \
@@ -225,10 +227,10 @@ quillet.exe          the window
 
 The window uses Qt 6 (https://www.qt.io), under the GNU LGPL version 3
 (licenses\Qt\LGPL-3.0-only.txt, which refers to licenses\Qt\GPL-3.0-only.txt).
-Qt is linked dynamically: Qt6*.dll and the plugins in platforms\ and styles\ may be
-replaced by other builds of the same Qt version. The source is Debian's qt6-base
-package (version in licenses\Qt\VERSION.txt), built without changes but two
-build fixes (a missing OpenGL guard; Wine's Wintab headers, which Debian's
+Qt is linked dynamically: Qt6*.dll and the plugins in platforms\, styles\ and
+imageformats\ may be replaced by other builds of the same Qt version. The source
+is Debian's qt6-base package (version in licenses\Qt\VERSION.txt), built without
+changes but two build fixes (a missing OpenGL guard; Wine's Wintab headers, which Debian's
 source leaves out); licenses\Qt\ also holds the licences of the libraries
 built into Qt (FreeType, HarfBuzz, libpng, zlib, PCRE2 and others).
 The Qt DLLs need the GCC runtime DLLs libstdc++-6.dll, libgcc_s_seh-1.dll and

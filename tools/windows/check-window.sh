@@ -2,9 +2,10 @@
 # Checks the Windows window built by `tools/windows/build.sh --with-window`, under Wine on a
 # virtual X display (Xvfb, with openbox as the window manager), from a copy of the zip's
 # Quillet folder:
-#  1. quillet_window_bench.exe (the window driven by a program) converts tests/windows/window.txt
-#     and the result box holds the same text as with the Linux build's one
-#     (build/tools/window-bench, built when missing); it takes the screenshot, which --screenshot
+#  1. quillet_window_bench.exe (the window driven by a program) can play the progress animation
+#     (Qt's GIF plugin is in the folder), converts tests/windows/window.txt and the result box
+#     holds the same text as with the Linux build's one (build/tools/window-bench, built when
+#     missing); it takes the screenshot, which --screenshot
 #     keeps as docs/windows-window.png;
 #  2. quillet.exe starts, writes velkor1.dll and velkor2.dll beside itself, finds Qt's Chinese
 #     translations through qt.conf, closes on WM_CLOSE (Wine's taskkill without /f) with
